@@ -1,0 +1,279 @@
+#include "Zdyzh/Zdyzh.h"
+
+#include "Zdyzh/TextLines.h"
+#include "rtl/convert.h"
+#include "rtl/errors.h"
+#include "rtl/files.h"
+#include "rtl/gbk.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Zdyzh {
+
+namespace {
+
+constexpr int kMaxFields = 32767;
+
+enum class Layout { Dbf, Delimited, FixedWidth, CommaText };
+
+struct LayoutChoice {
+    Layout layout;
+    char separator;
+};
+
+std::string UpperCaseExtension(const std::string& fileName) {
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos || fileName.find('/', dot) != std::string::npos) {
+        return {};
+    }
+    std::string extension = fileName.substr(dot);
+    for (char& c : extension) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return extension;
+}
+
+LayoutChoice ChooseLayout(const std::string& fileName) {
+    const std::string extension = UpperCaseExtension(fileName);
+    if (extension == ".DBF") {
+        return {Layout::Dbf, 0};
+    }
+    switch (extension.size() > 1 ? extension[1] : '\0') {
+    case '9':
+        return {Layout::Delimited, '\t'};
+    case 'D':
+        return {Layout::Delimited, ','};
+    case 'S':
+        return {Layout::FixedWidth, ' '};
+    case 'T':
+        return {Layout::Delimited, '`'};
+    default:
+        return {Layout::CommaText, 0};
+    }
+}
+
+// Each field takes its width in bytes from the start, and one byte between fields is skipped.
+void SliceFixedWidth(std::string_view line, const std::vector<std::uint8_t>& widths,
+                     std::vector<std::string>& fields) {
+    std::size_t start = 0;
+    for (std::size_t k = 1; k < widths.size(); ++k) {
+        fields[k - 1] = start < line.size() ? std::string(line.substr(start, widths[k])) : "";
+        start += widths[k] + 1u;
+    }
+}
+
+void NumberDataRows(Grid& grid) {
+    for (int row = 2; row < grid.RowCount(); ++row) {
+        grid.SetCell(0, row, rtl::IntToStr(row - 1));
+    }
+}
+
+void SetLoadedCursor(Grid& grid) {
+    grid.SetCol(1);
+    grid.SetRow(2);
+    grid.SetFixedRows(2);
+}
+
+void LoadSeparatedFile(const std::string& fileName, Grid& grid, LayoutChoice choice) {
+    TextLines lines(rtl::ReadWholeFile(fileName));
+    const char separator = choice.separator;
+    const std::string_view firstLine = lines.ReadLine();
+    const int separators = CountSeparators(firstLine, std::string_view(&separator, 1));
+    grid.SetColCount(separators + 2);
+    grid.SetRowCount(2);
+
+    std::vector<std::string> fields(static_cast<std::size_t>(grid.ColCount()));
+    std::vector<std::uint8_t> widths(fields.size());
+    SplitFields(firstLine, separator, fields);
+    const std::vector<std::string> descriptors = fields;
+    SetGridRow(grid, 0, fields);
+    SplitFields(lines.ReadLine(), separator, fields);
+    SetGridRow(grid, 1, fields);
+    for (std::size_t k = 1; k < widths.size(); ++k) {
+        widths[k] = DescriptorWidth(descriptors[k - 1]);
+    }
+
+    for (;;) {
+        const std::string_view line = lines.ReadLine();
+        if (choice.layout == Layout::FixedWidth) {
+            SliceFixedWidth(line, widths, fields);
+        } else {
+            SplitFields(line, separator, fields);
+        }
+        grid.SetRowCount(grid.RowCount() + 1);
+        SetGridRow(grid, grid.RowCount() - 1, fields);
+        if (lines.AtEnd()) {
+            break;
+        }
+    }
+    NumberDataRows(grid);
+    SetLoadedCursor(grid);
+}
+
+bool IsBlank(char c) { return c >= 1 && c <= 32; }
+
+// A double-quoted item: runs to the closing quote, a doubled quote standing for one.
+std::string QuotedItem(std::string_view line, std::size_t& i) {
+    std::string item;
+    ++i;
+    while (i < line.size()) {
+        if (line[i] == '"') {
+            if (i + 1 < line.size() && line[i + 1] == '"') {
+                item += '"';
+                i += 2;
+                continue;
+            }
+            ++i;
+            return item;
+        }
+        item += line[i++];
+    }
+    return item;
+}
+
+} // namespace
+
+void LoadTableFile(const std::string& fileName, Grid& grid) {
+    const LayoutChoice choice = ChooseLayout(fileName);
+    switch (choice.layout) {
+    case Layout::Dbf:
+        LoadDbfFile(fileName, grid);
+        return;
+    case Layout::CommaText:
+        LoadCommaTextFile(fileName, grid);
+        return;
+    case Layout::Delimited:
+    case Layout::FixedWidth:
+        LoadSeparatedFile(fileName, grid, choice);
+        return;
+    }
+}
+
+void LoadCommaTextFile(const std::string& fileName, Grid& grid) {
+    TextLines lines(rtl::ReadWholeFile(fileName));
+    int row = 0;
+    for (;;) {
+        const std::string_view line = lines.ReadLine();
+        if (row == 0) {
+            grid.SetColCount(static_cast<int>(std::count(line.begin(), line.end(), ',')) + 1);
+        }
+        if (row >= grid.RowCount()) {
+            grid.SetRowCount(row + 1);
+        }
+        std::vector<std::string> items = SplitCommaText(line);
+        for (std::string& item : items) {
+            item = item.empty() ? " " : rtl::GbkToUtf8(item);
+        }
+        grid.SetRowCells(row, std::move(items));
+        ++row;
+        if (lines.AtEnd()) {
+            break;
+        }
+    }
+    grid.SetRowCount(row);
+    grid.SetFixedCols(0);
+}
+
+void LoadDbfFile(const std::string& fileName, Grid&) {
+    throw rtl::Exception("dBase tables are not supported yet: " + fileName);
+}
+
+void SplitFields(std::string_view line, char separator, std::vector<std::string>& fields) {
+    const std::size_t limit = std::min<std::size_t>(fields.size(), kMaxFields);
+    std::size_t i = 0;
+    std::string_view rest = line;
+    while (i < limit) {
+        const std::size_t found = rest.find(separator);
+        if (found == std::string_view::npos) {
+            fields[i].assign(rest);
+            return;
+        }
+        fields[i].assign(rest.substr(0, found));
+        rest.remove_prefix(found + 1);
+        ++i;
+    }
+}
+
+void SetGridRow(Grid& grid, int row, const std::vector<std::string>& fields) {
+    for (int k = 1; k < grid.ColCount(); ++k) {
+        grid.SetCell(k, row, rtl::GbkToUtf8(fields[static_cast<std::size_t>(k - 1)]));
+    }
+}
+
+int CountSeparators(std::string_view line, std::string_view separator) {
+    int count = 0;
+    int position = 0;
+    for (;;) {
+        position = PosFrom(position + 1, line, separator);
+        if (position == 0) {
+            return count;
+        }
+        ++count;
+    }
+}
+
+int PosFrom(int start, std::string_view text, std::string_view part) {
+    if (start < 1 || static_cast<std::size_t>(start) > text.size()) {
+        return 0;
+    }
+    const std::size_t found = text.find(part, static_cast<std::size_t>(start - 1));
+    return found == std::string_view::npos ? 0 : static_cast<int>(found) + 1;
+}
+
+std::string_view TrimText(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) {
+        ++i;
+    }
+    return text.substr(i);
+}
+
+std::uint8_t DescriptorWidth(std::string_view descriptor) {
+    const std::string_view d = TrimText(descriptor);
+    std::string_view widthText;
+    if (!d.empty() && (d[0] == 'N' || d[0] == 'M')) {
+        const std::size_t dot = d.find('.');
+        widthText = dot == std::string_view::npos ? std::string_view{} : d.substr(1, dot - 1);
+    } else if (!d.empty()) {
+        widthText = d.substr(1);
+    }
+    const std::int32_t width = rtl::StrToInt(rtl::GbkToUtf8(widthText));
+    return static_cast<std::uint8_t>(width & 0xFF);
+}
+
+std::vector<std::string> SplitCommaText(std::string_view line) {
+    line = line.substr(0, line.find('\0'));
+    std::vector<std::string> items;
+    std::size_t i = 0;
+    auto skipBlanks = [&] {
+        while (i < line.size() && IsBlank(line[i])) {
+            ++i;
+        }
+    };
+    skipBlanks();
+    while (i < line.size()) {
+        if (line[i] == '"') {
+            items.push_back(QuotedItem(line, i));
+        } else {
+            const std::size_t start = i;
+            while (i < line.size() && line[i] != ',' && !IsBlank(line[i])) {
+                ++i;
+            }
+            items.emplace_back(line.substr(start, i - start));
+        }
+        skipBlanks();
+        if (i < line.size() && line[i] == ',') {
+            if (i + 1 == line.size()) {
+                items.emplace_back();
+            }
+            ++i;
+            skipBlanks();
+        }
+    }
+    return items;
+}
+
+} // namespace Zdyzh

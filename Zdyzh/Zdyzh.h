@@ -1,0 +1,38 @@
+#pragma once
+// The table readers: a table file becomes the text cells of a grid. The layout is chosen by the
+// file name's extension; the delimited and fixed-width layouts leave the file's two heading lines
+// in fixed rows 0 and 1, one data row per further line from row 2, and row numbers in column 0.
+// Files hold GBK; cells are stored in UTF-8.
+
+#include "Zdyzh/Grid.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Zdyzh {
+
+void LoadTableFile(const std::string& fileName, Grid& grid);
+void LoadCommaTextFile(const std::string& fileName, Grid& grid);
+void LoadDbfFile(const std::string& fileName, Grid& grid);
+
+// Splits the line at the separator into fields[0], fields[1], ...; stops when the array is full
+// or 32767 fields are stored, dropping the rest of the line. Entries not reached keep their text.
+void SplitFields(std::string_view line, char separator, std::vector<std::string>& fields);
+// Cell (k, row) gets fields[k - 1], decoded from GBK, for k = 1 .. column count - 1.
+void SetGridRow(Grid& grid, int row, const std::vector<std::string>& fields);
+int CountSeparators(std::string_view line, std::string_view separator);
+// Position (from 1) of part in text at or after start (from 1); 0 when there is none.
+int PosFrom(int start, std::string_view text, std::string_view part);
+// The text without its leading bytes of value 32 or less.
+std::string_view TrimText(std::string_view text);
+
+// The width of a heading descriptor such as C12, N10.2 or D8, kept to its low 8 bits. Raises
+// "'<width text>' is not a valid integer value" when the width does not convert.
+std::uint8_t DescriptorWidth(std::string_view descriptor);
+
+// The items of one line of comma text, as raw bytes; an empty item stays empty here.
+std::vector<std::string> SplitCommaText(std::string_view line);
+
+} // namespace Zdyzh

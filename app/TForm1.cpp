@@ -1,0 +1,425 @@
+#include "app/TForm1.h"
+
+#include "Zdyzh/Zdyzh.h"
+#include "rtl/errors.h"
+#include "rtl/files.h"
+#include "rtl/gbk.h"
+#include "widgets/Dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+// The window's outer size in the design; start-up centres it by this size.
+constexpr int kDesignWidth = 795;
+constexpr int kDesignHeight = 452;
+constexpr int kClientWidth = 787;
+constexpr int kClientHeight = 418;
+
+constexpr int kTermMonths[] = {3, 6, 12, 24, 36, 60};
+
+const char kTaxFile[] = "vantel利息税率.dhf";
+const char kRateFile[] = "vantel利率.dhf";
+const char kInstructionsFile[] = "vantel说明.txt";
+const char kLedgerTemplate[] = "vantelhq.dhf";
+
+QFont SongFont(int pixelSize, bool bold) {
+    QFont font;
+    font.setFamilies({"新宋体", "NSimSun", "AR PL UMing CN", "AR PL UMing TW"});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+void SetTextColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
+QLabel* MakeLabel(const QString& text, QWidget* parent, int left, int top, int width,
+                  int height) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(left, top, width, height);
+    return label;
+}
+
+QPushButton* MakeButton(const QString& text, QWidget* parent, int left, int top) {
+    auto* button = new QPushButton(text, parent);
+    button->setGeometry(left, top, 97, 41);
+    button->setFont(SongFont(19, true));
+    SetTextColor(button, QPalette::ButtonText, Qt::red);
+    return button;
+}
+
+widgets::SpinEdit* MakeSpinEdit(QWidget* parent, int left, int top, int width, int minValue,
+                                int maxValue, int value, int maxLength) {
+    auto* spin = new widgets::SpinEdit(minValue, maxValue, value, maxLength, parent);
+    spin->setGeometry(left, top, width, 29);
+    return spin;
+}
+
+QListWidget* MakeListBox(QWidget* parent, int left) {
+    auto* list = new QListWidget(parent);
+    list->setGeometry(left, 312, 121, 97);
+    list->hide();
+    return list;
+}
+
+void EmptyCells(Zdyzh::Grid& grid, int firstRow) {
+    for (int row = firstRow; row < grid.RowCount(); ++row) {
+        for (int col = 0; col < grid.ColCount(); ++col) {
+            grid.SetCell(col, row, "");
+        }
+    }
+}
+
+QSize PrimaryScreenSize() { return QGuiApplication::primaryScreen()->size(); }
+
+} // namespace
+
+TForm1::TForm1(Environment environment, QWidget* parent)
+    : QWidget(parent), environment_(std::move(environment)) {
+    if (environment_.programDir.isEmpty()) {
+        environment_.programDir = QCoreApplication::applicationDirPath();
+    }
+    if (!environment_.screenSize) {
+        environment_.screenSize = PrimaryScreenSize;
+    }
+    CreateControls();
+    SetTabOrder();
+    WireEvents();
+    Run([this] { FormCreate(this); });
+}
+
+void TForm1::CreateControls() {
+    setObjectName("Form1");
+    setWindowTitle("Vantel V1.0");
+    move(155, 85);
+    resize(kClientWidth, kClientHeight);
+    setFont(SongFont(19, true));
+
+    Label5 = MakeLabel("       ", this, 328, 368, 84, 21);
+    Label5->setFont(SongFont(21, true));
+    SetTextColor(Label5, QPalette::WindowText, Qt::blue);
+
+    StringGrid1 = new widgets::StringGrid(Zdyzh::Grid(), this);
+    StringGrid1->setGeometry(552, 360, 177, 41);
+    StringGrid1->hide();
+
+    StringGrid2 = new widgets::StringGrid(Zdyzh::Grid(4, 10, 0, 1), this);
+    StringGrid2->setGeometry(328, 16, 449, 321);
+    StringGrid2->setFont(SongFont(15, false));
+    SetTextColor(StringGrid2, QPalette::Text, Qt::blue);
+    StringGrid2->SetDefaultColWidth(100);
+    StringGrid2->SetDefaultRowHeight(22);
+    StringGrid2->SetEditable(true);
+
+    BitBtn1 = MakeButton("使用说明", this, 8, 360);
+
+    Memo1 = new widgets::Memo("Memo1", this);
+    Memo1->setGeometry(328, 16, 449, 321);
+    Memo1->setFont(SongFont(16, false));
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->hide();
+
+    BitBtn2 = MakeButton("计 算", this, 112, 360);
+    BitBtn2->hide();
+
+    Panel1 = new QFrame(this);
+    Panel1->setGeometry(8, 16, 305, 321);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Label1 = MakeLabel("存款金额（元）", Panel1, 8, 16, 147, 19);
+    Label4 = MakeLabel("年", Panel1, 152, 56, 21, 19);
+    Label6 = MakeLabel("月", Panel1, 208, 56, 21, 19);
+    Label7 = MakeLabel("日", Panel1, 264, 56, 21, 19);
+    Label2 = MakeLabel("存款日期", Panel1, 8, 88, 84, 19);
+    Label3 = MakeLabel("取款日期", Panel1, 8, 136, 84, 19);
+    Edit1 = new widgets::Edit("10000", Panel1);
+    Edit1->setGeometry(152, 16, 137, 27);
+    SpinEdit1 = MakeSpinEdit(Panel1, 104, 85, 73, 1991, 2099, 2006, 4);
+    SpinEdit2 = MakeSpinEdit(Panel1, 184, 85, 49, 1, 12, 12, 2);
+    SpinEdit3 = MakeSpinEdit(Panel1, 240, 85, 49, 1, 31, 2, 2);
+    SpinEdit4 = MakeSpinEdit(Panel1, 104, 133, 73, 1991, 2099, 2008, 4);
+    SpinEdit5 = MakeSpinEdit(Panel1, 184, 133, 49, 1, 12, 12, 2);
+    SpinEdit6 = MakeSpinEdit(Panel1, 240, 133, 49, 1, 31, 16, 2);
+    RadioGroup1 = new widgets::RadioGroup(
+        "整存整取存期", {"三个月", "六个月", "一年", "二年", "三年", "五年"}, 2, Panel1);
+    RadioGroup1->setGeometry(128, 176, 161, 113);
+    RadioGroup1->setFont(SongFont(16, false));
+    RadioGroup1->SetItemIndex(2);
+    CheckBox1 = new QCheckBox("自动转存", Panel1);
+    CheckBox1->setGeometry(184, 296, 113, 17);
+    CheckBox1->setChecked(true);
+
+    RadioGroup2 = new widgets::RadioGroup("存款类型", {"活期", "整存整取", "定活两便"}, 1, this);
+    RadioGroup2->setGeometry(16, 192, 113, 113);
+    RadioGroup2->setFont(SongFont(16, false));
+    RadioGroup2->SetItemIndex(1);
+
+    ListBox1 = MakeListBox(this, 376);
+    ListBox2 = MakeListBox(this, 504);
+
+    BitBtn3 = MakeButton("清空表格", this, 216, 360);
+    BitBtn3->hide();
+}
+
+void TForm1::SetTabOrder() {
+    QWidget* const windowOrder[] = {StringGrid1, StringGrid2, BitBtn1,     Memo1,
+                                    BitBtn2,     Panel1,      RadioGroup2, ListBox1,
+                                    ListBox2,    BitBtn3};
+    QWidget* const panelOrder[] = {Edit1,     SpinEdit1, SpinEdit2,   SpinEdit3, SpinEdit4,
+                                   SpinEdit5, SpinEdit6, RadioGroup1, CheckBox1};
+    auto chain = [](auto& order) {
+        for (std::size_t i = 1; i < std::size(order); ++i) {
+            QWidget::setTabOrder(order[i - 1], order[i]);
+        }
+    };
+    chain(windowOrder);
+    chain(panelOrder);
+}
+
+void TForm1::WireEvents() {
+    connect(Edit1, &QLineEdit::textChanged, this, [this] { Run([this] { Edit1Change(Edit1); }); });
+    Edit1->OnKeyPress = [this](QChar& key) { Edit1KeyPress(Edit1, key); };
+    const std::pair<widgets::SpinEdit*, void (TForm1::*)(QObject*)> spinHandlers[] = {
+        {SpinEdit1, &TForm1::SpinEdit1Change}, {SpinEdit2, &TForm1::SpinEdit2Change},
+        {SpinEdit3, &TForm1::SpinEdit3Change}, {SpinEdit4, &TForm1::SpinEdit4Change},
+        {SpinEdit5, &TForm1::SpinEdit5Change}, {SpinEdit6, &TForm1::SpinEdit6Change}};
+    for (const auto& [spin, handler] : spinHandlers) {
+        spin->OnChange = [this, spin, handler] { Run([=, this] { (this->*handler)(spin); }); };
+    }
+    RadioGroup1->OnClick = [this] { Run([this] { RadioGroup1Click(RadioGroup1); }); };
+    RadioGroup2->OnClick = [this] { Run([this] { RadioGroup2Click(RadioGroup2); }); };
+    connect(CheckBox1, &QCheckBox::toggled, this,
+            [this] { Run([this] { CheckBox1Click(CheckBox1); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { Run([this] { BitBtn1Click(BitBtn1); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { Run([this] { BitBtn2Click(BitBtn2); }); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { Run([this] { BitBtn3Click(BitBtn3); }); });
+    Memo1->OnDblClick = [this] { Run([this] { Memo1DblClick(Memo1); }); };
+}
+
+void TForm1::Run(const std::function<void()>& handler) {
+    widgets::Deliver(handler);
+    SyncGrids();
+}
+
+void TForm1::SyncGrids() {
+    StringGrid1->Sync();
+    StringGrid2->Sync();
+}
+
+void TForm1::SetSummary(const QString& text) {
+    Label5->setText(text);
+    Label5->adjustSize();
+}
+
+std::string TForm1::ProgramFile(const char* name) const {
+    return (environment_.programDir + "/").toStdString() + name;
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        Run([this] { FormShow(this); });
+    }
+}
+
+void TForm1::FormCreate(QObject*) { StringGrid2->SetColWidth(2, 120); }
+
+void TForm1::FormShow(QObject*) {
+    const QSize screen = environment_.screenSize();
+    move((screen.width() - kDesignWidth) / 2, (screen.height() - kDesignHeight) / 2 - 50);
+
+    Zdyzh::LoadTableFile(ProgramFile(kTaxFile), StringGrid1->Cells());
+    taxTable_ = rates::BuildTaxTable(StringGrid1->Cells());
+    taxTableBuilt_ = true;
+    Zdyzh::LoadTableFile(ProgramFile(kRateFile), StringGrid1->Cells());
+    rateTableLoaded_ = true;
+
+    CalcTimeDeposit();
+
+    std::string instructions = rtl::GbkToUtf8(rtl::ReadWholeFile(kInstructionsFile));
+    std::erase(instructions, '\r');
+    Memo1->setPlainText(QString::fromStdString(instructions));
+    BitBtn1->click();
+}
+
+calc::Tables TForm1::Tables() const {
+    if (!taxTableBuilt_ || !rateTableLoaded_) {
+        throw rtl::Exception("启动时未能载入利率表和利息税率表，无法计算");
+    }
+    return {StringGrid1->Cells(), taxTable_};
+}
+
+calc::TermInputs TForm1::ReadTermInputs() const {
+    const int term = RadioGroup1->ItemIndex();
+    return {Edit1->text().toStdString(),
+            {SpinEdit1->Value(), SpinEdit2->Value(), SpinEdit3->Value()},
+            {SpinEdit4->Value(), SpinEdit5->Value(), SpinEdit6->Value()},
+            kTermMonths[term >= 0 && term < 6 ? term : 2],
+            CheckBox1->isChecked()};
+}
+
+void TForm1::RunTermCalculation(TermCalculation calculation) {
+    const calc::TermOutcome outcome =
+        calculation(ReadTermInputs(), Tables(), StringGrid2->Cells());
+    SetSummary(QString::fromStdString(outcome.summary));
+    if (outcome.withdrawalBeforeDeposit) {
+        SyncGrids();
+        widgets::ShowMessage(calc::kWithdrawalBeforeDeposit);
+    }
+}
+
+void TForm1::CalcTimeDeposit() {
+    Label5->show();
+    Memo1->hide();
+    RunTermCalculation(calc::CalcTimeDeposit);
+}
+
+void TForm1::CalcFlexibleDeposit() {
+    Memo1->hide();
+    RunTermCalculation(calc::CalcFlexibleDeposit);
+}
+
+void TForm1::Recalculate() {
+    switch (RadioGroup2->ItemIndex()) {
+    case 1:
+        CalcTimeDeposit();
+        break;
+    case 2:
+        CalcFlexibleDeposit();
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::Edit1Change(QObject*) {
+    if (Edit1->text().isEmpty()) {
+        EmptyCells(StringGrid2->Cells(), 0);
+        SetSummary("");
+        return;
+    }
+    Recalculate();
+}
+
+void TForm1::Edit1KeyPress(QObject*, QChar& Key) {
+    const char16_t code = Key.unicode();
+    if (code == 8 || code == '.' || (code >= '0' && code <= '9')) {
+        return;
+    }
+    Key = QChar(10);
+}
+
+void TForm1::SpinEdit1Change(QObject* Sender) {
+    SpinEdit4->SetMinValue(SpinEdit1->Value());
+    SpinEdit1->SetMaxValue(SpinEdit4->Value());
+    SpinEdit2Change(Sender);
+    Recalculate();
+}
+
+void TForm1::SpinEdit2Change(QObject*) {
+    const int days = rtl::DaysInMonth(SpinEdit1->Value(), SpinEdit2->Value());
+    SpinEdit3->SetMaxValue(days);
+    if (SpinEdit3->Value() > days) {
+        SpinEdit3->SetValue(days);
+    }
+    Recalculate();
+}
+
+void TForm1::SpinEdit3Change(QObject*) { Recalculate(); }
+
+void TForm1::SpinEdit4Change(QObject* Sender) {
+    SpinEdit4->SetMinValue(SpinEdit1->Value());
+    SpinEdit1->SetMaxValue(SpinEdit4->Value());
+    SpinEdit5Change(Sender);
+    Recalculate();
+}
+
+void TForm1::SpinEdit5Change(QObject*) {
+    const int days = rtl::DaysInMonth(SpinEdit4->Value(), SpinEdit5->Value());
+    SpinEdit6->SetMaxValue(days);
+    if (SpinEdit6->Value() > days) {
+        SpinEdit6->SetValue(days);
+    }
+    Recalculate();
+}
+
+void TForm1::SpinEdit6Change(QObject*) {
+    if (SpinEdit6->Value() > SpinEdit6->MaxValue()) {
+        return;
+    }
+    Recalculate();
+}
+
+void TForm1::RadioGroup1Click(QObject*) { CalcTimeDeposit(); }
+
+void TForm1::CheckBox1Click(QObject*) { CalcTimeDeposit(); }
+
+void TForm1::RadioGroup2Click(QObject*) {
+    Label5->show();
+    switch (RadioGroup2->ItemIndex()) {
+    case 0:
+        BitBtn2->show();
+        BitBtn3->show();
+        Panel1->hide();
+        ClearResultRows();
+        Zdyzh::LoadTableFile(kLedgerTemplate, StringGrid2->Cells());
+        StringGrid2->SetDefaultColWidth(100);
+        StringGrid2->SetColWidth(0, 1);
+        StringGrid2->SetColWidth(3, 120);
+        StringGrid2->Cells().SetRowCount(22);
+        SetSummary("填写或修改存入和支取情况后计算");
+        break;
+    case 1:
+        ShowTermControls(true);
+        CalcTimeDeposit();
+        break;
+    case 2:
+        ShowTermControls(false);
+        CalcFlexibleDeposit();
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::ShowTermControls(bool Shown) {
+    ClearResultRows();
+    BitBtn2->hide();
+    BitBtn3->hide();
+    RadioGroup1->setVisible(Shown);
+    CheckBox1->setVisible(Shown);
+    Panel1->show();
+    StringGrid2->Cells().SetColCount(4);
+    StringGrid2->SetDefaultColWidth(100);
+}
+
+void TForm1::ClearResultRows() {
+    Memo1->hide();
+    SetSummary("");
+    EmptyCells(StringGrid2->Cells(), 1);
+}
+
+void TForm1::BitBtn1Click(QObject*) {
+    Memo1->show();
+    Label5->hide();
+}
+
+void TForm1::BitBtn2Click(QObject*) { Memo1->hide(); }
+
+void TForm1::BitBtn3Click(QObject*) { EmptyCells(StringGrid2->Cells(), 2); }
+
+void TForm1::Memo1DblClick(QObject*) {
+    Memo1->hide();
+    Label5->show();
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The one window. Data flows one way: a handler reads the controls into plain inputs, hands them
+// with the rate and tax tables to the calculations of the core, which write the result grid's
+// cells; the handler then puts the summary into Label5 and lets the grid view catch up. Every
+// handler runs inside widgets::Deliver, so an error ends the handler with an error box and the
+// window goes on.
+
+#include "calc/TermSchedule.h"
+#include "rates/Rates.h"
+#include "widgets/Controls.h"
+#include "widgets/StringGrid.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+
+class TForm1 : public QWidget {
+  public:
+    struct Environment {
+        QString programDir;               // where the rate and tax files lie
+        std::function<QSize()> screenSize; // the primary screen's full size
+    };
+
+    explicit TForm1(Environment environment = {}, QWidget* parent = nullptr);
+
+    // Controls, under their design names.
+    QLabel* Label5;
+    widgets::StringGrid* StringGrid1;
+    widgets::StringGrid* StringGrid2;
+    QPushButton* BitBtn1;
+    widgets::Memo* Memo1;
+    QPushButton* BitBtn2;
+    QFrame* Panel1;
+    QLabel* Label1;
+    QLabel* Label4;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label2;
+    QLabel* Label3;
+    widgets::Edit* Edit1;
+    widgets::SpinEdit* SpinEdit1;
+    widgets::SpinEdit* SpinEdit2;
+    widgets::SpinEdit* SpinEdit3;
+    widgets::SpinEdit* SpinEdit4;
+    widgets::SpinEdit* SpinEdit5;
+    widgets::SpinEdit* SpinEdit6;
+    widgets::RadioGroup* RadioGroup1;
+    QCheckBox* CheckBox1;
+    widgets::RadioGroup* RadioGroup2;
+    QListWidget* ListBox1;
+    QListWidget* ListBox2;
+    QPushButton* BitBtn3;
+
+    // Event handlers.
+    void FormCreate(QObject* Sender);
+    void FormShow(QObject* Sender);
+    void Edit1Change(QObject* Sender);
+    void Edit1KeyPress(QObject* Sender, QChar& Key);
+    void SpinEdit1Change(QObject* Sender);
+    void SpinEdit2Change(QObject* Sender);
+    void SpinEdit3Change(QObject* Sender);
+    void SpinEdit4Change(QObject* Sender);
+    void SpinEdit5Change(QObject* Sender);
+    void SpinEdit6Change(QObject* Sender);
+    void RadioGroup1Click(QObject* Sender);
+    void CheckBox1Click(QObject* Sender);
+    void RadioGroup2Click(QObject* Sender);
+    void BitBtn1Click(QObject* Sender);
+    void BitBtn2Click(QObject* Sender);
+    void BitBtn3Click(QObject* Sender);
+    void Memo1DblClick(QObject* Sender);
+
+    // Calculations and shared steps.
+    void CalcTimeDeposit();
+    void CalcFlexibleDeposit();
+    void Recalculate();
+    void ShowTermControls(bool Shown);
+    void ClearResultRows();
+
+    const rates::TaxTable& TaxTable() const { return taxTable_; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    using TermCalculation = calc::TermOutcome (*)(const calc::TermInputs&, const calc::Tables&,
+                                                  Zdyzh::Grid&);
+
+    void CreateControls();
+    void WireEvents();
+    void SetTabOrder();
+    // Runs a handler as the platform delivers an event: errors are reported, the grid catches up.
+    void Run(const std::function<void()>& handler);
+    void SetSummary(const QString& text);
+    void SyncGrids();
+    std::string ProgramFile(const char* name) const;
+    calc::TermInputs ReadTermInputs() const;
+    calc::Tables Tables() const;
+    void RunTermCalculation(TermCalculation calculation);
+
+    Environment environment_;
+    rates::TaxTable taxTable_;
+    bool taxTableBuilt_ = false;
+    bool rateTableLoaded_ = false;
+    bool shown_ = false;
+};

@@ -1,0 +1,81 @@
+#include "rates/Rates.h"
+
+#include "rtl/convert.h"
+#include "rtl/errors.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace rates {
+
+namespace {
+
+rtl::DateSerial RowDate(const Zdyzh::Grid& grid, int row) {
+    const int year = rtl::StrToInt(grid.Cell(1, row));
+    const int month = rtl::StrToInt(grid.Cell(2, row));
+    const int day = rtl::StrToInt(grid.Cell(3, row));
+    return rtl::EncodeDate(year, month, day);
+}
+
+std::string IsoDate(rtl::DateSerial serial) {
+    const rtl::Ymd d = rtl::DecodeDate(serial);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return text;
+}
+
+} // namespace
+
+long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, int months) {
+    const std::string code = "C" + rtl::IntToStr(months);
+    for (int col = 1; col < rateTable.ColCount(); ++col) {
+        if (rateTable.Cell(col, 0) != code) {
+            continue;
+        }
+        for (int row = rateTable.RowCount() - 1; row >= 2; --row) {
+            if (RowDate(rateTable, row) < date) {
+                return rtl::StrToFloat(rateTable.Cell(col, row));
+            }
+        }
+    }
+    throw rtl::Exception("利率表中没有" + code + "在" + IsoDate(date) + "以前的利率");
+}
+
+void FillTaxTable(const Zdyzh::Grid& taxGrid, std::span<rtl::DateSerial> dates,
+                  std::span<long double> rates) {
+    for (int row = 2; row < taxGrid.RowCount(); ++row) {
+        const auto slot = static_cast<std::size_t>(row - 2);
+        dates[slot] = RowDate(taxGrid, row);
+        rates[slot] = rtl::StrToFloat(taxGrid.Cell(4, row));
+    }
+}
+
+TaxTable BuildTaxTable(const Zdyzh::Grid& taxGrid) {
+    const auto slots = static_cast<std::size_t>(std::max(taxGrid.RowCount() - 1, 1));
+    TaxTable table{std::vector<rtl::DateSerial>(slots), std::vector<long double>(slots)};
+    table.dates.back() = kTaxSentinelDate;
+    table.rates.back() = 0;
+    FillTaxTable(taxGrid, table.dates, table.rates);
+    return table;
+}
+
+long double TaxOnInterest(rtl::DateSerial start, rtl::DateSerial end, long double interest,
+                          std::span<const rtl::DateSerial> dates,
+                          std::span<const long double> rates) {
+    if (start == end || dates.empty() || end < dates[0]) {
+        return 0;
+    }
+    rtl::DateSerial current = start;
+    long double tax = 0;
+    for (std::size_t j = 0; j + 1 < dates.size(); ++j) {
+        if (dates[j] <= current && current < dates[j + 1]) {
+            const rtl::DateSerial stop = std::min(dates[j + 1], end);
+            const rtl::DateSerial days = std::max(stop - current, 0);
+            tax += interest * rates[j] / 100 * days / (end - start);
+            current = stop;
+        }
+    }
+    return tax;
+}
+
+} // namespace rates

@@ -1,0 +1,42 @@
+#pragma once
+// The two histories every deposit calculation rests on. The rate table is the text of the grid
+// the rate file was read into: row 0 heads each rate column with its term code ("C0" demand,
+// "C3", "C12", ...), data rows from row 2 hold year, month, day in columns 1 to 3 and the rates.
+// The tax table is two arrays of the dates from which a tax rate applies and the rates, closed
+// by an end sentinel.
+
+#include "Zdyzh/Grid.h"
+#include "rtl/dates.h"
+
+#include <span>
+#include <vector>
+
+namespace rates {
+
+constexpr rtl::DateSerial kTaxSentinelDate = 800000;
+
+struct TaxTable {
+    std::vector<rtl::DateSerial> dates;
+    std::vector<long double> rates;
+};
+
+// The annual rate in per cent of a term of that many months before the date: the bottom-most row
+// of a column headed "C<months>" dated strictly before it. When no column answers, raises an
+// error that names the term and the date.
+long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, int months);
+
+// Slot r - 2 of each array gets the date and rate of grid row r, for every row from 2 on.
+void FillTaxTable(const Zdyzh::Grid& taxGrid, std::span<rtl::DateSerial> dates,
+                  std::span<long double> rates);
+
+// One slot per data row of the tax grid plus the sentinel (800000, rate 0).
+TaxTable BuildTaxTable(const Zdyzh::Grid& taxGrid);
+
+// The tax on interest earned from start to end: the interest is shared out by days over the tax
+// periods the span crosses, each share taxed at its period's rate. A span that starts before the
+// first tax date bears no tax.
+long double TaxOnInterest(rtl::DateSerial start, rtl::DateSerial end, long double interest,
+                          std::span<const rtl::DateSerial> dates,
+                          std::span<const long double> rates);
+
+} // namespace rates

@@ -1,0 +1,178 @@
+#include "rtl/convert.h"
+
+#include "rtl/errors.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+
+namespace rtl {
+
+namespace {
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Hexadecimal takes up to eight digits, read as the bits of a 32-bit integer ($FFFFFFFF is -1).
+bool ParseHex(std::string_view digits, bool negative, std::int32_t& result) {
+    if (digits.empty() || digits.size() > 8) {
+        return false;
+    }
+    std::uint32_t value = 0;
+    for (char c : digits) {
+        const int digit = HexDigitValue(c);
+        if (digit < 0) {
+            return false;
+        }
+        value = value * 16 + static_cast<std::uint32_t>(digit);
+    }
+    if (negative) {
+        value = 0u - value;
+    }
+    result = static_cast<std::int32_t>(value);
+    return true;
+}
+
+bool ParseDecimal(std::string_view digits, bool negative, std::int32_t& result) {
+    if (digits.empty()) {
+        return false;
+    }
+    std::int64_t value = 0;
+    for (char c : digits) {
+        if (!IsDigit(c)) {
+            return false;
+        }
+        value = value * 10 + (c - '0');
+        if (value > 2147483648LL) {
+            return false;
+        }
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value > 2147483647LL) {
+        return false;
+    }
+    result = static_cast<std::int32_t>(value);
+    return true;
+}
+
+bool ParseInteger(std::string_view s, std::int32_t& result) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    const std::string_view rest = s.substr(i);
+    if (!rest.empty() && (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X')) {
+        return ParseHex(rest.substr(1), negative, result);
+    }
+    if (rest.size() > 1 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
+        return ParseHex(rest.substr(2), negative, result);
+    }
+    return ParseDecimal(rest, negative, result);
+}
+
+std::size_t SkipDigits(std::string_view s, std::size_t i) {
+    while (i < s.size() && IsDigit(s[i])) {
+        ++i;
+    }
+    return i;
+}
+
+// Checks the shape: blanks, sign, digits with at most one point (at least one digit), an
+// optional exponent, blanks. Returns the trimmed number or an empty view.
+std::string_view RealShape(std::string_view s) {
+    std::size_t begin = 0;
+    while (begin < s.size() && s[begin] == ' ') {
+        ++begin;
+    }
+    std::size_t end = s.size();
+    while (end > begin && s[end - 1] == ' ') {
+        --end;
+    }
+    const std::string_view body = s.substr(begin, end - begin);
+    std::size_t i = 0;
+    if (i < body.size() && (body[i] == '+' || body[i] == '-')) {
+        ++i;
+    }
+    const std::size_t intStart = i;
+    i = SkipDigits(body, i);
+    std::size_t digits = i - intStart;
+    if (i < body.size() && body[i] == '.') {
+        const std::size_t fracStart = ++i;
+        i = SkipDigits(body, i);
+        digits += i - fracStart;
+    }
+    if (digits == 0) {
+        return {};
+    }
+    if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
+        ++i;
+        if (i < body.size() && (body[i] == '+' || body[i] == '-')) {
+            ++i;
+        }
+        const std::size_t expStart = i;
+        i = SkipDigits(body, i);
+        if (i == expStart) {
+            return {};
+        }
+    }
+    return i == body.size() ? body : std::string_view{};
+}
+
+locale_t CLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    return locale;
+}
+
+} // namespace
+
+std::int32_t StrToInt(std::string_view text) {
+    std::int32_t result = 0;
+    if (!ParseInteger(text, result)) {
+        ThrowInvalidInteger(std::string(text));
+    }
+    return result;
+}
+
+long double StrToFloat(std::string_view text) {
+    const std::string_view number = RealShape(text);
+    if (number.empty()) {
+        ThrowInvalidFloat(std::string(text));
+    }
+    const std::string copy(number);
+    const long double value = strtold_l(copy.c_str(), nullptr, CLocale());
+    if (!std::isfinite(value)) {
+        ThrowInvalidFloat(std::string(text));
+    }
+    return value;
+}
+
+std::int64_t TruncToInt64(long double value) {
+    constexpr long double kLimit = 9223372036854775808.0L; // 2^63
+    if (!(value < kLimit && value >= -kLimit)) {
+        throw EInvalidOp();
+    }
+    return static_cast<std::int64_t>(value);
+}
+
+std::string IntToStr(std::int64_t value) { return std::to_string(value); }
+
+} // namespace rtl

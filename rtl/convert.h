@@ -1,0 +1,25 @@
+#pragma once
+// Text to numbers by the run-time rules, and the truncation of amounts to whole yuan.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rtl {
+
+// Optional leading spaces, an optional sign, then decimal digits or a hexadecimal number
+// introduced by "$", "x", "X" or "0x"; the value must fit 32 bits. Anything else raises
+// EConvertError "'<text>' is not a valid integer value".
+std::int32_t StrToInt(std::string_view text);
+
+// A decimal real with a point as separator and an optional exponent; blanks around it are
+// allowed. Anything else, the empty text included, raises
+// EConvertError "'<text>' is not a valid floating point value".
+long double StrToFloat(std::string_view text);
+
+// Truncation toward zero to a signed 64-bit integer; raises EInvalidOp when it does not fit.
+std::int64_t TruncToInt64(long double value);
+
+std::string IntToStr(std::int64_t value);
+
+} // namespace rtl

@@ -1,0 +1,13 @@
+#include "rtl/errors.h"
+
+namespace rtl {
+
+void ThrowInvalidInteger(const std::string& text) {
+    throw EConvertError("'" + text + "' is not a valid integer value");
+}
+
+void ThrowInvalidFloat(const std::string& text) {
+    throw EConvertError("'" + text + "' is not a valid floating point value");
+}
+
+} // namespace rtl

@@ -1,0 +1,45 @@
+#pragma once
+// The run-time errors of the program. Nothing in the core catches them: the window reports the
+// message of whatever reaches an event handler, the command-line tool prints it.
+
+#include <stdexcept>
+#include <string>
+
+namespace rtl {
+
+class Exception : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A text that is no number, or a year, month and day that make no date.
+class EConvertError : public Exception {
+  public:
+    using Exception::Exception;
+};
+
+// A file that cannot be opened or read; the message names the cause.
+class EInOutError : public Exception {
+  public:
+    EInOutError(int code, const std::string& message) : Exception(message), code_(code) {}
+    int code() const { return code_; }
+
+  private:
+    int code_;
+};
+
+class EInvalidGridOperation : public Exception {
+  public:
+    using Exception::Exception;
+};
+
+// A real that does not fit where it has to go, such as an amount beyond whole 64-bit yuan.
+class EInvalidOp : public Exception {
+  public:
+    EInvalidOp() : Exception("Invalid floating point operation") {}
+};
+
+[[noreturn]] void ThrowInvalidInteger(const std::string& text);
+[[noreturn]] void ThrowInvalidFloat(const std::string& text);
+
+} // namespace rtl

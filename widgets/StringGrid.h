@@ -1,0 +1,64 @@
+#pragma once
+// A string grid: a table view over a Zdyzh::Grid. The core writes the Grid directly; Sync() then
+// tells the view what changed. Fixed rows are drawn as headings and cannot be edited; the other
+// cells can be edited when the grid allows it. Column widths are the grid's own: a default width
+// and widths given to single columns.
+
+#include "Zdyzh/Grid.h"
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+#include <map>
+
+namespace widgets {
+
+class GridModel : public QAbstractTableModel {
+  public:
+    explicit GridModel(Zdyzh::Grid& grid, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    void SetEditable(bool editable) { editable_ = editable; }
+    // Brings the model's counts and cells up to the grid's.
+    void Sync();
+
+  private:
+    bool IsFixed(const QModelIndex& index) const;
+
+    Zdyzh::Grid& grid_;
+    int rows_;
+    int cols_;
+    bool editable_ = false;
+};
+
+class StringGrid : public QTableView {
+  public:
+    StringGrid(Zdyzh::Grid grid, QWidget* parent);
+
+    Zdyzh::Grid& Cells() { return grid_; }
+    const Zdyzh::Grid& Cells() const { return grid_; }
+    void Sync();
+
+    void SetEditable(bool editable);
+    int DefaultColWidth() const { return defaultColWidth_; }
+    // Every column becomes this wide; widths given to single columns are dropped.
+    void SetDefaultColWidth(int width);
+    void SetColWidth(int col, int width);
+    int ColWidth(int col) const;
+    void SetDefaultRowHeight(int height);
+
+  private:
+    void ApplyColWidths();
+
+    Zdyzh::Grid grid_;
+    GridModel model_;
+    int defaultColWidth_ = 64;
+    std::map<int, int> colWidths_;
+};
+
+} // namespace widgets

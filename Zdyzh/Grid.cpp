@@ -18,7 +18,11 @@ const std::string kEmpty;
 
 Grid::Grid(int colCount, int rowCount, int fixedCols, int fixedRows)
     : colCount_(std::max(colCount, 1)), fixedCols_(fixedCols), fixedRows_(fixedRows),
-      rows_(static_cast<std::size_t>(std::max(rowCount, 1))) {}
+      rows_(static_cast<std::size_t>(std::max(rowCount, 1))) {
+    // A new grid's current cell is its first cell outside the fixed rows and columns.
+    col_ = std::min(fixedCols_, colCount_ - 1);
+    row_ = std::min(fixedRows_, RowCount() - 1);
+}
 
 void Grid::SetColCount(int count) {
     colCount_ = std::max(count, 1);

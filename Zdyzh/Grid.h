@@ -42,8 +42,8 @@ class Grid {
     int colCount_;
     int fixedCols_;
     int fixedRows_;
-    int col_ = 0;
-    int row_ = 0;
+    int col_;
+    int row_;
     // Each row holds its cells from column 0 up to its last written one.
     std::vector<std::vector<std::string>> rows_;
 };

@@ -1,0 +1,89 @@
+#pragma once
+// A window on fixture files: a program folder with the rate and tax files, the current folder
+// with the instructions and the ledger template, and every message and error box recorded.
+
+#include "app/TForm1.h"
+#include "rtl/gbk.h"
+#include "widgets/Dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+struct RecordedBox {
+    widgets::BoxKind kind;
+    QString text;
+};
+
+class WindowFixture {
+  public:
+    static inline const char* kTaxFile = "vantel利息税率.dhf";
+    static inline const char* kRateFile = "vantel利率.dhf";
+    static inline const char* kInstructionsFile = "vantel说明.txt";
+    static inline const char* kLedgerTemplate = "vantelhq.dhf";
+
+    WindowFixture() : previousDir_(QDir::currentPath()) {
+        QDir(programDir_.path()).mkpath("cwd");
+        QDir::setCurrent(CurrentDir());
+        widgets::SetBoxHandler(
+            [this](widgets::BoxKind kind, const QString& text) { boxes.push_back({kind, text}); });
+    }
+    ~WindowFixture() {
+        widgets::SetBoxHandler({});
+        QDir::setCurrent(previousDir_);
+    }
+
+    // Copies the bundled data: rate and tax files into the program folder, the instructions and
+    // the ledger template into the current folder.
+    void UseBundledData() {
+        CopyBundled(kTaxFile, ProgramDir());
+        CopyBundled(kRateFile, ProgramDir());
+        CopyBundled(kInstructionsFile, CurrentDir());
+        CopyBundled(kLedgerTemplate, CurrentDir());
+    }
+
+    // Writes UTF-8 text into the folder as GBK.
+    void WriteGbk(const QString& folder, const char* name, const std::string& utf8) {
+        QFile file(folder + "/" + QString::fromUtf8(name));
+        file.open(QIODevice::WriteOnly);
+        const std::string gbk = rtl::Utf8ToGbk(utf8);
+        file.write(gbk.data(), static_cast<qint64>(gbk.size()));
+    }
+
+    void Remove(const QString& folder, const char* name) {
+        QFile::remove(folder + "/" + QString::fromUtf8(name));
+    }
+
+    QString ProgramDir() const { return programDir_.path(); }
+    QString CurrentDir() const { return programDir_.path() + "/cwd"; }
+
+    TForm1& Show(QSize screen = {1024, 768}) {
+        window = std::make_unique<TForm1>(
+            TForm1::Environment{ProgramDir(), [screen] { return screen; }});
+        window->show();
+        return *window;
+    }
+
+    QStringList BoxTexts() const {
+        QStringList texts;
+        for (const auto& box : boxes) {
+            texts << box.text;
+        }
+        return texts;
+    }
+
+    std::vector<RecordedBox> boxes;
+    std::unique_ptr<TForm1> window;
+
+  private:
+    void CopyBundled(const char* name, const QString& folder) {
+        const QString fileName = QString::fromUtf8(name);
+        QFile::copy(QString(VANTEL_DATA_DIR) + "/" + fileName, folder + "/" + fileName);
+    }
+
+    QTemporaryDir programDir_;
+    QString previousDir_;
+};

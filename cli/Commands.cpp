@@ -1,0 +1,188 @@
+#include "cli/Commands.h"
+
+#include "Zdyzh/Zdyzh.h"
+#include "calc/TermSchedule.h"
+#include "cli/Output.h"
+#include "rates/Rates.h"
+#include "rtl/dates.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <sstream>
+
+namespace cli {
+
+namespace {
+
+const char kRateFile[] = "vantel利率.dhf";
+const char kTaxFile[] = "vantel利息税率.dhf";
+
+// A failure the window would report: its message goes to standard error as it stands.
+struct CalculationFailed {
+    std::string message;
+};
+
+struct TableOptions {
+    std::string rates;
+    std::string tax;
+};
+
+struct Loaded {
+    Zdyzh::Grid rates;
+    rates::TaxTable tax;
+};
+
+Loaded LoadTables(const TableOptions& options) {
+    Zdyzh::Grid taxGrid;
+    Zdyzh::LoadTableFile(options.tax, taxGrid);
+    Loaded loaded{Zdyzh::Grid(), rates::BuildTaxTable(taxGrid)};
+    Zdyzh::LoadTableFile(options.rates, loaded.rates);
+    return loaded;
+}
+
+rtl::Ymd ParseDate(const std::string& text) {
+    rtl::Ymd date{};
+    char dash1 = 0;
+    char dash2 = 0;
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%4d%c%2d%c%2d%n", &date.year, &dash1, &date.month, &dash2,
+                    &date.day, &consumed) != 5 ||
+        consumed != static_cast<int>(text.size()) || text.size() != 10 || dash1 != '-' ||
+        dash2 != '-' || !rtl::IsValidDate(date.year, date.month, date.day)) {
+        throw CLI::ValidationError("'" + text + "' is not a real day as YYYY-MM-DD");
+    }
+    return date;
+}
+
+CLI::Validator RealDay() {
+    return CLI::Validator(
+        [](std::string& text) {
+            try {
+                ParseDate(text);
+            } catch (const CLI::ValidationError& error) {
+                return std::string(error.what());
+            }
+            return std::string();
+        },
+        "YYYY-MM-DD");
+}
+
+void AddFormatOption(CLI::App& command, Format& format) {
+    const std::map<std::string, Format> formats{
+        {"text", Format::Text}, {"csv", Format::Csv}, {"json", Format::Json}};
+    command.add_option("--format", format, "text, csv or json")
+        ->transform(CLI::CheckedTransformer(formats));
+}
+
+void AddTableOptions(CLI::App& command, TableOptions& tables) {
+    command.add_option("--rates", tables.rates, "rate file (default: beside the program)");
+    command.add_option("--tax", tables.tax, "interest-tax file (default: beside the program)");
+}
+
+struct TermCommand {
+    std::string amount;
+    std::string deposit;
+    std::string withdrawal;
+    int term = 12;
+    bool noRollover = false;
+    TableOptions tables;
+    Format format = Format::Text;
+};
+
+CLI::App* AddTermCommand(CLI::App& app, const char* name, const char* description,
+                         TermCommand& options, bool withTerm) {
+    CLI::App* command = app.add_subcommand(name, description);
+    command->add_option("--amount", options.amount, "amount in yuan, as typed")->required();
+    command->add_option("--deposit", options.deposit, "deposit date")
+        ->required()
+        ->check(RealDay());
+    command->add_option("--withdrawal", options.withdrawal, "withdrawal date")
+        ->required()
+        ->check(RealDay());
+    if (withTerm) {
+        command->add_option("--term", options.term, "term in months")
+            ->required()
+            ->check(CLI::IsMember({3, 6, 12, 24, 36, 60}));
+        command->add_flag("--no-rollover", options.noRollover, "no automatic rollover");
+    }
+    AddTableOptions(*command, options.tables);
+    AddFormatOption(*command, options.format);
+    return command;
+}
+
+using TermCalculation = std::function<calc::TermOutcome(
+    const calc::TermInputs&, const calc::Tables&, Zdyzh::Grid&)>;
+
+void RunTermCommand(const TermCommand& options, const TermCalculation& calculation,
+                    std::ostream& out) {
+    const Loaded loaded = LoadTables(options.tables);
+    const calc::TermInputs inputs{options.amount, ParseDate(options.deposit),
+                                  ParseDate(options.withdrawal), options.term,
+                                  !options.noRollover};
+    // The result grid as the window has it in the term modes.
+    Zdyzh::Grid grid(4, 10, 0, 1);
+    const calc::TermOutcome outcome = calculation(inputs, {loaded.rates, loaded.tax}, grid);
+    if (outcome.withdrawalBeforeDeposit) {
+        throw CalculationFailed{calc::kWithdrawalBeforeDeposit};
+    }
+    Print(out, {grid, outcome.summary}, options.format);
+}
+
+void DefaultTables(TableOptions& tables, const std::string& programDir) {
+    if (tables.rates.empty()) {
+        tables.rates = programDir + "/" + kRateFile;
+    }
+    if (tables.tax.empty()) {
+        tables.tax = programDir + "/" + kTaxFile;
+    }
+}
+
+} // namespace
+
+int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                   const std::string& programDir) {
+    CLI::App app("Interest on renminbi savings deposits", "vantel-cli");
+    app.require_subcommand(1);
+
+    TermCommand time;
+    CLI::App* timeCommand =
+        AddTermCommand(app, "time", "lump-sum time deposit schedule", time, true);
+    TermCommand flexible;
+    CLI::App* flexibleCommand =
+        AddTermCommand(app, "flexible", "flexible deposit schedule", flexible, false);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        err << error.what() << '\n' << "Run with --help for more information.\n";
+        return 2;
+    }
+
+    // The output is built first, so a failure prints nothing on standard output.
+    std::ostringstream printed;
+    try {
+        if (timeCommand->parsed()) {
+            DefaultTables(time.tables, programDir);
+            RunTermCommand(time, calc::CalcTimeDeposit, printed);
+        } else if (flexibleCommand->parsed()) {
+            DefaultTables(flexible.tables, programDir);
+            RunTermCommand(flexible, calc::CalcFlexibleDeposit, printed);
+        }
+    } catch (const CalculationFailed& failure) {
+        err << failure.message << '\n';
+        return 1;
+    } catch (const std::exception& error) {
+        err << error.what() << '\n';
+        return 1;
+    }
+    out << printed.str();
+    return 0;
+}
+
+} // namespace cli

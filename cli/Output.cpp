@@ -1,0 +1,124 @@
+#include "cli/Output.h"
+
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+#include <vector>
+
+namespace cli {
+
+namespace {
+
+bool IsWide(char32_t c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6);
+}
+
+void PrintText(std::ostream& out, const Printed& printed) {
+    const Zdyzh::Grid& grid = printed.grid;
+    std::vector<std::size_t> widths(static_cast<std::size_t>(grid.ColCount()), 0);
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        for (int col = 0; col < grid.ColCount(); ++col) {
+            auto& width = widths[static_cast<std::size_t>(col)];
+            width = std::max(width, DisplayWidth(grid.Cell(col, row)));
+        }
+    }
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        std::string line;
+        for (int col = 0; col < grid.ColCount(); ++col) {
+            const std::string& cell = grid.Cell(col, row);
+            if (col > 0) {
+                line += "  ";
+            }
+            line += cell;
+            line.append(widths[static_cast<std::size_t>(col)] - DisplayWidth(cell), ' ');
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        out << line << '\n';
+    }
+    if (printed.summary && !printed.summary->empty()) {
+        out << *printed.summary << '\n';
+    }
+}
+
+std::string CsvField(const std::string& cell) {
+    if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+        return cell;
+    }
+    std::string quoted = "\"";
+    for (char c : cell) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+void PrintCsv(std::ostream& out, const Zdyzh::Grid& grid) {
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        for (int col = 0; col < grid.ColCount(); ++col) {
+            out << (col > 0 ? "," : "") << CsvField(grid.Cell(col, row));
+        }
+        out << "\r\n";
+    }
+}
+
+void PrintJson(std::ostream& out, const Printed& printed) {
+    const Zdyzh::Grid& grid = printed.grid;
+    nlohmann::ordered_json cells = nlohmann::ordered_json::array();
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        nlohmann::ordered_json cellsOfRow = nlohmann::ordered_json::array();
+        for (int col = 0; col < grid.ColCount(); ++col) {
+            cellsOfRow.push_back(grid.Cell(col, row));
+        }
+        cells.push_back(std::move(cellsOfRow));
+    }
+    nlohmann::ordered_json document = {{"cells", std::move(cells)}};
+    if (printed.summary) {
+        document["summary"] = *printed.summary;
+    }
+    if (printed.withCursor) {
+        document["fixedRows"] = grid.FixedRows();
+        document["col"] = grid.Col();
+        document["row"] = grid.Row();
+    }
+    // Cells decoded from damaged GBK may hold replacement characters but never invalid UTF-8;
+    // replace anything else rather than fail.
+    out << document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
+
+} // namespace
+
+std::size_t DisplayWidth(const std::string& text) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        width += IsWide(c) ? 2 : 1;
+        i += length;
+    }
+    return width;
+}
+
+void Print(std::ostream& out, const Printed& printed, Format format) {
+    switch (format) {
+    case Format::Text:
+        PrintText(out, printed);
+        break;
+    case Format::Csv:
+        PrintCsv(out, printed.grid);
+        break;
+    case Format::Json:
+        PrintJson(out, printed);
+        break;
+    }
+}
+
+} // namespace cli

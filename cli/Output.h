@@ -1,0 +1,25 @@
+#pragma once
+// Printing a grid for vantel-cli: aligned text for a person, RFC 4180 CSV, or one JSON object.
+
+#include "Zdyzh/Grid.h"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace cli {
+
+enum class Format { Text, Csv, Json };
+
+struct Printed {
+    const Zdyzh::Grid& grid;
+    std::optional<std::string> summary; // time and flexible schedules
+    bool withCursor = false;            // grid: also the fixed rows and the current cell
+};
+
+void Print(std::ostream& out, const Printed& printed, Format format);
+
+// Display columns of a UTF-8 text: Chinese characters take two.
+std::size_t DisplayWidth(const std::string& text);
+
+} // namespace cli

@@ -1,0 +1,12 @@
+#include "cli/Commands.h"
+
+#include <filesystem>
+#include <iostream>
+
+int main(int argc, char* argv[]) {
+    // The default rate and tax files lie beside the program, as they do for the window.
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::string programDir = error ? "." : self.parent_path().string();
+    return cli::RunCommandLine(argc, argv, std::cout, std::cerr, programDir);
+}

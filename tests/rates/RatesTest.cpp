@@ -1,3 +1,4 @@
+#include "../TableFixture.h"
 #include "Zdyzh/Grid.h"
 #include "rates/Rates.h"
 #include "rtl/errors.h"
@@ -8,21 +9,6 @@ namespace {
 
 using rtl::EncodeDate;
 using Zdyzh::Grid;
-
-// A loaded-grid arrangement: headings in row 0, titles in row 1, data from row 2.
-Grid MakeTable(const std::vector<std::string>& headings,
-               const std::vector<std::vector<std::string>>& rows) {
-    Grid grid(static_cast<int>(headings.size()) + 1, static_cast<int>(rows.size()) + 2, 0, 0);
-    for (std::size_t col = 0; col < headings.size(); ++col) {
-        grid.SetCell(static_cast<int>(col) + 1, 0, headings[col]);
-    }
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        for (std::size_t col = 0; col < rows[row].size(); ++col) {
-            grid.SetCell(static_cast<int>(col) + 1, static_cast<int>(row) + 2, rows[row][col]);
-        }
-    }
-    return grid;
-}
 
 std::string ErrorOf(const std::function<void()>& action) {
     try {

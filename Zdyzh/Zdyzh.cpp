@@ -113,7 +113,9 @@ void LoadSeparatedFile(const std::string& fileName, Grid& grid, LayoutChoice cho
     SetLoadedCursor(grid);
 }
 
-bool IsBlank(char c) { return c >= 1 && c <= 32; }
+bool IsBlank(char c) {
+    return c >= 1 && c <= 32;
+}
 
 // A double-quoted item: runs to the closing quote, a doubled quote standing for one.
 std::string QuotedItem(std::string_view line, std::size_t& i) {

@@ -43,8 +43,7 @@ void SetTextColor(QWidget* widget, QPalette::ColorRole role, const QColor& color
     widget->setPalette(palette);
 }
 
-QLabel* MakeLabel(const QString& text, QWidget* parent, int left, int top, int width,
-                  int height) {
+QLabel* MakeLabel(const QString& text, QWidget* parent, int left, int top, int width, int height) {
     auto* label = new QLabel(text, parent);
     label->setGeometry(left, top, width, height);
     return label;
@@ -80,7 +79,9 @@ void EmptyCells(Zdyzh::Grid& grid, int firstRow) {
     }
 }
 
-QSize PrimaryScreenSize() { return QGuiApplication::primaryScreen()->size(); }
+QSize PrimaryScreenSize() {
+    return QGuiApplication::primaryScreen()->size();
+}
 
 } // namespace
 
@@ -172,9 +173,8 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::SetTabOrder() {
-    QWidget* const windowOrder[] = {StringGrid1, StringGrid2, BitBtn1,     Memo1,
-                                    BitBtn2,     Panel1,      RadioGroup2, ListBox1,
-                                    ListBox2,    BitBtn3};
+    QWidget* const windowOrder[] = {StringGrid1, StringGrid2, BitBtn1,  Memo1,    BitBtn2,
+                                    Panel1,      RadioGroup2, ListBox1, ListBox2, BitBtn3};
     QWidget* const panelOrder[] = {Edit1,     SpinEdit1, SpinEdit2,   SpinEdit3, SpinEdit4,
                                    SpinEdit5, SpinEdit6, RadioGroup1, CheckBox1};
     auto chain = [](auto& order) {
@@ -200,9 +200,12 @@ void TForm1::WireEvents() {
     RadioGroup2->OnClick = [this] { Run([this] { RadioGroup2Click(RadioGroup2); }); };
     connect(CheckBox1, &QCheckBox::toggled, this,
             [this] { Run([this] { CheckBox1Click(CheckBox1); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { Run([this] { BitBtn1Click(BitBtn1); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { Run([this] { BitBtn2Click(BitBtn2); }); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { Run([this] { BitBtn3Click(BitBtn3); }); });
+    connect(BitBtn1, &QPushButton::clicked, this,
+            [this] { Run([this] { BitBtn1Click(BitBtn1); }); });
+    connect(BitBtn2, &QPushButton::clicked, this,
+            [this] { Run([this] { BitBtn2Click(BitBtn2); }); });
+    connect(BitBtn3, &QPushButton::clicked, this,
+            [this] { Run([this] { BitBtn3Click(BitBtn3); }); });
     Memo1->OnDblClick = [this] { Run([this] { Memo1DblClick(Memo1); }); };
 }
 
@@ -233,7 +236,9 @@ void TForm1::showEvent(QShowEvent* event) {
     }
 }
 
-void TForm1::FormCreate(QObject*) { StringGrid2->SetColWidth(2, 120); }
+void TForm1::FormCreate(QObject*) {
+    StringGrid2->SetColWidth(2, 120);
+}
 
 void TForm1::FormShow(QObject*) {
     const QSize screen = environment_.screenSize();
@@ -270,8 +275,7 @@ calc::TermInputs TForm1::ReadTermInputs() const {
 }
 
 void TForm1::RunTermCalculation(TermCalculation calculation) {
-    const calc::TermOutcome outcome =
-        calculation(ReadTermInputs(), Tables(), StringGrid2->Cells());
+    const calc::TermOutcome outcome = calculation(ReadTermInputs(), Tables(), StringGrid2->Cells());
     SetSummary(QString::fromStdString(outcome.summary));
     if (outcome.withdrawalBeforeDeposit) {
         SyncGrids();
@@ -336,7 +340,9 @@ void TForm1::SpinEdit2Change(QObject*) {
     Recalculate();
 }
 
-void TForm1::SpinEdit3Change(QObject*) { Recalculate(); }
+void TForm1::SpinEdit3Change(QObject*) {
+    Recalculate();
+}
 
 void TForm1::SpinEdit4Change(QObject* Sender) {
     SpinEdit4->SetMinValue(SpinEdit1->Value());
@@ -361,9 +367,13 @@ void TForm1::SpinEdit6Change(QObject*) {
     Recalculate();
 }
 
-void TForm1::RadioGroup1Click(QObject*) { CalcTimeDeposit(); }
+void TForm1::RadioGroup1Click(QObject*) {
+    CalcTimeDeposit();
+}
 
-void TForm1::CheckBox1Click(QObject*) { CalcTimeDeposit(); }
+void TForm1::CheckBox1Click(QObject*) {
+    CalcTimeDeposit();
+}
 
 void TForm1::RadioGroup2Click(QObject*) {
     Label5->show();
@@ -415,9 +425,13 @@ void TForm1::BitBtn1Click(QObject*) {
     Label5->hide();
 }
 
-void TForm1::BitBtn2Click(QObject*) { Memo1->hide(); }
+void TForm1::BitBtn2Click(QObject*) {
+    Memo1->hide();
+}
 
-void TForm1::BitBtn3Click(QObject*) { EmptyCells(StringGrid2->Cells(), 2); }
+void TForm1::BitBtn3Click(QObject*) {
+    EmptyCells(StringGrid2->Cells(), 2);
+}
 
 void TForm1::Memo1DblClick(QObject*) {
     Memo1->hide();

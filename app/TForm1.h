@@ -20,11 +20,10 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
-
 class TForm1 : public QWidget {
   public:
     struct Environment {
-        QString programDir;               // where the rate and tax files lie
+        QString programDir;                // where the rate and tax files lie
         std::function<QSize()> screenSize; // the primary screen's full size
     };
 

@@ -41,8 +41,8 @@ void EmptyRows(Zdyzh::Grid& grid, int firstRow) {
     }
 }
 
-void WriteRow(Zdyzh::Grid& grid, int row, std::string label, std::string rate,
-              long double interest, long double tax) {
+void WriteRow(Zdyzh::Grid& grid, int row, std::string label, std::string rate, long double interest,
+              long double tax) {
     grid.SetCell(0, row, std::move(label));
     grid.SetCell(1, row, std::move(rate));
     grid.SetCell(2, row, rtl::FormatMoney(interest));
@@ -79,8 +79,7 @@ TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
         const long double annual = rates::RateInForce(tables.rates, termStart, rules.termMonths);
         const long double termRate = annual / 100 * rules.termMonths / 12;
         const long double interest =
-            static_cast<long double>(rtl::TruncToInt64(principal)) * termRate *
-            rules.interestShare;
+            static_cast<long double>(rtl::TruncToInt64(principal)) * termRate * rules.interestShare;
         const rtl::Ymd maturity = roll.Next(rules.termMonths);
         const rtl::DateSerial maturitySerial =
             rtl::EncodeDate(maturity.year, maturity.month, maturity.day);
@@ -104,8 +103,8 @@ TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
         static_cast<long double>(rtl::TruncToInt64(principal)) * demandRate * daysLeft / 360;
     const long double tax = rates::TaxOnInterest(withdrawalSerial - daysLeft, withdrawalSerial,
                                                  interest, tables.tax.dates, tables.tax.rates);
-    WriteRow(grid, written + 1, written > 0 ? "逾期" : "未到期",
-             rtl::FormatMoney(demandRate * 100), interest, tax);
+    WriteRow(grid, written + 1, written > 0 ? "逾期" : "未到期", rtl::FormatMoney(demandRate * 100),
+             interest, tax);
     totals.interest += interest;
     totals.tax += tax;
 
@@ -116,8 +115,7 @@ TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
     grid.SetCell(3, written + 2, totalTax);
 
     // The summary agrees with the amount and the two figures of the total row as shown.
-    const long double afterTax = (rtl::StrToFloat(inputs.amount) +
-                                  rtl::StrToFloat(totalInterest)) -
+    const long double afterTax = (rtl::StrToFloat(inputs.amount) + rtl::StrToFloat(totalInterest)) -
                                  rtl::StrToFloat(totalTax);
     return {false, "本息合计（税后）：" + rtl::FormatMoney(afterTax) + "元"};
 }
@@ -137,8 +135,8 @@ TermOutcome Calculate(const TermInputs& inputs, const Tables& tables, Zdyzh::Gri
         return {true, ""};
     }
     const ScheduleRules rules = chooseRules(WholeMonths(depositStart, inputs.withdrawal));
-    return RunSchedule(inputs, rules, depositSerial, withdrawalSerial, depositStart, amount,
-                       tables, grid);
+    return RunSchedule(inputs, rules, depositSerial, withdrawalSerial, depositStart, amount, tables,
+                       grid);
 }
 
 // A flexible deposit earns 60 per cent of the interest of the term its holding time reached.
@@ -164,8 +162,7 @@ ScheduleRules FlexibleRules(int wholeMonths) {
 } // namespace
 
 int WholeMonths(const rtl::Ymd& deposit, const rtl::Ymd& withdrawal) {
-    const int months =
-        12 * (withdrawal.year - deposit.year) + (withdrawal.month - deposit.month);
+    const int months = 12 * (withdrawal.year - deposit.year) + (withdrawal.month - deposit.month);
     return withdrawal.day < deposit.day ? months - 1 : months;
 }
 
@@ -197,8 +194,7 @@ TermOutcome CalcTimeDeposit(const TermInputs& inputs, const Tables& tables, Zdyz
     });
 }
 
-TermOutcome CalcFlexibleDeposit(const TermInputs& inputs, const Tables& tables,
-                                Zdyzh::Grid& grid) {
+TermOutcome CalcFlexibleDeposit(const TermInputs& inputs, const Tables& tables, Zdyzh::Grid& grid) {
     return Calculate(inputs, tables, grid, FlexibleRules);
 }
 

@@ -30,8 +30,7 @@ struct TermOutcome {
 // Errors (an amount that is no number, a missing rate, an amount beyond 64-bit yuan) raise and
 // leave in the grid what was written up to then.
 TermOutcome CalcTimeDeposit(const TermInputs& inputs, const Tables& tables, Zdyzh::Grid& grid);
-TermOutcome CalcFlexibleDeposit(const TermInputs& inputs, const Tables& tables,
-                                Zdyzh::Grid& grid);
+TermOutcome CalcFlexibleDeposit(const TermInputs& inputs, const Tables& tables, Zdyzh::Grid& grid);
 
 // Whole months from the deposit to the withdrawal: a month is complete when the withdrawal's day
 // reaches the deposit's.

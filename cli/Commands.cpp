@@ -70,11 +70,13 @@ CLI::Validator RealDay() {
         "YYYY-MM-DD");
 }
 
-void AddFormatOption(CLI::App& command, Format& format) {
-    const std::map<std::string, Format> formats{
-        {"text", Format::Text}, {"csv", Format::Csv}, {"json", Format::Json}};
+void AddFormatOption(CLI::App& command, std::string& format) {
     command.add_option("--format", format, "text, csv or json")
-        ->transform(CLI::CheckedTransformer(formats));
+        ->check(CLI::IsMember({"text", "csv", "json"}));
+}
+
+Format FormatNamed(const std::string& name) {
+    return name == "csv" ? Format::Csv : name == "json" ? Format::Json : Format::Text;
 }
 
 void AddTableOptions(CLI::App& command, TableOptions& tables) {
@@ -89,16 +91,14 @@ struct TermCommand {
     int term = 12;
     bool noRollover = false;
     TableOptions tables;
-    Format format = Format::Text;
+    std::string format = "text";
 };
 
 CLI::App* AddTermCommand(CLI::App& app, const char* name, const char* description,
                          TermCommand& options, bool withTerm) {
     CLI::App* command = app.add_subcommand(name, description);
     command->add_option("--amount", options.amount, "amount in yuan, as typed")->required();
-    command->add_option("--deposit", options.deposit, "deposit date")
-        ->required()
-        ->check(RealDay());
+    command->add_option("--deposit", options.deposit, "deposit date")->required()->check(RealDay());
     command->add_option("--withdrawal", options.withdrawal, "withdrawal date")
         ->required()
         ->check(RealDay());
@@ -113,22 +113,21 @@ CLI::App* AddTermCommand(CLI::App& app, const char* name, const char* descriptio
     return command;
 }
 
-using TermCalculation = std::function<calc::TermOutcome(
-    const calc::TermInputs&, const calc::Tables&, Zdyzh::Grid&)>;
+using TermCalculation =
+    std::function<calc::TermOutcome(const calc::TermInputs&, const calc::Tables&, Zdyzh::Grid&)>;
 
 void RunTermCommand(const TermCommand& options, const TermCalculation& calculation,
                     std::ostream& out) {
     const Loaded loaded = LoadTables(options.tables);
     const calc::TermInputs inputs{options.amount, ParseDate(options.deposit),
-                                  ParseDate(options.withdrawal), options.term,
-                                  !options.noRollover};
+                                  ParseDate(options.withdrawal), options.term, !options.noRollover};
     // The result grid as the window has it in the term modes.
     Zdyzh::Grid grid(4, 10, 0, 1);
     const calc::TermOutcome outcome = calculation(inputs, {loaded.rates, loaded.tax}, grid);
     if (outcome.withdrawalBeforeDeposit) {
         throw CalculationFailed{calc::kWithdrawalBeforeDeposit};
     }
-    Print(out, {grid, outcome.summary}, options.format);
+    Print(out, {grid, outcome.summary}, FormatNamed(options.format));
 }
 
 void DefaultTables(TableOptions& tables, const std::string& programDir) {

@@ -23,7 +23,9 @@ int HexDigitValue(char c) {
     return -1;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Hexadecimal takes up to eight digits, read as the bits of a 32-bit integer ($FFFFFFFF is -1).
 bool ParseHex(std::string_view digits, bool negative, std::int32_t& result) {
@@ -173,6 +175,8 @@ std::int64_t TruncToInt64(long double value) {
     return static_cast<std::int64_t>(value);
 }
 
-std::string IntToStr(std::int64_t value) { return std::to_string(value); }
+std::string IntToStr(std::int64_t value) {
+    return std::to_string(value);
+}
 
 } // namespace rtl

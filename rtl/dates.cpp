@@ -12,7 +12,9 @@ constexpr std::chrono::sys_days kEpoch = std::chrono::year{1899} / 12 / 30;
 
 } // namespace
 
-bool IsLeapYear(int year) { return std::chrono::year{year}.is_leap(); }
+bool IsLeapYear(int year) {
+    return std::chrono::year{year}.is_leap();
+}
 
 int DaysInMonth(int year, int month) {
     static constexpr int kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

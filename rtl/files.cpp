@@ -44,7 +44,9 @@ void ThrowIoError(int systemError) {
     }
 }
 
-void ThrowReadBeyondEnd() { throw EInOutError(100, "Read beyond end of file"); }
+void ThrowReadBeyondEnd() {
+    throw EInOutError(100, "Read beyond end of file");
+}
 
 std::string ReadWholeFile(const std::string& path) {
     if (path.find('\0') != std::string::npos) {

@@ -9,8 +9,8 @@
 
 inline Zdyzh::Grid MakeTable(const std::vector<std::string>& headings,
                              const std::vector<std::vector<std::string>>& rows) {
-    Zdyzh::Grid grid(static_cast<int>(headings.size()) + 1, static_cast<int>(rows.size()) + 2,
-                     0, 0);
+    Zdyzh::Grid grid(static_cast<int>(headings.size()) + 1, static_cast<int>(rows.size()) + 2, 0,
+                     0);
     for (std::size_t col = 0; col < headings.size(); ++col) {
         grid.SetCell(static_cast<int>(col) + 1, 0, headings[col]);
     }

@@ -30,7 +30,9 @@ SpinEdit::SpinEdit(int minValue, int maxValue, int value, int maxLength, QWidget
     lineEdit()->setText(QString::number(value));
 }
 
-int SpinEdit::Value() const { return lineEdit()->text().toInt(); }
+int SpinEdit::Value() const {
+    return lineEdit()->text().toInt();
+}
 
 void SpinEdit::SetValue(int value) {
     const QString text = QString::number(std::clamp(value, min_, std::max(min_, max_)));
@@ -41,7 +43,9 @@ void SpinEdit::SetValue(int value) {
     DeliverIfSet(OnChange);
 }
 
-void SpinEdit::stepBy(int steps) { SetValue(Value() + (steps > 0 ? 1 : -1)); }
+void SpinEdit::stepBy(int steps) {
+    SetValue(Value() + (steps > 0 ? 1 : -1));
+}
 
 QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
     StepEnabled enabled = StepNone;

@@ -1,10 +1,10 @@
 #pragma once
 // The small controls the window needs with the behaviour its handlers rely on.
 
+#include <QAbstractSpinBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QAbstractSpinBox>
 
 #include <functional>
 #include <vector>

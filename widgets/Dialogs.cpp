@@ -27,11 +27,17 @@ void Show(BoxKind kind, const QString& text) {
 
 } // namespace
 
-void SetBoxHandler(BoxHandler handler) { CurrentHandler() = std::move(handler); }
+void SetBoxHandler(BoxHandler handler) {
+    CurrentHandler() = std::move(handler);
+}
 
-void ShowMessage(const QString& text) { Show(BoxKind::Message, text); }
+void ShowMessage(const QString& text) {
+    Show(BoxKind::Message, text);
+}
 
-void ShowError(const QString& text) { Show(BoxKind::Error, text); }
+void ShowError(const QString& text) {
+    Show(BoxKind::Error, text);
+}
 
 void Deliver(const std::function<void()>& handler) {
     try {

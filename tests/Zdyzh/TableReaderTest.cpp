@@ -113,15 +113,15 @@ TEST_P(BadDescriptorTest, stopsTheLoadWithTheWidthTextAfterTheHeadingRows) {
     EXPECT_EQ(grid.Cell(2, 1), "title2");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Descriptors, BadDescriptorTest,
-    testing::Values(BadDescriptor{"numericWithoutPoint", "N8", ""},
-                    BadDescriptor{"decimalsOnCharacter", "C1.5", "1.5"},
-                    BadDescriptor{"letterOnly", "C", ""}, BadDescriptor{"empty", "", ""},
-                    BadDescriptor{"blankOnly", "  ", ""},
-                    BadDescriptor{"pointRightAfterLetter", "N.2", ""},
-                    BadDescriptor{"notANumber", "Cab", "ab"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Descriptors, BadDescriptorTest,
+                         testing::Values(BadDescriptor{"numericWithoutPoint", "N8", ""},
+                                         BadDescriptor{"decimalsOnCharacter", "C1.5", "1.5"},
+                                         BadDescriptor{"letterOnly", "C", ""},
+                                         BadDescriptor{"empty", "", ""},
+                                         BadDescriptor{"blankOnly", "  ", ""},
+                                         BadDescriptor{"pointRightAfterLetter", "N.2", ""},
+                                         BadDescriptor{"notANumber", "Cab", "ab"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DescriptorWidth, keepsTheLowEightBits) {
     EXPECT_EQ(Zdyzh::DescriptorWidth("C12"), 12);

@@ -97,16 +97,16 @@ class InputHandlingTest : public QObject {
             << rtl::Ymd{2006, 12, 31} << rtl::Ymd{2006, 1, 1} << 2 << -1 << 2 << 30;
         QTest::newRow("depositMonthStepped_dayKept")
             << rtl::Ymd{2006, 11, 2} << rtl::Ymd{2006, 1, 1} << 2 << 1 << 1 << 2;
-        QTest::newRow("depositDayStepped") << rtl::Ymd{2006, 11, 2} << rtl::Ymd{2006, 1, 1} << 3
-                                           << 1 << 1 << 3;
+        QTest::newRow("depositDayStepped")
+            << rtl::Ymd{2006, 11, 2} << rtl::Ymd{2006, 1, 1} << 3 << 1 << 1 << 3;
         QTest::newRow("depositYearStepped_dayKept")
             << rtl::Ymd{2006, 11, 2} << rtl::Ymd{2007, 1, 1} << 1 << 1 << 2 << 2;
         QTest::newRow("depositLeapDay_yearTo2009_dayLowered")
             << rtl::Ymd{2008, 2, 29} << rtl::Ymd{2009, 1, 1} << 1 << 1 << 3 << 28;
         QTest::newRow("withdrawalMonthStepped_dayLowered")
             << rtl::Ymd{2008, 11, 2} << rtl::Ymd{2008, 3, 31} << 5 << 1 << 2 << 2;
-        QTest::newRow("withdrawalDayStepped") << rtl::Ymd{2008, 11, 2} << rtl::Ymd{2008, 3, 30}
-                                              << 6 << -1 << 1 << 2;
+        QTest::newRow("withdrawalDayStepped")
+            << rtl::Ymd{2008, 11, 2} << rtl::Ymd{2008, 3, 30} << 6 << -1 << 1 << 2;
     }
 
     void cascades_runTheCalculationAsOftenAsTheHandlersDo() {

@@ -28,8 +28,9 @@ class WindowFixture {
     WindowFixture() : previousDir_(QDir::currentPath()) {
         QDir(programDir_.path()).mkpath("cwd");
         QDir::setCurrent(CurrentDir());
-        widgets::SetBoxHandler(
-            [this](widgets::BoxKind kind, const QString& text) { boxes.push_back({kind, text}); });
+        widgets::SetBoxHandler([this](widgets::BoxKind kind, const QString& text) {
+            boxes.push_back({kind, text});
+        });
     }
     ~WindowFixture() {
         widgets::SetBoxHandler({});

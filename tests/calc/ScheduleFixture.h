@@ -41,13 +41,12 @@ class ScheduleTest : public testing::Test {
         return "no error";
     }
 
-    const Zdyzh::Grid rateTable = MakeTable(
-        {"N4.0", "N2.0", "N2.0", "C0", "C3", "C6", "C12", "C24", "C36", "C60"},
-        {{"1990", "1", "1", "0.72", "2.00", "2.40", "3.00", "3.60", "4.20", "4.80"},
-         {"2007", "1", "1", "0.72", "2.00", "2.40", "4.00", "3.60", "4.20", "4.80"}});
-    const rates::TaxTable taxTable = rates::BuildTaxTable(
-        MakeTable({"N4.0", "N2.0", "N2.0", "N5.2"},
-                  {{"1900", "1", "1", "0"}, {"2000", "1", "1", "20"}}));
+    const Zdyzh::Grid rateTable =
+        MakeTable({"N4.0", "N2.0", "N2.0", "C0", "C3", "C6", "C12", "C24", "C36", "C60"},
+                  {{"1990", "1", "1", "0.72", "2.00", "2.40", "3.00", "3.60", "4.20", "4.80"},
+                   {"2007", "1", "1", "0.72", "2.00", "2.40", "4.00", "3.60", "4.20", "4.80"}});
+    const rates::TaxTable taxTable = rates::BuildTaxTable(MakeTable(
+        {"N4.0", "N2.0", "N2.0", "N5.2"}, {{"1900", "1", "1", "0"}, {"2000", "1", "1", "20"}}));
     // The result grid of the window's design: 4 columns, 10 rows, one fixed row.
     Zdyzh::Grid grid{4, 10, 0, 1};
 };

@@ -89,25 +89,25 @@ TEST_P(MaturityRollTest, rollsTermAfterTerm) {
     calc::MaturityRoll roll(GetParam().start);
     for (const rtl::Ymd& expected : GetParam().maturities) {
         const rtl::Ymd maturity = roll.Next(GetParam().months);
-        EXPECT_EQ(maturity, expected) << maturity.year << "-" << maturity.month << "-"
-                                      << maturity.day;
+        EXPECT_EQ(maturity, expected)
+            << maturity.year << "-" << maturity.month << "-" << maturity.day;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, MaturityRollTest,
-    testing::Values(
-        RollCase{"day31IntoApril_staysOnThe1st",
-                 {2006, 1, 31},
-                 3,
-                 {{2006, 5, 1}, {2006, 8, 1}, {2006, 11, 1}, {2007, 2, 1}}},
-        RollCase{"day30IntoCommonFebruary", {2006, 11, 30}, 3, {{2007, 3, 1}}},
-        RollCase{"day29IntoLeapFebruary", {2007, 11, 29}, 3, {{2008, 2, 29}}},
-        RollCase{"day30IntoLeapFebruary", {2007, 11, 30}, 3, {{2008, 3, 1}}},
-        RollCase{"day29IntoFebruary2000", {1999, 11, 29}, 3, {{2000, 2, 29}}},
-        RollCase{"day31IntoNovemberBecomesDecember1", {2006, 8, 31}, 3, {{2006, 12, 1}}},
-        RollCase{"yearsCarry", {2006, 12, 2}, 12, {{2007, 12, 2}, {2008, 12, 2}}},
-        RollCase{"fiveYears", {2003, 2, 28}, 60, {{2008, 2, 28}, {2013, 2, 28}}}),
+    testing::Values(RollCase{"day31IntoApril_staysOnThe1st",
+                             {2006, 1, 31},
+                             3,
+                             {{2006, 5, 1}, {2006, 8, 1}, {2006, 11, 1}, {2007, 2, 1}}},
+                    RollCase{"day30IntoCommonFebruary", {2006, 11, 30}, 3, {{2007, 3, 1}}},
+                    RollCase{"day29IntoLeapFebruary", {2007, 11, 29}, 3, {{2008, 2, 29}}},
+                    RollCase{"day30IntoLeapFebruary", {2007, 11, 30}, 3, {{2008, 3, 1}}},
+                    RollCase{"day29IntoFebruary2000", {1999, 11, 29}, 3, {{2000, 2, 29}}},
+                    RollCase{
+                        "day31IntoNovemberBecomesDecember1", {2006, 8, 31}, 3, {{2006, 12, 1}}},
+                    RollCase{"yearsCarry", {2006, 12, 2}, 12, {{2007, 12, 2}, {2008, 12, 2}}},
+                    RollCase{"fiveYears", {2003, 2, 28}, 60, {{2008, 2, 28}, {2013, 2, 28}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WholeMonths, countsAMonthWhenTheWithdrawalDayReachesTheDepositDay) {
@@ -145,15 +145,21 @@ TEST_F(ScheduleTest, withdrawalBeforeDeposit_emptiesEveryCellAndKeepsTheRowCount
 
 TEST_F(ScheduleTest, amountThatIsNoNumber_failsBeforeAnyCellIsWritten) {
     Time("10000", {2006, 12, 2}, {2008, 12, 16});
-    EXPECT_EQ(Error([&] { Time("1..2", {2006, 12, 2}, {2006, 12, 1}); }),
+    EXPECT_EQ(Error([&] {
+                  Time("1..2", {2006, 12, 2}, {2006, 12, 1});
+              }),
               "'1..2' is not a valid floating point value");
-    EXPECT_EQ(Error([&] { Time("", {2006, 12, 2}, {2008, 12, 16}); }),
+    EXPECT_EQ(Error([&] {
+                  Time("", {2006, 12, 2}, {2008, 12, 16});
+              }),
               "'' is not a valid floating point value");
     EXPECT_EQ(Row(1), (Cells{"第1期", "3.00", "300.00", "60.00"}));
 }
 
 TEST_F(ScheduleTest, amountOf2To63_failsAfterTheHeadingsBeforeAnyRow) {
-    EXPECT_EQ(Error([&] { Time("9223372036854775808", {2006, 12, 2}, {2008, 12, 16}); }),
+    EXPECT_EQ(Error([&] {
+                  Time("9223372036854775808", {2006, 12, 2}, {2008, 12, 16});
+              }),
               "Invalid floating point operation");
     EXPECT_EQ(grid.RowCount(), 5);
     EXPECT_EQ(Row(0), kHeadings);
@@ -163,8 +169,8 @@ TEST_F(ScheduleTest, amountOf2To63_failsAfterTheHeadingsBeforeAnyRow) {
 }
 
 TEST_F(ScheduleTest, missingRate_endsTheRunKeepingTheRowsWritten) {
-    const Zdyzh::Grid onlyOneYear = MakeTable({"N4.0", "N2.0", "N2.0", "C12"},
-                                              {{"1990", "1", "1", "3.00"}});
+    const Zdyzh::Grid onlyOneYear =
+        MakeTable({"N4.0", "N2.0", "N2.0", "C12"}, {{"1990", "1", "1", "3.00"}});
     EXPECT_EQ(Error([&] {
                   calc::CalcTimeDeposit({"10000", {2006, 12, 2}, {2008, 12, 16}, 12, true},
                                         {onlyOneYear, taxTable}, grid);

@@ -1,6 +1,6 @@
+#include "rates/Rates.h"
 #include "../TableFixture.h"
 #include "Zdyzh/Grid.h"
-#include "rates/Rates.h"
 #include "rtl/errors.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +20,9 @@ std::string ErrorOf(const std::function<void()>& action) {
 }
 
 TEST(RateInForce, aChangeTakesEffectTheDayAfterItsDate) {
-    const Grid rates = MakeTable({"N4.0", "N2.0", "N2.0", "C0", "C12"},
-                                 {{"2002", "2", "21", "0.72", "1.98"},
-                                  {"2006", "8", "19", "0.72", "2.52"}});
+    const Grid rates =
+        MakeTable({"N4.0", "N2.0", "N2.0", "C0", "C12"},
+                  {{"2002", "2", "21", "0.72", "1.98"}, {"2006", "8", "19", "0.72", "2.52"}});
     const rtl::DateSerial d2 = EncodeDate(2006, 8, 19);
     EXPECT_EQ(rates::RateInForce(rates, d2, 12), 1.98L);
     EXPECT_EQ(rates::RateInForce(rates, d2 + 1, 12), 2.52L);
@@ -39,12 +39,11 @@ TEST(RateInForce, noRowBeforeTheDateOrNoColumn_raisesNamingTermAndDate) {
 }
 
 TEST(RateInForce, twoColumnsWithOneCode_leftOneAnswers) {
-    const Grid rates = MakeTable({"N4.0", "N2.0", "N2.0", "C3", "C3"},
-                                 {{"2000", "1", "1", "1.00", "2.00"}});
+    const Grid rates =
+        MakeTable({"N4.0", "N2.0", "N2.0", "C3", "C3"}, {{"2000", "1", "1", "1.00", "2.00"}});
     EXPECT_EQ(rates::RateInForce(rates, EncodeDate(2001, 1, 1), 3), 1.0L);
     // Both columns share the rows, so the right one cannot answer either before 2000.
-    EXPECT_NE(ErrorOf([&] { rates::RateInForce(rates, EncodeDate(1999, 1, 1), 3); }),
-              "no error");
+    EXPECT_NE(ErrorOf([&] { rates::RateInForce(rates, EncodeDate(1999, 1, 1), 3); }), "no error");
 }
 
 TEST(RateInForce, headingsCompareAsWholeTexts) {
@@ -54,9 +53,9 @@ TEST(RateInForce, headingsCompareAsWholeTexts) {
 }
 
 TEST(RateInForce, faultyCellsRaiseOnlyWhenVisited) {
-    const Grid rates = MakeTable({"N4.0", "N2.0", "N2.0", "C0"},
-                                 {{"bad", "1", "1", "x"}, {"2000", "1", "1", "0.72"},
-                                  {"2001", "2", "30", "0.5"}});
+    const Grid rates =
+        MakeTable({"N4.0", "N2.0", "N2.0", "C0"},
+                  {{"bad", "1", "1", "x"}, {"2000", "1", "1", "0.72"}, {"2001", "2", "30", "0.5"}});
     EXPECT_EQ(ErrorOf([&] { rates::RateInForce(rates, EncodeDate(2001, 1, 1), 0); }),
               "Invalid argument to date encode");
     const Grid good = MakeTable({"N4.0", "N2.0", "N2.0", "C0"},

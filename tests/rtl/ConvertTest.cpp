@@ -59,15 +59,15 @@ TEST_P(StrToFloatAccepts, givesTheValue) {
     EXPECT_EQ(rtl::StrToFloat(GetParam().text), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, StrToFloatAccepts,
-    testing::Values(RealCase{"whole", "10000", 10000.0L},
-                    RealCase{"fraction", "10000.99", 10000.99L},
-                    RealCase{"pointFirst", ".5", 0.5L}, RealCase{"pointLast", "3.", 3.0L},
-                    RealCase{"negative", "-3000", -3000.0L},
-                    RealCase{"exponent", "1.5E3", 1500.0L},
-                    RealCase{"blanksAround", "  2.25 ", 2.25L}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, StrToFloatAccepts,
+                         testing::Values(RealCase{"whole", "10000", 10000.0L},
+                                         RealCase{"fraction", "10000.99", 10000.99L},
+                                         RealCase{"pointFirst", ".5", 0.5L},
+                                         RealCase{"pointLast", "3.", 3.0L},
+                                         RealCase{"negative", "-3000", -3000.0L},
+                                         RealCase{"exponent", "1.5E3", 1500.0L},
+                                         RealCase{"blanksAround", "  2.25 ", 2.25L}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class StrToFloatRejects : public testing::TestWithParam<const char*> {};
 
@@ -82,8 +82,8 @@ TEST_P(StrToFloatRejects, withTheTextInTheMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, StrToFloatRejects,
-                         testing::Values("", ".", "1..2", "1.2.3", "-", "1,5", "12a", "e5",
-                                         "1e", "1e5000", "nan", "inf"));
+                         testing::Values("", ".", "1..2", "1.2.3", "-", "1,5", "12a", "e5", "1e",
+                                         "1e5000", "nan", "inf"));
 
 TEST(TruncToInt64, truncatesTowardZeroAndFailsBeyond63Bits) {
     EXPECT_EQ(rtl::TruncToInt64(10000.99L), 10000);

@@ -20,16 +20,15 @@ TEST_P(DateSerialTest, encodesAndDecodesBothWays) {
     EXPECT_EQ(rtl::DecodeDate(c.serial), c.date);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KnownDays, DateSerialTest,
-    testing::Values(SerialCase{"epoch", {1899, 12, 30}, 0},
-                    SerialCase{"firstOf1900", {1900, 1, 1}, 2},
-                    SerialCase{"firstSettlementDate", {1991, 3, 21}, 33318},
-                    SerialCase{"leapDay2000", {2000, 3, 21}, 36606},
-                    SerialCase{"lastSettlementDate", {2100, 12, 21}, 73405},
-                    SerialCase{"beforeEpoch", {1899, 12, 29}, -1},
-                    SerialCase{"firstYear", {1, 1, 1}, -693593}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(KnownDays, DateSerialTest,
+                         testing::Values(SerialCase{"epoch", {1899, 12, 30}, 0},
+                                         SerialCase{"firstOf1900", {1900, 1, 1}, 2},
+                                         SerialCase{"firstSettlementDate", {1991, 3, 21}, 33318},
+                                         SerialCase{"leapDay2000", {2000, 3, 21}, 36606},
+                                         SerialCase{"lastSettlementDate", {2100, 12, 21}, 73405},
+                                         SerialCase{"beforeEpoch", {1899, 12, 29}, -1},
+                                         SerialCase{"firstYear", {1, 1, 1}, -693593}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EncodeDate, impossibleDays_raiseDateEncodeError) {
     const rtl::Ymd bad[] = {{2007, 2, 29}, {2100, 2, 29}, {2006, 4, 31}, {2006, 13, 1},

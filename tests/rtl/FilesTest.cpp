@@ -1,5 +1,5 @@
-#include "rtl/errors.h"
 #include "rtl/files.h"
+#include "rtl/errors.h"
 #include "rtl/gbk.h"
 
 #include <gtest/gtest.h>

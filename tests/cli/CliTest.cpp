@@ -1,0 +1,146 @@
+#include "cli/Commands.h"
+#include "cli/Output.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result RunCli(std::vector<std::string> args) {
+    args.insert(args.begin(), "vantel-cli");
+    std::vector<const char*> argv;
+    for (const auto& arg : args) {
+        argv.push_back(arg.c_str());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = cli::RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err,
+                                           VANTEL_DATA_DIR);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> TimeArgs(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{"time",         "--amount",     "10000", "--deposit",
+                                  "2006-12-02",   "--withdrawal", "2008-12-16",
+                                  "--term",       "12"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+TEST(CliTime, text_printsAlignedColumnsThenTheSummary) {
+    const Result result = RunCli(TimeArgs());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "期数   年利率(%)  税前利息(元)  利息税(元)\n"
+                          "第1期  2.52       252.00        39.11\n"
+                          "第2期  3.87       395.20        16.84\n"
+                          "逾期   0.36       1.48          0.00\n"
+                          "合计              648.69        55.96\n"
+                          "本息合计（税后）：10592.73元\n");
+}
+
+TEST(CliTime, csvAndNoRollover) {
+    const Result result = RunCli(TimeArgs({"--no-rollover", "--format", "csv"}));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.substr(0, result.out.find("\r\n")), "期数,年利率(%),税前利息(元),利息税(元)");
+    EXPECT_NE(result.out.find("第1期,2.52,252.00,39.11\r\n逾期,"), std::string::npos);
+    EXPECT_EQ(result.out.find("本息合计"), std::string::npos);
+}
+
+TEST(CliFlexible, json_holdsEveryCellAndTheSummary) {
+    const Result result = RunCli({"flexible", "--amount", "10000", "--deposit", "2006-12-02",
+                                  "--withdrawal", "2006-12-20", "--format", "json"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "{\"cells\":[[\"摘要\",\"年利率(%)\",\"税前利息(元)\",\"利息税(元)\"],"
+                          "[\"未到期\",\"0.72\",\"3.60\",\"0.72\"],"
+                          "[\"合计\",\"\",\"3.60\",\"0.72\"],[\"\",\"\",\"\",\"\"]],"
+                          "\"summary\":\"本息合计（税后）：10002.88元\"}\n");
+}
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* message; // the first line on standard error
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(CliFailure, printsNothingAndExitsWithItsStatus) {
+    const Result result = RunCli(GetParam().args);
+    EXPECT_EQ(result.status, GetParam().status);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliFailure,
+    testing::Values(
+        FailureCase{"amountNoNumber",
+                    {"time", "--amount", "1..2", "--deposit", "2006-12-02", "--withdrawal",
+                     "2008-12-16", "--term", "12"},
+                    1,
+                    "'1..2' is not a valid floating point value"},
+        FailureCase{"withdrawalBeforeDeposit",
+                    {"flexible", "--amount", "1", "--deposit", "2008-12-17", "--withdrawal",
+                     "2008-12-16"},
+                    1,
+                    "错误（取款日期早于存款日期）！"},
+        FailureCase{"rateFileMissing",
+                    {"time", "--amount", "1", "--deposit", "2006-12-02", "--withdrawal",
+                     "2008-12-16", "--term", "12", "--rates", "/nonexistent/r.dhf"},
+                    1,
+                    "File not found"},
+        FailureCase{"dateNotARealDay",
+                    {"time", "--amount", "1", "--deposit", "2007-02-29", "--withdrawal",
+                     "2008-12-16", "--term", "12"},
+                    2,
+                    "--deposit: '2007-02-29' is not a real day as YYYY-MM-DD"},
+        FailureCase{"dateInAnotherForm",
+                    {"flexible", "--amount", "1", "--deposit", "20061202", "--withdrawal",
+                     "2008-12-16"},
+                    2,
+                    "--deposit: '20061202' is not a real day as YYYY-MM-DD"},
+        FailureCase{"termNotOffered",
+                    {"time", "--amount", "1", "--deposit", "2006-12-02", "--withdrawal",
+                     "2008-12-16", "--term", "18"},
+                    2,
+                    "--term: 18 not in {3,6,12,24,36,60}"},
+        FailureCase{"missingAmount",
+                    {"time", "--deposit", "2006-12-02", "--withdrawal", "2008-12-16", "--term",
+                     "12"},
+                    2,
+                    "--amount is required"},
+        FailureCase{"unknownFormat",
+                    {"flexible", "--amount", "1", "--deposit", "2006-12-02", "--withdrawal",
+                     "2008-12-16", "--format", "xml"},
+                    2,
+                    "--format: xml not in {text,csv,json}"},
+        FailureCase{"noCommand", {}, 2, "A subcommand is required"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliOutput, csvQuotesFieldsWithCommasQuotesAndLineBreaks) {
+    Zdyzh::Grid grid(3, 1, 0, 0);
+    grid.SetCell(0, 0, "a,b");
+    grid.SetCell(1, 0, "say \"hi\"");
+    grid.SetCell(2, 0, "plain");
+    std::ostringstream out;
+    cli::Print(out, {grid, std::nullopt}, cli::Format::Csv);
+    EXPECT_EQ(out.str(), "\"a,b\",\"say \"\"hi\"\"\",plain\r\n");
+}
+
+TEST(CliOutput, chineseCharactersTakeTwoColumns) {
+    EXPECT_EQ(cli::DisplayWidth("合计"), 4u);
+    EXPECT_EQ(cli::DisplayWidth("年利率(%)"), 9u);
+    EXPECT_EQ(cli::DisplayWidth("本息合计（税后）："), 18u);
+}
+
+} // namespace

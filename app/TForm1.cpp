@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "Zdyzh/Zdyzh.h"
+#include "calc/Demand.h"
 #include "rtl/errors.h"
 #include "rtl/files.h"
 #include "rtl/gbk.h"
@@ -166,6 +167,9 @@ void TForm1::CreateControls() {
     RadioGroup2->SetItemIndex(1);
 
     ListBox1 = MakeListBox(this, 376);
+    for (const std::string& item : calc::SettlementCalendar()) {
+        ListBox1->addItem(QString::fromStdString(item));
+    }
     ListBox2 = MakeListBox(this, 504);
 
     BitBtn3 = MakeButton("清空表格", this, 216, 360);
@@ -427,6 +431,20 @@ void TForm1::BitBtn1Click(QObject*) {
 
 void TForm1::BitBtn2Click(QObject*) {
     Memo1->hide();
+    if (RadioGroup2->ItemIndex() == 0) {
+        CalcDemandLedger();
+    }
+}
+
+void TForm1::CalcDemandLedger() {
+    std::vector<std::string> calendar;
+    for (int i = 0; i < ListBox1->count(); ++i) {
+        calendar.push_back(ListBox1->item(i)->text().toStdString());
+    }
+    if (calc::CalcDemandLedger(StringGrid2->Cells(), calendar, Tables()) ==
+        calc::LedgerOutcome::FirstEntryMissing) {
+        widgets::ShowMessage(calc::kFillInLedger);
+    }
 }
 
 void TForm1::BitBtn3Click(QObject*) {

@@ -79,6 +79,7 @@ class TForm1 : public QWidget {
     // Calculations and shared steps.
     void CalcTimeDeposit();
     void CalcFlexibleDeposit();
+    void CalcDemandLedger();
     void Recalculate();
     void ShowTermControls(bool Shown);
     void ClearResultRows();

@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "Zdyzh/Zdyzh.h"
+#include "calc/Demand.h"
 #include "calc/TermSchedule.h"
 #include "cli/Output.h"
 #include "rates/Rates.h"
@@ -130,6 +131,26 @@ void RunTermCommand(const TermCommand& options, const TermCalculation& calculati
     Print(out, {grid, outcome.summary}, FormatNamed(options.format));
 }
 
+struct LedgerCommand {
+    std::string file;
+    TableOptions tables;
+    std::string format = "text";
+};
+
+// The ledger is loaded as the window loads its template, with at least its 22 rows.
+void RunLedgerCommand(const LedgerCommand& options, std::ostream& out) {
+    const Loaded loaded = LoadTables(options.tables);
+    Zdyzh::Grid grid(4, 10, 0, 1);
+    Zdyzh::LoadTableFile(options.file, grid);
+    grid.SetRowCount(std::max(grid.RowCount(), 22));
+    const std::vector<std::string> calendar = calc::SettlementCalendar();
+    if (calc::CalcDemandLedger(grid, calendar, {loaded.rates, loaded.tax}) ==
+        calc::LedgerOutcome::FirstEntryMissing) {
+        throw CalculationFailed{calc::kFillInLedger};
+    }
+    Print(out, {grid, std::nullopt}, FormatNamed(options.format));
+}
+
 void DefaultTables(TableOptions& tables, const std::string& programDir) {
     if (tables.rates.empty()) {
         tables.rates = programDir + "/" + kRateFile;
@@ -153,6 +174,13 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     CLI::App* flexibleCommand =
         AddTermCommand(app, "flexible", "flexible deposit schedule", flexible, false);
 
+    LedgerCommand ledger;
+    CLI::App* ledgerCommand = app.add_subcommand("ledger", "demand-deposit ledger worked out");
+    ledgerCommand->add_option("FILE", ledger.file, "ledger in the template's table form")
+        ->required();
+    AddTableOptions(*ledgerCommand, ledger.tables);
+    AddFormatOption(*ledgerCommand, ledger.format);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -172,6 +200,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         } else if (flexibleCommand->parsed()) {
             DefaultTables(flexible.tables, programDir);
             RunTermCommand(flexible, calc::CalcFlexibleDeposit, printed);
+        } else if (ledgerCommand->parsed()) {
+            DefaultTables(ledger.tables, programDir);
+            RunLedgerCommand(ledger, printed);
         }
     } catch (const CalculationFailed& failure) {
         err << failure.message << '\n';

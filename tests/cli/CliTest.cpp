@@ -1,8 +1,10 @@
+#include "../TempDir.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -21,15 +23,14 @@ Result RunCli(std::vector<std::string> args) {
     }
     std::ostringstream out;
     std::ostringstream err;
-    const int status = cli::RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err,
-                                           VANTEL_DATA_DIR);
+    const int status =
+        cli::RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, VANTEL_DATA_DIR);
     return {status, out.str(), err.str()};
 }
 
 std::vector<std::string> TimeArgs(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args{"time",         "--amount",     "10000", "--deposit",
-                                  "2006-12-02",   "--withdrawal", "2008-12-16",
-                                  "--term",       "12"};
+    std::vector<std::string> args{"time",         "--amount",   "10000",  "--deposit", "2006-12-02",
+                                  "--withdrawal", "2008-12-16", "--term", "12"};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }
@@ -49,7 +50,8 @@ TEST(CliTime, text_printsAlignedColumnsThenTheSummary) {
 TEST(CliTime, csvAndNoRollover) {
     const Result result = RunCli(TimeArgs({"--no-rollover", "--format", "csv"}));
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out.substr(0, result.out.find("\r\n")), "期数,年利率(%),税前利息(元),利息税(元)");
+    EXPECT_EQ(result.out.substr(0, result.out.find("\r\n")),
+              "期数,年利率(%),税前利息(元),利息税(元)");
     EXPECT_NE(result.out.find("第1期,2.52,252.00,39.11\r\n逾期,"), std::string::npos);
     EXPECT_EQ(result.out.find("本息合计"), std::string::npos);
 }
@@ -83,49 +85,85 @@ TEST_P(CliFailure, printsNothingAndExitsWithItsStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, CliFailure,
-    testing::Values(
-        FailureCase{"amountNoNumber",
-                    {"time", "--amount", "1..2", "--deposit", "2006-12-02", "--withdrawal",
-                     "2008-12-16", "--term", "12"},
-                    1,
-                    "'1..2' is not a valid floating point value"},
-        FailureCase{"withdrawalBeforeDeposit",
-                    {"flexible", "--amount", "1", "--deposit", "2008-12-17", "--withdrawal",
-                     "2008-12-16"},
-                    1,
-                    "错误（取款日期早于存款日期）！"},
-        FailureCase{"rateFileMissing",
-                    {"time", "--amount", "1", "--deposit", "2006-12-02", "--withdrawal",
-                     "2008-12-16", "--term", "12", "--rates", "/nonexistent/r.dhf"},
-                    1,
-                    "File not found"},
-        FailureCase{"dateNotARealDay",
-                    {"time", "--amount", "1", "--deposit", "2007-02-29", "--withdrawal",
-                     "2008-12-16", "--term", "12"},
-                    2,
-                    "--deposit: '2007-02-29' is not a real day as YYYY-MM-DD"},
-        FailureCase{"dateInAnotherForm",
-                    {"flexible", "--amount", "1", "--deposit", "20061202", "--withdrawal",
-                     "2008-12-16"},
-                    2,
-                    "--deposit: '20061202' is not a real day as YYYY-MM-DD"},
-        FailureCase{"termNotOffered",
-                    {"time", "--amount", "1", "--deposit", "2006-12-02", "--withdrawal",
-                     "2008-12-16", "--term", "18"},
-                    2,
-                    "--term: 18 not in {3,6,12,24,36,60}"},
-        FailureCase{"missingAmount",
-                    {"time", "--deposit", "2006-12-02", "--withdrawal", "2008-12-16", "--term",
-                     "12"},
-                    2,
-                    "--amount is required"},
-        FailureCase{"unknownFormat",
-                    {"flexible", "--amount", "1", "--deposit", "2006-12-02", "--withdrawal",
-                     "2008-12-16", "--format", "xml"},
-                    2,
-                    "--format: xml not in {text,csv,json}"},
-        FailureCase{"noCommand", {}, 2, "A subcommand is required"}),
+    testing::Values(FailureCase{"amountNoNumber",
+                                {"time", "--amount", "1..2", "--deposit", "2006-12-02",
+                                 "--withdrawal", "2008-12-16", "--term", "12"},
+                                1,
+                                "'1..2' is not a valid floating point value"},
+                    FailureCase{"withdrawalBeforeDeposit",
+                                {"flexible", "--amount", "1", "--deposit", "2008-12-17",
+                                 "--withdrawal", "2008-12-16"},
+                                1,
+                                "错误（取款日期早于存款日期）！"},
+                    FailureCase{"rateFileMissing",
+                                {"time", "--amount", "1", "--deposit", "2006-12-02", "--withdrawal",
+                                 "2008-12-16", "--term", "12", "--rates", "/nonexistent/r.dhf"},
+                                1,
+                                "File not found"},
+                    FailureCase{"dateNotARealDay",
+                                {"time", "--amount", "1", "--deposit", "2007-02-29", "--withdrawal",
+                                 "2008-12-16", "--term", "12"},
+                                2,
+                                "--deposit: '2007-02-29' is not a real day as YYYY-MM-DD"},
+                    FailureCase{"dateInAnotherForm",
+                                {"flexible", "--amount", "1", "--deposit", "20061202",
+                                 "--withdrawal", "2008-12-16"},
+                                2,
+                                "--deposit: '20061202' is not a real day as YYYY-MM-DD"},
+                    FailureCase{"termNotOffered",
+                                {"time", "--amount", "1", "--deposit", "2006-12-02", "--withdrawal",
+                                 "2008-12-16", "--term", "18"},
+                                2,
+                                "--term: 18 not in {3,6,12,24,36,60}"},
+                    FailureCase{"missingAmount",
+                                {"time", "--deposit", "2006-12-02", "--withdrawal", "2008-12-16",
+                                 "--term", "12"},
+                                2,
+                                "--amount is required"},
+                    FailureCase{"unknownFormat",
+                                {"flexible", "--amount", "1", "--deposit", "2006-12-02",
+                                 "--withdrawal", "2008-12-16", "--format", "xml"},
+                                2,
+                                "--format: xml not in {text,csv,json}"},
+                    FailureCase{"noCommand", {}, 2, "A subcommand is required"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class CliLedger : public testing::Test {
+  protected:
+    std::string WriteLedger(const std::string& gbkLines) {
+        return dir.Write("ledger.dhf",
+                         "D8,C20,N14.2,N14.2\r\n\xC8\xD5\xC6\xDA,b,c,d\r\n" + gbkLines);
+    }
+    TempDir dir;
+};
+
+TEST_F(CliLedger, worksTheLedgerOutAsTheCalculateButtonDoes) {
+    // 结息 in GBK is BD E1 CF A2.
+    const std::string file = WriteLedger("20050601,a,10000,\r\n20050901,b,-3000,\r\n"
+                                         "20051201,\xBD\xE1\xCF\xA2,,\r\n");
+    const Result result = RunCli({"ledger", file, "--format", "csv"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("1,20050601,a,10000,10000.00\r\n"
+                              "2,20050901,b,-3000,7014.72\r\n"
+                              "3,20051201,结息,10.21,7024.93\r\n"),
+              std::string::npos);
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 22);
+    const Result text = RunCli({"ledger", file});
+    EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 5);
+}
+
+TEST_F(CliLedger, failuresGoToStandardError) {
+    const Result empty = RunCli({"ledger", WriteLedger(",,,\r\n")});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.out, "");
+    EXPECT_EQ(empty.err, "请填写存入和支取情况后计算！\n");
+    const Result missing = RunCli({"ledger", (dir.Path() / "none.dhf").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "File not found\n");
+    const Result dashes = RunCli({"ledger", WriteLedger("20050601,a,1,\r\n2005-09-01,b,1,\r\n")});
+    EXPECT_EQ(dashes.status, 1);
+    EXPECT_EQ(dashes.err, "'9-' is not a valid integer value\n");
+}
 
 TEST(CliOutput, csvQuotesFieldsWithCommasQuotesAndLineBreaks) {
     Zdyzh::Grid grid(3, 1, 0, 0);

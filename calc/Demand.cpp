@@ -1,0 +1,149 @@
+#include "calc/Demand.h"
+
+#include "rtl/convert.h"
+#include "rtl/gbk.h"
+#include "rtl/money.h"
+
+#include <algorithm>
+
+namespace calc {
+
+namespace {
+
+constexpr int kFirstSettlementYear = 1991;
+constexpr int kLastSettlementYear = 2100;
+constexpr int kSettlementDay = 21;
+
+// Where the segment that starts at segmentStart ends: the first settlement date after it, when
+// that date is not later than the span's end; otherwise the span's end.
+rtl::DateSerial SegmentEnd(std::span<const std::string> calendar, rtl::DateSerial segmentStart,
+                           rtl::DateSerial end) {
+    for (const std::string& item : calendar) {
+        const rtl::DateSerial date = rtl::StrToInt(item);
+        if (date > segmentStart) {
+            return std::min(date, end);
+        }
+    }
+    return end;
+}
+
+struct LedgerDate {
+    int year;
+    int month;
+    int day;
+};
+
+// Eight digits read by position: year in characters 1 to 4, month in 5 and 6, day in 7 and 8.
+// Positions count the bytes of the text as the files hold it, in GBK.
+LedgerDate ReadLedgerDate(const Zdyzh::Grid& grid, int row) {
+    const std::string text = rtl::Utf8ToGbk(grid.Cell(1, row));
+    const auto piece = [&](std::size_t position, std::size_t length) {
+        return rtl::StrToInt(
+            rtl::GbkToUtf8(position < text.size() ? text.substr(position, length) : ""));
+    };
+    const int year = piece(0, 4);
+    const int month = piece(4, 2);
+    const int day = piece(6, 2);
+    return {year, month, day};
+}
+
+rtl::DateSerial Serial(const LedgerDate& date) {
+    return rtl::EncodeDate(date.year, date.month, date.day);
+}
+
+long double Real(const Zdyzh::Grid& grid, int col, int row) {
+    return rtl::StrToFloat(grid.Cell(col, row));
+}
+
+// The interest between the entries of rows r and r + 1, on the balance written in row r.
+long double InterestToNextRow(const Zdyzh::Grid& grid, int row,
+                              std::span<const std::string> calendar, const Tables& tables) {
+    const LedgerDate from = ReadLedgerDate(grid, row);
+    const LedgerDate to = ReadLedgerDate(grid, row + 1);
+    const rtl::DateSerial start = Serial(from);
+    const rtl::DateSerial end = Serial(to);
+    return DemandInterest(calendar, tables, start, end, Real(grid, 4, row));
+}
+
+// Clears the amount of the first settlement row; tells whether there is one.
+bool ClearSettlementAmount(Zdyzh::Grid& grid) {
+    for (int row = 2; row < grid.RowCount(); ++row) {
+        if (grid.Cell(2, row) == kSettlementSummary) {
+            grid.SetCell(3, row, "");
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<std::string> SettlementCalendar() {
+    std::vector<std::string> items;
+    for (int year = kFirstSettlementYear; year <= kLastSettlementYear; ++year) {
+        for (int month : {3, 6, 9, 12}) {
+            items.push_back(rtl::IntToStr(rtl::EncodeDate(year, month, kSettlementDay)));
+        }
+    }
+    return items;
+}
+
+long double DemandInterest(std::span<const std::string> calendar, const Tables& tables,
+                           rtl::DateSerial start, rtl::DateSerial end, long double balance) {
+    long double totalInterest = 0;
+    long double totalTax = 0;
+    rtl::DateSerial segmentStart = start;
+    // Every settlement date inside the span is credited, however long the span.
+    for (;;) {
+        const rtl::DateSerial segmentEnd = SegmentEnd(calendar, segmentStart, end);
+        const rtl::DateSerial days = std::max(segmentEnd - segmentStart, 0);
+        const long double rate = rates::RateInForce(tables.rates, segmentEnd, 0);
+        const long double interest =
+            rate / 100 * static_cast<long double>(rtl::TruncToInt64(balance)) * days / 360;
+        const long double tax = rates::TaxOnInterest(segmentStart, segmentEnd, interest,
+                                                     tables.tax.dates, tables.tax.rates);
+        totalInterest += interest;
+        totalTax += tax;
+        if (segmentEnd >= end) {
+            break;
+        }
+        balance = balance + interest - tax;
+        segmentStart = segmentEnd;
+    }
+    return totalInterest - totalTax;
+}
+
+LedgerOutcome CalcDemandLedger(Zdyzh::Grid& grid, std::span<const std::string> calendar,
+                               const Tables& tables) {
+    if (grid.Cell(1, 2).empty() || grid.Cell(3, 2).empty()) {
+        return LedgerOutcome::FirstEntryMissing;
+    }
+    const bool settles = ClearSettlementAmount(grid);
+
+    long double balance = Real(grid, 3, 2);
+    int row = 2;
+    for (;; ++row) {
+        grid.SetCell(4, row, rtl::FormatMoney(balance));
+        if (grid.Cell(1, row + 1).empty()) {
+            break;
+        }
+        const long double interest = InterestToNextRow(grid, row, calendar, tables);
+        if (grid.Cell(3, row + 1).empty()) {
+            break;
+        }
+        // The balance goes on as written, rounded to cents.
+        const long double previous = Real(grid, 4, row);
+        const long double amount = Real(grid, 3, row + 1);
+        balance = amount + previous + interest;
+    }
+
+    if (settles) {
+        const long double interest = InterestToNextRow(grid, row, calendar, tables);
+        const long double closing = Real(grid, 4, row) + interest;
+        grid.SetCell(3, row + 1, rtl::FormatMoney(interest));
+        grid.SetCell(4, row + 1, rtl::FormatMoney(closing));
+    }
+    return LedgerOutcome::WorkedOut;
+}
+
+} // namespace calc

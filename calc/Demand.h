@@ -1,0 +1,37 @@
+#pragma once
+// Demand deposits: interest with quarterly settlement, and the ledger worked out in the result
+// grid (two heading rows, then entries of date YYYYMMDD, summary, amount and balance in columns
+// 1 to 4; a "结息" row closes it with the interest settled up to its date).
+
+#include "calc/Tables.h"
+#include "rtl/dates.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace calc {
+
+inline constexpr char kFillInLedger[] = "请填写存入和支取情况后计算！";
+inline constexpr char kSettlementSummary[] = "结息";
+
+// The settlement calendar: the date serials of the 21st of March, June, September and December
+// of 1991 to 2100, as five-digit texts, earliest first.
+std::vector<std::string> SettlementCalendar();
+
+// The interest after tax that a balance earns from start to end. The span is cut at every
+// settlement date inside it; each segment earns on the whole yuan of the balance at the demand
+// rate in force before the segment's end, and at each settlement date the segment's interest
+// after tax joins the balance. The calendar's items are read as integers.
+long double DemandInterest(std::span<const std::string> calendar, const Tables& tables,
+                           rtl::DateSerial start, rtl::DateSerial end, long double balance);
+
+enum class LedgerOutcome { WorkedOut, FirstEntryMissing };
+
+// Writes each entry's running balance and, where a settlement row closes the ledger, its settled
+// interest and closing balance. FirstEntryMissing (no date or amount in row 2) changes nothing;
+// the caller shows kFillInLedger. Conversion errors raise and leave what was written.
+LedgerOutcome CalcDemandLedger(Zdyzh::Grid& grid, std::span<const std::string> calendar,
+                               const Tables& tables);
+
+} // namespace calc

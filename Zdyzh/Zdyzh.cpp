@@ -2,7 +2,6 @@
 
 #include "Zdyzh/TextLines.h"
 #include "rtl/convert.h"
-#include "rtl/errors.h"
 #include "rtl/files.h"
 #include "rtl/gbk.h"
 
@@ -177,10 +176,6 @@ void LoadCommaTextFile(const std::string& fileName, Grid& grid) {
     }
     grid.SetRowCount(row);
     grid.SetFixedCols(0);
-}
-
-void LoadDbfFile(const std::string& fileName, Grid&) {
-    throw rtl::Exception("dBase tables are not supported yet: " + fileName);
 }
 
 void SplitFields(std::string_view line, char separator, std::vector<std::string>& fields) {

@@ -15,7 +15,18 @@ namespace Zdyzh {
 
 void LoadTableFile(const std::string& fileName, Grid& grid);
 void LoadCommaTextFile(const std::string& fileName, Grid& grid);
+// A dBase table: heading descriptors by field type in row 0, field names in row 1, one record
+// per row from row 2. Raises "Read beyond end of file" for a file shorter than its header
+// promises, before the grid is changed.
 void LoadDbfFile(const std::string& fileName, Grid& grid);
+
+// e^(exponent * ln |base|), negative for a negative base with an odd rounded exponent; 0 for a
+// base of 0.
+long double PowerOf(long double base, long double exponent);
+// The value of a hexadecimal text, 32-bit and wrapping; any byte adds its own digit value.
+std::int32_t HexToInt(std::string_view text);
+// The little-endian signed 32-bit value of four bytes.
+std::int32_t BytesToInt(unsigned char b0, unsigned char b1, unsigned char b2, unsigned char b3);
 
 // Splits the line at the separator into fields[0], fields[1], ...; stops when the array is full
 // or 32767 fields are stored, dropping the rest of the line. Entries not reached keep their text.

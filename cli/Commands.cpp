@@ -151,6 +151,18 @@ void RunLedgerCommand(const LedgerCommand& options, std::ostream& out) {
     Print(out, {grid, std::nullopt}, FormatNamed(options.format));
 }
 
+struct GridCommand {
+    std::string file;
+    std::string format = "text";
+};
+
+// Any table file through the table reader, by its extension; the grid starts as a new one does.
+void RunGridCommand(const GridCommand& options, std::ostream& out) {
+    Zdyzh::Grid grid;
+    Zdyzh::LoadTableFile(options.file, grid);
+    Print(out, {grid, std::nullopt, true}, FormatNamed(options.format));
+}
+
 void DefaultTables(TableOptions& tables, const std::string& programDir) {
     if (tables.rates.empty()) {
         tables.rates = programDir + "/" + kRateFile;
@@ -181,6 +193,12 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     AddTableOptions(*ledgerCommand, ledger.tables);
     AddFormatOption(*ledgerCommand, ledger.format);
 
+    GridCommand grid;
+    CLI::App* gridCommand = app.add_subcommand("grid", "any table file loaded and printed");
+    gridCommand->add_option("FILE", grid.file, "table file: .dhf, .txt, .sdf, .csv, .dbf ...")
+        ->required();
+    AddFormatOption(*gridCommand, grid.format);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -203,6 +221,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         } else if (ledgerCommand->parsed()) {
             DefaultTables(ledger.tables, programDir);
             RunLedgerCommand(ledger, printed);
+        } else if (gridCommand->parsed()) {
+            RunGridCommand(grid, printed);
         }
     } catch (const CalculationFailed& failure) {
         err << failure.message << '\n';

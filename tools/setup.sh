@@ -9,6 +9,7 @@ VANTEL_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev nlohmann-json3-dev
     fonts-arphic-uming
+    shapelib
 )
 
 vantel_install_missing() {

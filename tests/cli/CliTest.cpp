@@ -165,6 +165,21 @@ TEST_F(CliLedger, failuresGoToStandardError) {
     EXPECT_EQ(dashes.err, "'9-' is not a valid integer value\n");
 }
 
+TEST(CliGrid, printsAnyLayoutWithItsCursorInJson) {
+    TempDir dir;
+    const std::string fixed = dir.Write("t.sdf", "C3 C2\nabc de\nxyz|12\n");
+    const Result json = RunCli({"grid", fixed, "--format", "json"});
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.out, "{\"cells\":[[\"\",\"C3\",\"C2\"],[\"\",\"abc\",\"de\"],"
+                        "[\"1\",\"xyz\",\"12\"]],\"fixedRows\":2,\"col\":1,\"row\":2}\n");
+    const Result csv = RunCli({"grid", dir.Write("t.csv", "a,\"b,c\"\n"), "--format", "csv"});
+    EXPECT_EQ(csv.out, "a,\"b,c\",\r\n"); // every comma counts a column, quoted or not
+    const Result bad = RunCli({"grid", dir.Write("t.dhf", "N8,C1\nx,y\n")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "'' is not a valid integer value\n");
+    EXPECT_EQ(RunCli({"grid"}).status, 2);
+}
+
 TEST(CliOutput, csvQuotesFieldsWithCommasQuotesAndLineBreaks) {
     Zdyzh::Grid grid(3, 1, 0, 0);
     grid.SetCell(0, 0, "a,b");

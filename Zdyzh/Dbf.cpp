@@ -1,0 +1,215 @@
+#include "Zdyzh/Zdyzh.h"
+
+#include "rtl/convert.h"
+#include "rtl/dates.h"
+#include "rtl/files.h"
+#include "rtl/gbk.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace Zdyzh {
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 32;
+constexpr std::size_t kDescriptorSize = 32;
+// The Julian day number of 30 December 1899, the first date serial.
+constexpr std::int64_t kJulianDayOfSerialZero = 2415019;
+
+struct FieldDescriptor {
+    std::string name;
+    char type;
+    std::uint8_t length;
+    std::uint8_t decimals;
+};
+
+// The file's bytes read front to back; a read that comes short raises "Read beyond end of file".
+class ByteReader {
+  public:
+    explicit ByteReader(std::string content) : content_(std::move(content)) {}
+
+    std::string_view Read(std::size_t count) {
+        if (pos_ > content_.size() || content_.size() - pos_ < count) {
+            rtl::ThrowReadBeyondEnd();
+        }
+        const std::string_view bytes(content_.data() + pos_, count);
+        pos_ += count;
+        return bytes;
+    }
+    void Seek(std::size_t position) { pos_ = position; }
+    std::size_t Size() const { return content_.size(); }
+
+  private:
+    std::string content_;
+    std::size_t pos_ = 0;
+};
+
+unsigned char Byte(std::string_view bytes, std::size_t index) {
+    return index < bytes.size() ? static_cast<unsigned char>(bytes[index]) : 0;
+}
+
+// 256 to the power k, through the real power and its 15-digit text, as the header is read.
+std::int32_t PlaceValue(int k) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15Lg", PowerOf(256, k));
+    return rtl::StrToInt(text);
+}
+
+// Little-endian header integer; 32-bit arithmetic that wraps.
+std::int32_t HeaderInteger(std::string_view header, std::size_t offset, int bytes) {
+    std::uint32_t sum = 0;
+    for (int k = 0; k < bytes; ++k) {
+        sum += static_cast<std::uint32_t>(Byte(header, offset + static_cast<std::size_t>(k))) *
+               static_cast<std::uint32_t>(PlaceValue(k));
+    }
+    return static_cast<std::int32_t>(sum);
+}
+
+FieldDescriptor ReadDescriptor(ByteReader& reader) {
+    const std::string_view bytes = reader.Read(kDescriptorSize);
+    const std::string_view nameBytes = bytes.substr(0, 10);
+    return {std::string(nameBytes.substr(0, nameBytes.find('\0'))), bytes[11], Byte(bytes, 16),
+            Byte(bytes, 17)};
+}
+
+std::string Heading(const FieldDescriptor& field) {
+    const std::string length = rtl::IntToStr(field.length);
+    switch (field.type) {
+    case 'L':
+        return "C1";
+    case 'M':
+        return "M8.0";
+    case 'N':
+        return "N" + length + "." + rtl::IntToStr(field.decimals);
+    case 'T':
+        return "C14";
+    default:
+        return std::string(1, field.type) + length;
+    }
+}
+
+// "19" or "20", then the day as yy-mm-dd, then the hours and minutes.
+std::string DateTimeText(std::string_view bytes) {
+    const std::int64_t julianDay = static_cast<std::uint32_t>(
+        BytesToInt(Byte(bytes, 0), Byte(bytes, 1), Byte(bytes, 2), Byte(bytes, 3)));
+    const auto day = static_cast<rtl::DateSerial>(julianDay - kJulianDayOfSerialZero);
+    const std::int32_t milliseconds =
+        BytesToInt(Byte(bytes, 4), Byte(bytes, 5), Byte(bytes, 6), Byte(bytes, 7));
+    const std::int32_t seconds = milliseconds / 1000;
+    const std::int32_t hours = seconds / 3600;
+    const std::int32_t minutes = (seconds - 3600 * hours) / 60;
+    const rtl::Ymd date = rtl::DecodeDate(day);
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%02d-%02d-%02d %.2d:%.2d", day > 36525 ? "20" : "19",
+                  std::abs(date.year % 100), date.month, date.day, hours, minutes);
+    return text;
+}
+
+std::string CellText(const FieldDescriptor& field, std::string_view bytes) {
+    switch (field.type) {
+    case 'M':
+        return rtl::IntToStr(
+            BytesToInt(Byte(bytes, 0), Byte(bytes, 1), Byte(bytes, 2), Byte(bytes, 3)));
+    case 'T':
+        return DateTimeText(bytes);
+    default:
+        return rtl::GbkToUtf8(bytes);
+    }
+}
+
+// The header's promise of records must fit in the file before the grid is sized for them.
+void CheckRecordsFit(const ByteReader& reader, std::int32_t headerLength, std::int32_t records,
+                     const std::vector<FieldDescriptor>& fields) {
+    if (records <= 0) {
+        return;
+    }
+    std::uint64_t recordLength = 1;
+    for (const FieldDescriptor& field : fields) {
+        recordLength += field.length;
+    }
+    const std::uint64_t needed = static_cast<std::uint64_t>(std::max(headerLength, 0)) +
+                                 static_cast<std::uint64_t>(records) * recordLength;
+    if (needed > reader.Size()) {
+        rtl::ThrowReadBeyondEnd();
+    }
+}
+
+} // namespace
+
+void LoadDbfFile(const std::string& fileName, Grid& grid) {
+    ByteReader reader(rtl::ReadWholeFile(fileName));
+    const std::string_view header = reader.Read(kHeaderSize);
+    const std::int32_t records = HeaderInteger(header, 4, 4);
+    const std::int32_t headerLength = HeaderInteger(header, 8, 2);
+    const std::int32_t fieldCount = (headerLength - 33) / 32;
+
+    std::vector<FieldDescriptor> fields;
+    for (std::int32_t k = 0; k < fieldCount; ++k) {
+        fields.push_back(ReadDescriptor(reader));
+    }
+    CheckRecordsFit(reader, headerLength, records, fields);
+    reader.Seek(static_cast<std::size_t>(std::max(headerLength, 0)));
+
+    // Counts wrap as 32-bit integers: a record count of 2^31 or more gives no rows.
+    grid.SetRowCount(static_cast<std::int32_t>(static_cast<std::uint32_t>(records) + 2u));
+    grid.SetColCount(fieldCount + 1);
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        grid.SetCell(static_cast<int>(k) + 1, 0, Heading(fields[k]));
+        grid.SetCell(static_cast<int>(k) + 1, 1, rtl::GbkToUtf8(fields[k].name));
+    }
+    for (std::int32_t row = 2; row <= records + 1 && row < grid.RowCount(); ++row) {
+        grid.SetCell(0, row, rtl::IntToStr(row - 1));
+        reader.Read(1); // the deletion flag: deleted records are shown like the others
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            grid.SetCell(static_cast<int>(k) + 1, row,
+                         CellText(fields[k], reader.Read(fields[k].length)));
+        }
+    }
+    grid.SetCol(1);
+    grid.SetRow(2);
+    grid.SetFixedRows(2);
+}
+
+long double PowerOf(long double base, long double exponent) {
+    const long double rounded = std::nearbyint(exponent);
+    const bool oddExponent = std::fmod(rounded, 2.0L) != 0;
+    if (base < 0 && oddExponent) {
+        return -std::exp(exponent * std::log(std::fabs(base)));
+    }
+    if (base == 0) {
+        return 0;
+    }
+    return std::exp(exponent * std::log(std::fabs(base)));
+}
+
+std::int32_t HexToInt(std::string_view text) {
+    const std::size_t length = text.size();
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::size_t power = length - 1 - i;
+        // 16 to the power 8 or more is a multiple of 2^32: it adds nothing to a 32-bit sum.
+        if (power >= 8) {
+            continue;
+        }
+        int v = static_cast<unsigned char>(text[i]);
+        if (v >= 'a' && v <= 'z') {
+            v -= 'a' - 'A';
+        }
+        const int digit = v <= 58 ? v - 48 : v - 55;
+        const auto place =
+            static_cast<std::int64_t>(std::llround(PowerOf(16, static_cast<long double>(power))));
+        sum += static_cast<std::uint32_t>(digit * place);
+    }
+    return static_cast<std::int32_t>(sum);
+}
+
+std::int32_t BytesToInt(unsigned char b0, unsigned char b1, unsigned char b2, unsigned char b3) {
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X", b3, b2, b1, b0);
+    return HexToInt(hex);
+}
+
+} // namespace Zdyzh

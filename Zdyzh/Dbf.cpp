@@ -135,6 +135,7 @@ void CheckRecordsFit(const ByteReader& reader, std::int32_t headerLength, std::i
     if (needed > reader.Size()) {
         rtl::ThrowReadBeyondEnd();
     }
+    CellBudget(reader.Size()).Spend(static_cast<std::uint64_t>(records) * (fields.size() + 1));
 }
 
 } // namespace

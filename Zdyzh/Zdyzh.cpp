@@ -2,6 +2,7 @@
 
 #include "Zdyzh/TextLines.h"
 #include "rtl/convert.h"
+#include "rtl/errors.h"
 #include "rtl/files.h"
 #include "rtl/gbk.h"
 
@@ -76,8 +77,19 @@ void SetLoadedCursor(Grid& grid) {
     grid.SetFixedRows(2);
 }
 
+// The cells of a row that hold text: up to its last non-empty field.
+std::size_t FilledCells(const std::vector<std::string>& fields) {
+    std::size_t filled = fields.size() - 1;
+    while (filled > 0 && fields[filled - 1].empty()) {
+        --filled;
+    }
+    return filled;
+}
+
 void LoadSeparatedFile(const std::string& fileName, Grid& grid, LayoutChoice choice) {
-    TextLines lines(rtl::ReadWholeFile(fileName));
+    std::string content = rtl::ReadWholeFile(fileName);
+    CellBudget budget(content.size());
+    TextLines lines(std::move(content));
     const char separator = choice.separator;
     const std::string_view firstLine = lines.ReadLine();
     const int separators = CountSeparators(firstLine, std::string_view(&separator, 1));
@@ -102,6 +114,7 @@ void LoadSeparatedFile(const std::string& fileName, Grid& grid, LayoutChoice cho
         } else {
             SplitFields(line, separator, fields);
         }
+        budget.Spend(FilledCells(fields) + 1);
         grid.SetRowCount(grid.RowCount() + 1);
         SetGridRow(grid, grid.RowCount() - 1, fields);
         if (lines.AtEnd()) {
@@ -176,6 +189,13 @@ void LoadCommaTextFile(const std::string& fileName, Grid& grid) {
     }
     grid.SetRowCount(row);
     grid.SetFixedCols(0);
+}
+
+void CellBudget::Spend(std::uint64_t cells) {
+    if (cells > left_) {
+        throw rtl::Exception("表格文件有误：单元格数远超文件内容");
+    }
+    left_ -= cells;
 }
 
 void SplitFields(std::string_view line, char separator, std::vector<std::string>& fields) {

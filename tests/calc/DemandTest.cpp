@@ -239,8 +239,13 @@ TEST_P(LedgerFailureTest, stopsWithTheConversionErrorKeepingWhatWasWritten) {
     for (std::size_t i = 0; i < GetParam().balances.size(); ++i) {
         EXPECT_EQ(Balance(static_cast<int>(i) + 2), GetParam().balances[i]) << "row " << i + 2;
     }
+    // Every entry the user typed stays; only a settlement row's amount is cleared.
     for (std::size_t i = 0; i < GetParam().entries.size(); ++i) {
-        EXPECT_EQ(ledger.Cell(1, static_cast<int>(i) + 2), GetParam().entries[i][0]);
+        const auto& entry = GetParam().entries[i];
+        const int row = static_cast<int>(i) + 2;
+        EXPECT_EQ(ledger.Cell(1, row), entry[0]);
+        EXPECT_EQ(ledger.Cell(2, row), entry[1]);
+        EXPECT_EQ(ledger.Cell(3, row), entry[1] == calc::kSettlementSummary ? "" : entry[2]);
     }
 }
 

@@ -90,6 +90,12 @@ std::vector<std::string> SettlementCalendar() {
 
 long double DemandInterest(std::span<const std::string> calendar, const Tables& tables,
                            rtl::DateSerial start, rtl::DateSerial end, long double balance) {
+    const DemandEarnings earnings = DemandEarningsOf(calendar, tables, start, end, balance);
+    return earnings.interest - earnings.tax;
+}
+
+DemandEarnings DemandEarningsOf(std::span<const std::string> calendar, const Tables& tables,
+                                rtl::DateSerial start, rtl::DateSerial end, long double balance) {
     long double totalInterest = 0;
     long double totalTax = 0;
     rtl::DateSerial segmentStart = start;
@@ -110,7 +116,7 @@ long double DemandInterest(std::span<const std::string> calendar, const Tables& 
         balance = balance + interest - tax;
         segmentStart = segmentEnd;
     }
-    return totalInterest - totalTax;
+    return {totalInterest, totalTax};
 }
 
 LedgerOutcome CalcDemandLedger(Zdyzh::Grid& grid, std::span<const std::string> calendar,

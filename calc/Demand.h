@@ -26,6 +26,14 @@ std::vector<std::string> SettlementCalendar();
 long double DemandInterest(std::span<const std::string> calendar, const Tables& tables,
                            rtl::DateSerial start, rtl::DateSerial end, long double balance);
 
+// The same span's interest before tax and its tax, each summed over the segments.
+struct DemandEarnings {
+    long double interest;
+    long double tax;
+};
+DemandEarnings DemandEarningsOf(std::span<const std::string> calendar, const Tables& tables,
+                                rtl::DateSerial start, rtl::DateSerial end, long double balance);
+
 enum class LedgerOutcome { WorkedOut, FirstEntryMissing };
 
 // Writes each entry's running balance and, where a settlement row closes the ledger, its settled

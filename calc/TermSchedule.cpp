@@ -117,7 +117,8 @@ TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
     // The summary agrees with the amount and the two figures of the total row as shown.
     const long double afterTax = (rtl::StrToFloat(inputs.amount) + rtl::StrToFloat(totalInterest)) -
                                  rtl::StrToFloat(totalTax);
-    return {false, "本息合计（税后）：" + rtl::FormatMoney(afterTax) + "元"};
+    const std::string shown = rtl::FormatMoney(afterTax);
+    return {false, "本息合计（税后）：" + shown + "元", shown};
 }
 
 // The common start of both schedules: read the amount, make the two dates and check their order.
@@ -132,7 +133,7 @@ TermOutcome Calculate(const TermInputs& inputs, const Tables& tables, Zdyzh::Gri
         rtl::EncodeDate(inputs.withdrawal.year, inputs.withdrawal.month, inputs.withdrawal.day);
     if (withdrawalSerial < depositSerial) {
         EmptyRows(grid, 0);
-        return {true, ""};
+        return {true, "", ""};
     }
     const ScheduleRules rules = chooseRules(WholeMonths(depositStart, inputs.withdrawal));
     return RunSchedule(inputs, rules, depositSerial, withdrawalSerial, depositStart, amount, tables,

@@ -25,6 +25,8 @@ struct TermOutcome {
     bool withdrawalBeforeDeposit = false;
     // "本息合计（税后）：<total>元"; empty when withdrawalBeforeDeposit.
     std::string summary;
+    // The total after tax alone, as the summary shows it.
+    std::string afterTax;
 };
 
 // Errors (an amount that is no number, a missing rate, an amount beyond 64-bit yuan) raise and

@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "Zdyzh/Zdyzh.h"
+#include "calc/Compare.h"
 #include "calc/Demand.h"
 #include "calc/TermSchedule.h"
 #include "cli/Output.h"
@@ -131,6 +132,21 @@ void RunTermCommand(const TermCommand& options, const TermCalculation& calculati
     Print(out, {grid, outcome.summary}, FormatNamed(options.format));
 }
 
+// Every choice for the amount and dates, best first.
+void RunCompareCommand(const TermCommand& options, std::ostream& out) {
+    const Loaded loaded = LoadTables(options.tables);
+    const std::vector<std::string> calendar = calc::SettlementCalendar();
+    const calc::Comparison comparison =
+        calc::CompareChoices(options.amount, ParseDate(options.deposit),
+                             ParseDate(options.withdrawal), {loaded.rates, loaded.tax}, calendar);
+    if (comparison.withdrawalBeforeDeposit) {
+        throw CalculationFailed{calc::kWithdrawalBeforeDeposit};
+    }
+    Zdyzh::Grid grid(4, 1, 0, 1);
+    calc::WriteComparison(comparison, grid);
+    Print(out, {grid, std::nullopt}, FormatNamed(options.format));
+}
+
 struct LedgerCommand {
     std::string file;
     TableOptions tables;
@@ -186,6 +202,10 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     CLI::App* flexibleCommand =
         AddTermCommand(app, "flexible", "flexible deposit schedule", flexible, false);
 
+    TermCommand compare;
+    CLI::App* compareCommand =
+        AddTermCommand(app, "compare", "every choice side by side, best first", compare, false);
+
     LedgerCommand ledger;
     CLI::App* ledgerCommand = app.add_subcommand("ledger", "demand-deposit ledger worked out");
     ledgerCommand->add_option("FILE", ledger.file, "ledger in the template's table form")
@@ -218,6 +238,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         } else if (flexibleCommand->parsed()) {
             DefaultTables(flexible.tables, programDir);
             RunTermCommand(flexible, calc::CalcFlexibleDeposit, printed);
+        } else if (compareCommand->parsed()) {
+            DefaultTables(compare.tables, programDir);
+            RunCompareCommand(compare, printed);
         } else if (ledgerCommand->parsed()) {
             DefaultTables(ledger.tables, programDir);
             RunLedgerCommand(ledger, printed);

@@ -1,5 +1,7 @@
 #include "cli/Output.h"
 
+#include "Zdyzh/GridText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <ostream>
@@ -57,29 +59,6 @@ void PrintText(std::ostream& out, const Printed& printed) {
     }
 }
 
-std::string CsvField(const std::string& cell) {
-    if (cell.find_first_of(",\"\r\n") == std::string::npos) {
-        return cell;
-    }
-    std::string quoted = "\"";
-    for (char c : cell) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
-}
-
-void PrintCsv(std::ostream& out, const Zdyzh::Grid& grid) {
-    for (int row = 0; row < grid.RowCount(); ++row) {
-        for (int col = 0; col < grid.ColCount(); ++col) {
-            out << (col > 0 ? "," : "") << CsvField(grid.Cell(col, row));
-        }
-        out << "\r\n";
-    }
-}
-
 void PrintJson(std::ostream& out, const Printed& printed) {
     const Zdyzh::Grid& grid = printed.grid;
     nlohmann::ordered_json cells = nlohmann::ordered_json::array();
@@ -127,7 +106,7 @@ void Print(std::ostream& out, const Printed& printed, Format format) {
         PrintText(out, printed);
         break;
     case Format::Csv:
-        PrintCsv(out, printed.grid);
+        out << Zdyzh::GridToCsv(printed.grid);
         break;
     case Format::Json:
         PrintJson(out, printed);

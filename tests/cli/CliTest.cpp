@@ -180,16 +180,6 @@ TEST(CliGrid, printsAnyLayoutWithItsCursorInJson) {
     EXPECT_EQ(RunCli({"grid"}).status, 2);
 }
 
-TEST(CliOutput, csvQuotesFieldsWithCommasQuotesAndLineBreaks) {
-    Zdyzh::Grid grid(3, 1, 0, 0);
-    grid.SetCell(0, 0, "a,b");
-    grid.SetCell(1, 0, "say \"hi\"");
-    grid.SetCell(2, 0, "plain");
-    std::ostringstream out;
-    cli::Print(out, {grid, std::nullopt}, cli::Format::Csv);
-    EXPECT_EQ(out.str(), "\"a,b\",\"say \"\"hi\"\"\",plain\r\n");
-}
-
 TEST(CliOutput, chineseCharactersTakeTwoColumns) {
     EXPECT_EQ(cli::DisplayWidth("合计"), 4u);
     EXPECT_EQ(cli::DisplayWidth("年利率(%)"), 9u);

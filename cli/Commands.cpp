@@ -6,9 +6,11 @@
 #include "calc/TermSchedule.h"
 #include "cli/Output.h"
 #include "rates/Rates.h"
+#include "report/Report.h"
 #include "rtl/dates.h"
 
 #include <CLI/CLI.hpp>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <functional>
@@ -77,6 +79,13 @@ void AddFormatOption(CLI::App& command, std::string& format) {
         ->check(CLI::IsMember({"text", "csv", "json"}));
 }
 
+// The schedules can also be written as a printed page.
+void AddScheduleFormatOptions(CLI::App& command, std::string& format, std::string& output) {
+    command.add_option("--format", format, "text, csv, json or pdf")
+        ->check(CLI::IsMember({"text", "csv", "json", "pdf"}));
+    command.add_option("--output", output, "the PDF file to write (with --format pdf)");
+}
+
 Format FormatNamed(const std::string& name) {
     return name == "csv" ? Format::Csv : name == "json" ? Format::Json : Format::Text;
 }
@@ -94,16 +103,19 @@ struct TermCommand {
     bool noRollover = false;
     TableOptions tables;
     std::string format = "text";
+    std::string output;
+    bool timeDeposit = false; // a term and the rollover switch; flexible deposits have neither
 };
 
 CLI::App* AddTermCommand(CLI::App& app, const char* name, const char* description,
-                         TermCommand& options, bool withTerm) {
+                         TermCommand& options, bool withTerm, bool withPdf) {
     CLI::App* command = app.add_subcommand(name, description);
     command->add_option("--amount", options.amount, "amount in yuan, as typed")->required();
     command->add_option("--deposit", options.deposit, "deposit date")->required()->check(RealDay());
     command->add_option("--withdrawal", options.withdrawal, "withdrawal date")
         ->required()
         ->check(RealDay());
+    options.timeDeposit = withTerm;
     if (withTerm) {
         command->add_option("--term", options.term, "term in months")
             ->required()
@@ -111,8 +123,53 @@ CLI::App* AddTermCommand(CLI::App& app, const char* name, const char* descriptio
         command->add_flag("--no-rollover", options.noRollover, "no automatic rollover");
     }
     AddTableOptions(*command, options.tables);
-    AddFormatOption(*command, options.format);
+    if (withPdf) {
+        AddScheduleFormatOptions(*command, options.format, options.output);
+    } else {
+        AddFormatOption(*command, options.format);
+    }
     return command;
+}
+
+// Qt draws the page; without a display it draws offscreen.
+void EnsureGuiApplication() {
+    if (QGuiApplication::instance()) {
+        return;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // Qt's remarks about the environment (no runtime folder, fonts) are not the command's output.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) {
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+        }
+    });
+    static int argc = 1;
+    static char name[] = "vantel-cli";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+}
+
+void WriteSchedulePdf(const TermCommand& options, const Zdyzh::Grid& grid,
+                      const std::string& summary) {
+    EnsureGuiApplication();
+    const bool timeDeposit = options.timeDeposit;
+    report::Report page{timeDeposit ? "整存整取利息计算" : "定活两便利息计算",
+                        {{"存款金额（元）", QString::fromStdString(options.amount)},
+                         {"存款日期", QString::fromStdString(options.deposit)},
+                         {"取款日期", QString::fromStdString(options.withdrawal)}},
+                        &grid,
+                        {0, 1, 2, 3},
+                        QString::fromStdString(summary),
+                        QDate::currentDate()};
+    if (timeDeposit) {
+        page.inputs.append({QString("存期"), QString::number(options.term) + "个月"});
+        page.inputs.append({QString("自动转存"), QString(options.noRollover ? "否" : "是")});
+    }
+    if (!report::WritePdf(page, QString::fromStdString(options.output))) {
+        throw CalculationFailed{"无法写入文件：" + options.output};
+    }
 }
 
 using TermCalculation =
@@ -128,6 +185,10 @@ void RunTermCommand(const TermCommand& options, const TermCalculation& calculati
     const calc::TermOutcome outcome = calculation(inputs, {loaded.rates, loaded.tax}, grid);
     if (outcome.withdrawalBeforeDeposit) {
         throw CalculationFailed{calc::kWithdrawalBeforeDeposit};
+    }
+    if (options.format == "pdf") {
+        WriteSchedulePdf(options, grid, outcome.summary);
+        return;
     }
     Print(out, {grid, outcome.summary}, FormatNamed(options.format));
 }
@@ -197,14 +258,14 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
     TermCommand time;
     CLI::App* timeCommand =
-        AddTermCommand(app, "time", "lump-sum time deposit schedule", time, true);
+        AddTermCommand(app, "time", "lump-sum time deposit schedule", time, true, true);
     TermCommand flexible;
     CLI::App* flexibleCommand =
-        AddTermCommand(app, "flexible", "flexible deposit schedule", flexible, false);
+        AddTermCommand(app, "flexible", "flexible deposit schedule", flexible, false, true);
 
     TermCommand compare;
-    CLI::App* compareCommand =
-        AddTermCommand(app, "compare", "every choice side by side, best first", compare, false);
+    CLI::App* compareCommand = AddTermCommand(
+        app, "compare", "every choice side by side, best first", compare, false, false);
 
     LedgerCommand ledger;
     CLI::App* ledgerCommand = app.add_subcommand("ledger", "demand-deposit ledger worked out");
@@ -227,6 +288,12 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     } catch (const CLI::ParseError& error) {
         err << error.what() << '\n' << "Run with --help for more information.\n";
         return 2;
+    }
+    for (const TermCommand* schedule : {&time, &flexible}) {
+        if (schedule->format == "pdf" && schedule->output.empty()) {
+            err << "--output is required with --format pdf\n";
+            return 2;
+        }
     }
 
     // The output is built first, so a failure prints nothing on standard output.

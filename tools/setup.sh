@@ -10,6 +10,7 @@ VANTEL_PACKAGES=(
     libcli11-dev nlohmann-json3-dev
     fonts-arphic-uming
     shapelib
+    poppler-utils
 )
 
 vantel_install_missing() {

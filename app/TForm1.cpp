@@ -1,6 +1,8 @@
 #include "app/TForm1.h"
 
 #include "Zdyzh/Zdyzh.h"
+#include "app/ResultMenu.h"
+#include "calc/Compare.h"
 #include "calc/Demand.h"
 #include "rtl/errors.h"
 #include "rtl/files.h"
@@ -97,6 +99,7 @@ TForm1::TForm1(Environment environment, QWidget* parent)
     CreateControls();
     SetTabOrder();
     WireEvents();
+    ResultGridMenu = new ResultMenu(*this);
     Run([this] { FormCreate(this); });
 }
 
@@ -287,6 +290,12 @@ void TForm1::RunTermCalculation(TermCalculation calculation) {
     }
 }
 
+calc::Comparison TForm1::CompareChoices() const {
+    const calc::TermInputs inputs = ReadTermInputs();
+    return calc::CompareChoices(inputs.amount, inputs.deposit, inputs.withdrawal, Tables(),
+                                SettlementCalendar());
+}
+
 void TForm1::CalcTimeDeposit() {
     Label5->show();
     Memo1->hide();
@@ -436,12 +445,16 @@ void TForm1::BitBtn2Click(QObject*) {
     }
 }
 
-void TForm1::CalcDemandLedger() {
+std::vector<std::string> TForm1::SettlementCalendar() const {
     std::vector<std::string> calendar;
     for (int i = 0; i < ListBox1->count(); ++i) {
         calendar.push_back(ListBox1->item(i)->text().toStdString());
     }
-    if (calc::CalcDemandLedger(StringGrid2->Cells(), calendar, Tables()) ==
+    return calendar;
+}
+
+void TForm1::CalcDemandLedger() {
+    if (calc::CalcDemandLedger(StringGrid2->Cells(), SettlementCalendar(), Tables()) ==
         calc::LedgerOutcome::FirstEntryMissing) {
         widgets::ShowMessage(calc::kFillInLedger);
     }

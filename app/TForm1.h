@@ -5,6 +5,7 @@
 // handler runs inside widgets::Deliver, so an error ends the handler with an error box and the
 // window goes on.
 
+#include "calc/Compare.h"
 #include "calc/TermSchedule.h"
 #include "rates/Rates.h"
 #include "widgets/Controls.h"
@@ -19,6 +20,7 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class ResultMenu;
 
 class TForm1 : public QWidget {
   public:
@@ -56,6 +58,8 @@ class TForm1 : public QWidget {
     QListWidget* ListBox1;
     QListWidget* ListBox2;
     QPushButton* BitBtn3;
+    // Added beside the design: the result grid's context menu.
+    ResultMenu* ResultGridMenu;
 
     // Event handlers.
     void FormCreate(QObject* Sender);
@@ -85,6 +89,11 @@ class TForm1 : public QWidget {
     void ClearResultRows();
 
     const rates::TaxTable& TaxTable() const { return taxTable_; }
+    // Every choice for the amount and dates on the window, best first.
+    calc::Comparison CompareChoices() const;
+    calc::TermInputs ReadTermInputs() const;
+    // Runs a handler as the platform delivers an event: errors are reported, the grid catches up.
+    void Run(const std::function<void()>& handler);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -96,13 +105,11 @@ class TForm1 : public QWidget {
     void CreateControls();
     void WireEvents();
     void SetTabOrder();
-    // Runs a handler as the platform delivers an event: errors are reported, the grid catches up.
-    void Run(const std::function<void()>& handler);
     void SetSummary(const QString& text);
     void SyncGrids();
     std::string ProgramFile(const char* name) const;
-    calc::TermInputs ReadTermInputs() const;
     calc::Tables Tables() const;
+    std::vector<std::string> SettlementCalendar() const;
     void RunTermCalculation(TermCalculation calculation);
 
     Environment environment_;

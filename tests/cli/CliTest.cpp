@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -178,6 +180,39 @@ TEST(CliGrid, printsAnyLayoutWithItsCursorInJson) {
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.err, "'' is not a valid integer value\n");
     EXPECT_EQ(RunCli({"grid"}).status, 2);
+}
+
+TEST(CliPdf, writesThePrintedScheduleToTheOutputFile) {
+    TempDir dir;
+    const std::string pdf = (dir.Path() / "schedule.pdf").string();
+    const Result result = RunCli(TimeArgs({"--format", "pdf", "--output", pdf}));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    const std::string text = dir.Write("read.sh", "") + ".txt";
+    ASSERT_EQ(std::system(("pdftotext '" + pdf + "' '" + text + "'").c_str()), 0);
+    std::ifstream in(text);
+    const std::string content((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(content.find("本息合计（税后）：10592.73元"), std::string::npos) << content;
+    EXPECT_NE(content.find("395.20"), std::string::npos);
+}
+
+TEST(CliPdf, needsAnOutputFileAndOnlySchedulesOfferIt) {
+    EXPECT_EQ(RunCli(TimeArgs({"--format", "pdf"})).status, 2);
+    EXPECT_EQ(RunCli({"grid", "x.dhf", "--format", "pdf"}).status, 2);
+    const Result unwritable =
+        RunCli(TimeArgs({"--format", "pdf", "--output", "/nonexistent/dir/s.pdf"}));
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.err, "无法写入文件：/nonexistent/dir/s.pdf\n");
+}
+
+TEST(CliCompare, listsEveryChoiceBestFirst) {
+    const Result result = RunCli({"compare", "--amount", "10000", "--deposit", "2006-12-02",
+                                  "--withdrawal", "2008-12-16", "--format", "csv"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 15);
+    EXPECT_EQ(result.out.substr(0, result.out.find("\r\n", result.out.find("\r\n") + 2)),
+              "存款方式,税前利息(元),利息税(元),本息合计（税后）(元)\r\n"
+              "整存整取一年（自动转存）,648.69,55.96,10592.73");
 }
 
 TEST(CliOutput, chineseCharactersTakeTwoColumns) {

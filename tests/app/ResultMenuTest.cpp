@@ -1,0 +1,228 @@
+#include "app/ResultMenu.h"
+#include "WindowFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+namespace {
+
+const calc::Choice* Find(const calc::Comparison& comparison, const std::string& name) {
+    for (const calc::Choice& choice : comparison.choices) {
+        if (choice.name == name) {
+            return &choice;
+        }
+    }
+    return nullptr;
+}
+
+QString PdfText(const QString& fileName) {
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {fileName, "-"});
+    pdftotext.waitForFinished();
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+QByteArray FileBytes(const QString& fileName) {
+    QFile file(fileName);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+} // namespace
+
+class ResultMenuTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WindowFixture> fixture;
+
+    TForm1& Form() { return *fixture->window; }
+    ResultMenu& Menu() { return *Form().ResultGridMenu; }
+
+    // The figures of the schedule on the window: total interest, total tax, after-tax total.
+    QStringList ShownTotals() {
+        const Zdyzh::Grid& grid = Form().StringGrid2->Cells();
+        for (int row = grid.RowCount() - 1; row > 0; --row) {
+            if (grid.Cell(0, row) == "合计") {
+                QString summary = Form().Label5->text();
+                summary.remove("本息合计（税后）：").remove("元");
+                return {QString::fromStdString(grid.Cell(2, row)),
+                        QString::fromStdString(grid.Cell(3, row)), summary};
+            }
+        }
+        return {};
+    }
+
+  private slots:
+    void init() {
+        fixture = std::make_unique<WindowFixture>();
+        fixture->UseBundledData();
+        fixture->Show();
+        fixture->boxes.clear();
+    }
+
+    void cleanup() {
+        ResultMenu::SetSaveFileChooser({});
+        ResultMenu::SetPrintDialogRunner({});
+        fixture.reset();
+    }
+
+    void comparison_agreesWithTheWindowForEveryChoice() {
+        TForm1& form = Form();
+        const calc::Comparison comparison = form.CompareChoices();
+        QCOMPARE(comparison.choices.size(), std::size_t{14});
+        const char* terms[] = {"三个月", "六个月", "一年", "二年", "三年", "五年"};
+        for (int term = 0; term < 6; ++term) {
+            form.RadioGroup1->Button(term)->click();
+            for (bool rollover : {true, false}) {
+                form.CheckBox1->setChecked(rollover);
+                const calc::Choice* choice =
+                    Find(comparison, std::string("整存整取") + terms[term] +
+                                         (rollover ? "（自动转存）" : "（不转存）"));
+                QVERIFY(choice);
+                QCOMPARE(ShownTotals(), (QStringList{QString::fromStdString(choice->interest),
+                                                     QString::fromStdString(choice->tax),
+                                                     QString::fromStdString(choice->afterTax)}));
+            }
+        }
+        form.RadioGroup2->Button(2)->click();
+        const calc::Choice* flexible = Find(comparison, "定活两便");
+        QCOMPARE(ShownTotals().last(), QString::fromStdString(flexible->afterTax));
+
+        // Left on demand: a ledger of the deposit and a settlement on the withdrawal date.
+        form.RadioGroup2->Button(0)->click();
+        Zdyzh::Grid& ledger = form.StringGrid2->Cells();
+        ledger.SetRowCells(2, {"", "20061202", "存入", "10000"});
+        ledger.SetRowCells(3, {"", "20081216", "结息", ""});
+        form.BitBtn2->click();
+        const calc::Choice* demand = Find(comparison, "活期");
+        QCOMPARE(QString::fromStdString(ledger.Cell(4, 3)),
+                 QString::fromStdString(demand->afterTax));
+
+        for (std::size_t i = 1; i < comparison.choices.size(); ++i) {
+            QVERIFY(std::stold(comparison.choices[i - 1].afterTax) >=
+                    std::stold(comparison.choices[i].afterTax));
+        }
+    }
+
+    void compareAction_opensTheTableInTermModesOnly() {
+        ResultMenu& menu = Menu();
+        menu.Prepare();
+        QVERIFY(menu.compareAction->isVisible());
+        menu.compareAction->trigger();
+        auto* dialog = Form().findChild<QDialog*>("CompareDialog");
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        const auto* table = dialog->findChild<widgets::StringGrid*>("CompareTable");
+        QCOMPARE(table->Cells().RowCount(), 15);
+        QCOMPARE(QString::fromStdString(table->Cells().Cell(0, 1)),
+                 QString("整存整取一年（自动转存）"));
+        QCOMPARE(QString::fromStdString(table->Cells().Cell(3, 1)), QString("10592.73"));
+        dialog->close();
+
+        Form().RadioGroup2->Button(0)->click();
+        menu.Prepare();
+        QVERIFY(!menu.compareAction->isVisible());
+    }
+
+    void compareWithWithdrawalBeforeDeposit_showsTheMessage() {
+        Form().SpinEdit4->SetValue(2006);
+        Form().SpinEdit5->SetValue(1);
+        fixture->boxes.clear();
+        Menu().compareAction->trigger();
+        QCOMPARE(fixture->BoxTexts(), QStringList{"错误（取款日期早于存款日期）！"});
+        QVERIFY(!Form().findChild<QDialog*>("CompareDialog"));
+    }
+
+    void copy_putsTabSeparatedRowsOnTheClipboard() {
+        Menu().copyAction->trigger();
+        const QStringList lines = QApplication::clipboard()->text().split('\n');
+        QCOMPARE(lines[0], QString("期数\t年利率(%)\t税前利息(元)\t利息税(元)"));
+        QCOMPARE(lines[4], QString("合计\t\t648.69\t55.96"));
+    }
+
+    void exportCsv_writesUtf8WithBomOrGbk_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("utf8") << QString(ResultMenu::kCsvUtf8Filter)
+                              << QByteArray("\xEF\xBB\xBF"
+                                            "期数,");
+        QTest::newRow("gbk") << QString(ResultMenu::kCsvGbkFilter)
+                             << QByteArray("\xC6\xDA\xCA\xFD,");
+    }
+
+    void exportCsv_writesUtf8WithBomOrGbk() {
+        QFETCH(QString, filter);
+        QFETCH(QByteArray, start);
+        const QString fileName = fixture->CurrentDir() + "/schedule.csv";
+        ResultMenu::SetSaveFileChooser([&](const QString&, const QString&, QString* chosen) {
+            *chosen = filter;
+            return fileName;
+        });
+        Menu().exportCsvAction->trigger();
+        const QByteArray bytes = FileBytes(fileName);
+        QVERIFY(bytes.startsWith(start));
+        QVERIFY(bytes.contains("648.69,55.96\r\n"));
+    }
+
+    void exportCsvOfTheLedger_leavesOutTheRowNumbers() {
+        Form().RadioGroup2->Button(0)->click();
+        const QString fileName = fixture->CurrentDir() + "/ledger.csv";
+        ResultMenu::SetSaveFileChooser(
+            [&](const QString&, const QString&, QString*) { return fileName; });
+        Menu().exportCsvAction->trigger();
+        QVERIFY(FileBytes(fileName).startsWith("\xEF\xBB\xBF"
+                                               "D8,C20,N14.2,N14.2\r\n"
+                                               "日期,摘要,金额,余额\r\n,,,\r\n"));
+    }
+
+    void exportPdf_holdsTheInputsScheduleAndSummary() {
+        const QString fileName = fixture->CurrentDir() + "/schedule.pdf";
+        ResultMenu::SetSaveFileChooser(
+            [&](const QString&, const QString&, QString*) { return fileName; });
+        Menu().pdfAction->trigger();
+        QVERIFY(fixture->boxes.empty());
+        const QString text = PdfText(fileName);
+        QVERIFY2(text.contains("整存整取利息计算"), qPrintable(text));
+        QVERIFY(text.contains("2006-12-02"));
+        QVERIFY(text.contains("648.69"));
+        QVERIFY(text.contains("本息合计（税后）：10592.73元"));
+    }
+
+    void exportToAFolderThatDoesNotExist_reportsTheError() {
+        ResultMenu::SetSaveFileChooser([&](const QString&, const QString&, QString*) {
+            return fixture->CurrentDir() + "/none/schedule.csv";
+        });
+        Menu().exportCsvAction->trigger();
+        QCOMPARE(fixture->boxes.size(), std::size_t{1});
+        QVERIFY(fixture->boxes[0].text.startsWith("无法写入文件："));
+    }
+
+    void print_goesToThePrinterTheDialogChose() {
+        const QString fileName = fixture->CurrentDir() + "/printed.pdf";
+        ResultMenu::SetPrintDialogRunner([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(fileName);
+            return true;
+        });
+        Menu().printAction->trigger();
+        QVERIFY(PdfText(fileName).contains("第2期"));
+
+        ResultMenu::SetPrintDialogRunner([](QPrinter&) { return false; });
+        QFile::remove(fileName);
+        Menu().printAction->trigger();
+        QVERIFY(!QFile::exists(fileName));
+    }
+};
+
+QTEST_MAIN(ResultMenuTest)
+#include "ResultMenuTest.moc"

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"flexible", "--amount", "1", "--deposit", "2006-12-02",
                                  "--withdrawal", "2008-12-16", "--format", "xml"},
                                 2,
-                                "--format: xml not in {text,csv,json}"},
+                                "--format: xml not in {text,csv,json,pdf}"},
                     FailureCase{"noCommand", {}, 2, "A subcommand is required"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -108,15 +108,17 @@ std::string DateTimeText(std::string_view bytes) {
     return text;
 }
 
-std::string CellText(const FieldDescriptor& field, std::string_view bytes) {
+void CellText(const FieldDescriptor& field, std::string_view bytes, std::string& text) {
     switch (field.type) {
     case 'M':
-        return rtl::IntToStr(
+        text = rtl::IntToStr(
             BytesToInt(Byte(bytes, 0), Byte(bytes, 1), Byte(bytes, 2), Byte(bytes, 3)));
+        return;
     case 'T':
-        return DateTimeText(bytes);
+        text = DateTimeText(bytes);
+        return;
     default:
-        return rtl::GbkToUtf8(bytes);
+        rtl::GbkToUtf8(bytes, text);
     }
 }
 
@@ -161,13 +163,16 @@ void LoadDbfFile(const std::string& fileName, Grid& grid) {
         grid.SetCell(static_cast<int>(k) + 1, 0, Heading(fields[k]));
         grid.SetCell(static_cast<int>(k) + 1, 1, rtl::GbkToUtf8(fields[k].name));
     }
+    std::vector<std::string> cells(fields.size() + 1);
+    grid.Reserve(0, static_cast<std::size_t>(std::max(records, 0)) * cells.size(),
+                 reader.Size() + reader.Size() / 2);
     for (std::int32_t row = 2; row <= records + 1 && row < grid.RowCount(); ++row) {
-        grid.SetCell(0, row, rtl::IntToStr(row - 1));
+        cells[0] = rtl::IntToStr(row - 1);
         reader.Read(1); // the deletion flag: deleted records are shown like the others
         for (std::size_t k = 0; k < fields.size(); ++k) {
-            grid.SetCell(static_cast<int>(k) + 1, row,
-                         CellText(fields[k], reader.Read(fields[k].length)));
+            CellText(fields[k], reader.Read(fields[k].length), cells[k + 1]);
         }
+        grid.SetRowCells(row, cells);
     }
     grid.SetCol(1);
     grid.SetRow(2);

@@ -8,22 +8,47 @@ namespace Zdyzh {
 namespace {
 
 constexpr char kEndOfFileMark = 26;
+constexpr std::size_t kBlockSize = 1 << 20;
 
 } // namespace
 
-std::string_view TextLines::ReadLine() {
-    if (pos_ >= content_.size()) {
-        return {};
+bool TextLines::Fill() {
+    if (ended_) {
+        return false;
     }
-    const char* begin = content_.data() + pos_;
-    const std::size_t left = content_.size() - pos_;
-    const void* feed = std::memchr(begin, '\n', left);
-    const std::size_t length = feed ? static_cast<const char*>(feed) - begin : left;
+    buffer_.erase(0, pos_);
+    pos_ = 0;
+    const std::size_t kept = buffer_.size();
+    buffer_.resize(kept + kBlockSize);
+    const std::size_t got = file_.Read(buffer_.data() + kept, kBlockSize);
+    buffer_.resize(kept + got);
+    ended_ = got == 0;
+    return !ended_;
+}
+
+std::string_view TextLines::ReadLine() {
+    std::size_t scanned = 0; // bytes after pos_ known to hold no line feed
+    const void* feed = nullptr;
+    for (;;) {
+        const std::size_t left = buffer_.size() - pos_ - scanned;
+        feed = std::memchr(buffer_.data() + pos_ + scanned, '\n', left);
+        if (feed) {
+            break;
+        }
+        scanned += left;
+        if (!Fill()) {
+            break;
+        }
+    }
+    const char* begin = buffer_.data() + pos_;
+    const std::size_t length =
+        feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - begin)
+             : buffer_.size() - pos_;
     pos_ += feed ? length + 1 : length;
 
     std::string_view line(begin, length);
     if (const void* mark = std::memchr(begin, kEndOfFileMark, length)) {
-        line = line.substr(0, static_cast<const char*>(mark) - begin);
+        line = line.substr(0, static_cast<std::size_t>(static_cast<const char*>(mark) - begin));
     }
     if (line.find('\r') == std::string_view::npos) {
         return line;
@@ -33,8 +58,11 @@ std::string_view TextLines::ReadLine() {
     return line_;
 }
 
-bool TextLines::AtEnd() const {
-    return pos_ >= content_.size() || content_[pos_] == kEndOfFileMark;
+bool TextLines::AtEnd() {
+    if (pos_ >= buffer_.size() && !Fill()) {
+        return true;
+    }
+    return buffer_[pos_] == kEndOfFileMark;
 }
 
 } // namespace Zdyzh

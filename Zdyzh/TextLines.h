@@ -1,7 +1,10 @@
 #pragma once
 // A text file read line by line the way the table readers see it: a line ends at a line feed,
 // carriage returns are dropped, and a byte 26 ends the text of its line. At a line that begins
-// with byte 26 the file has ended; a line asked for after the end reads as empty.
+// with byte 26 the file has ended; a line asked for after the end reads as empty. The file is
+// read in blocks, so a large table never lies in memory twice.
+
+#include "rtl/files.h"
 
 #include <string>
 #include <string_view>
@@ -10,15 +13,20 @@ namespace Zdyzh {
 
 class TextLines {
   public:
-    explicit TextLines(std::string content) : content_(std::move(content)) {}
+    explicit TextLines(rtl::InputFile& file) : file_(file) {}
 
     // The next line's bytes; the view stays valid until the next call.
     std::string_view ReadLine();
-    bool AtEnd() const;
+    bool AtEnd();
 
   private:
-    std::string content_;
+    // Reads another block behind what is left; false at the end of the file.
+    bool Fill();
+
+    rtl::InputFile& file_;
+    std::string buffer_;
     std::size_t pos_ = 0;
+    bool ended_ = false;
     std::string line_;
 };
 

@@ -56,19 +56,34 @@ LayoutChoice ChooseLayout(const std::string& fileName) {
 }
 
 // Each field takes its width in bytes from the start, and one byte between fields is skipped.
-void SliceFixedWidth(std::string_view line, const std::vector<std::uint8_t>& widths,
-                     std::vector<std::string>& fields) {
+std::size_t SliceFixedWidth(std::string_view line, const std::vector<std::uint8_t>& widths,
+                            std::vector<std::string_view>& fields) {
     std::size_t start = 0;
     for (std::size_t k = 1; k < widths.size(); ++k) {
-        fields[k - 1] = start < line.size() ? std::string(line.substr(start, widths[k])) : "";
+        fields[k - 1] = start < line.size() ? line.substr(start, widths[k]) : std::string_view{};
         start += widths[k] + 1u;
     }
+    return widths.size() - 1;
 }
 
-void NumberDataRows(Grid& grid) {
-    for (int row = 2; row < grid.RowCount(); ++row) {
-        grid.SetCell(0, row, rtl::IntToStr(row - 1));
+// Splits like SplitFields into views of the line; returns how many entries it wrote.
+std::size_t SplitViews(std::string_view line, char separator,
+                       std::vector<std::string_view>& fields) {
+    const std::size_t limit = std::min<std::size_t>(fields.size(), kMaxFields);
+    std::size_t i = 0;
+    std::string_view rest = line;
+    while (i < limit) {
+        const void* found = std::memchr(rest.data(), separator, rest.size());
+        if (!found) {
+            fields[i] = rest;
+            return i + 1;
+        }
+        const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - rest.data());
+        fields[i] = rest.substr(0, length);
+        rest.remove_prefix(length + 1);
+        ++i;
     }
+    return i;
 }
 
 void SetLoadedCursor(Grid& grid) {
@@ -77,21 +92,12 @@ void SetLoadedCursor(Grid& grid) {
     grid.SetFixedRows(2);
 }
 
-// The cells of a row that hold text: up to its last non-empty field.
-std::size_t FilledCells(const std::vector<std::string>& fields) {
-    std::size_t filled = fields.size() - 1;
-    while (filled > 0 && fields[filled - 1].empty()) {
-        --filled;
-    }
-    return filled;
-}
-
 void LoadSeparatedFile(const std::string& fileName, Grid& grid, LayoutChoice choice) {
-    std::string content = rtl::ReadWholeFile(fileName);
-    CellBudget budget(content.size());
-    TextLines lines(std::move(content));
+    rtl::InputFile file(fileName);
+    CellBudget budget(file.Size());
+    TextLines lines(file);
     const char separator = choice.separator;
-    const std::string_view firstLine = lines.ReadLine();
+    const std::string firstLine(lines.ReadLine());
     const int separators = CountSeparators(firstLine, std::string_view(&separator, 1));
     grid.SetColCount(separators + 2);
     grid.SetRowCount(2);
@@ -107,21 +113,37 @@ void LoadSeparatedFile(const std::string& fileName, Grid& grid, LayoutChoice cho
         widths[k] = DescriptorWidth(descriptors[k - 1]);
     }
 
+    // Cell k of a data row is field entry k - 1 decoded; the entries a line does not reach keep
+    // the text of the line before, so those cells repeat the row above.
+    std::vector<std::string_view> raw(fields.size());
+    std::vector<std::string_view> leading(fields.size());
+    std::vector<std::string> decoded(fields.size());
+    std::string number;
+    // A data line holds at least a line feed, and each of its cells at least a separator.
+    const auto size = static_cast<std::size_t>(file.Size());
+    grid.Reserve(size / 16, size / 2, size);
     for (;;) {
         const std::string_view line = lines.ReadLine();
-        if (choice.layout == Layout::FixedWidth) {
-            SliceFixedWidth(line, widths, fields);
-        } else {
-            SplitFields(line, separator, fields);
+        const std::size_t written =
+            std::min(choice.layout == Layout::FixedWidth ? SliceFixedWidth(line, widths, raw)
+                                                         : SplitViews(line, separator, raw),
+                     fields.size() - 1);
+        number = rtl::IntToStr(grid.RowCount() - 1);
+        leading[0] = number;
+        for (std::size_t k = 0; k < written; ++k) {
+            if (rtl::IsAscii(raw[k])) {
+                leading[k + 1] = raw[k];
+            } else {
+                rtl::GbkToUtf8(raw[k], decoded[k]);
+                leading[k + 1] = decoded[k];
+            }
         }
-        budget.Spend(FilledCells(fields) + 1);
-        grid.SetRowCount(grid.RowCount() + 1);
-        SetGridRow(grid, grid.RowCount() - 1, fields);
+        grid.AppendRow(std::span(leading).first(written + 1));
+        budget.Spend(grid.StoredCells(grid.RowCount() - 1));
         if (lines.AtEnd()) {
             break;
         }
     }
-    NumberDataRows(grid);
     SetLoadedCursor(grid);
 }
 
@@ -167,7 +189,8 @@ void LoadTableFile(const std::string& fileName, Grid& grid) {
 }
 
 void LoadCommaTextFile(const std::string& fileName, Grid& grid) {
-    TextLines lines(rtl::ReadWholeFile(fileName));
+    rtl::InputFile file(fileName);
+    TextLines lines(file);
     int row = 0;
     for (;;) {
         const std::string_view line = lines.ReadLine();
@@ -181,7 +204,7 @@ void LoadCommaTextFile(const std::string& fileName, Grid& grid) {
         for (std::string& item : items) {
             item = item.empty() ? " " : rtl::GbkToUtf8(item);
         }
-        grid.SetRowCells(row, std::move(items));
+        grid.SetRowCells(row, items);
         ++row;
         if (lines.AtEnd()) {
             break;
@@ -199,25 +222,20 @@ void CellBudget::Spend(std::uint64_t cells) {
 }
 
 void SplitFields(std::string_view line, char separator, std::vector<std::string>& fields) {
-    const std::size_t limit = std::min<std::size_t>(fields.size(), kMaxFields);
-    std::size_t i = 0;
-    std::string_view rest = line;
-    while (i < limit) {
-        const std::size_t found = rest.find(separator);
-        if (found == std::string_view::npos) {
-            fields[i].assign(rest);
-            return;
-        }
-        fields[i].assign(rest.substr(0, found));
-        rest.remove_prefix(found + 1);
-        ++i;
+    std::vector<std::string_view> views(fields.size());
+    const std::size_t written = SplitViews(line, separator, views);
+    for (std::size_t i = 0; i < written; ++i) {
+        fields[i].assign(views[i]);
     }
 }
 
 void SetGridRow(Grid& grid, int row, const std::vector<std::string>& fields) {
-    for (int k = 1; k < grid.ColCount(); ++k) {
-        grid.SetCell(k, row, rtl::GbkToUtf8(fields[static_cast<std::size_t>(k - 1)]));
+    std::vector<std::string> cells(static_cast<std::size_t>(grid.ColCount()));
+    cells[0] = grid.Cell(0, row);
+    for (std::size_t k = 1; k < cells.size(); ++k) {
+        rtl::GbkToUtf8(fields[k - 1], cells[k]);
     }
+    grid.SetRowCells(row, cells);
 }
 
 int CountSeparators(std::string_view line, std::string_view separator) {

@@ -76,9 +76,7 @@ QListWidget* MakeListBox(QWidget* parent, int left) {
 
 void EmptyCells(Zdyzh::Grid& grid, int firstRow) {
     for (int row = firstRow; row < grid.RowCount(); ++row) {
-        for (int col = 0; col < grid.ColCount(); ++col) {
-            grid.SetCell(col, row, "");
-        }
+        grid.SetRowCells(row, {});
     }
 }
 

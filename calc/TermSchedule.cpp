@@ -35,18 +35,15 @@ rtl::Ymd DepositStart(const rtl::Ymd& deposit) {
 
 void EmptyRows(Zdyzh::Grid& grid, int firstRow) {
     for (int row = firstRow; row < grid.RowCount(); ++row) {
-        for (int col = 0; col < grid.ColCount(); ++col) {
-            grid.SetCell(col, row, "");
-        }
+        grid.SetRowCells(row, {});
     }
 }
 
+// The row was emptied when the grid was prepared: its four cells are all it holds.
 void WriteRow(Zdyzh::Grid& grid, int row, std::string label, std::string rate, long double interest,
               long double tax) {
-    grid.SetCell(0, row, std::move(label));
-    grid.SetCell(1, row, std::move(rate));
-    grid.SetCell(2, row, rtl::FormatMoney(interest));
-    grid.SetCell(3, row, rtl::FormatMoney(tax));
+    grid.SetRowCells(row, {std::move(label), std::move(rate), rtl::FormatMoney(interest),
+                           rtl::FormatMoney(tax)});
 }
 
 void PrepareGrid(Zdyzh::Grid& grid, int terms, const char* firstHeading) {
@@ -110,9 +107,7 @@ TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
 
     const std::string totalInterest = rtl::FormatMoney(totals.interest);
     const std::string totalTax = rtl::FormatMoney(totals.tax);
-    grid.SetCell(0, written + 2, "合计");
-    grid.SetCell(2, written + 2, totalInterest);
-    grid.SetCell(3, written + 2, totalTax);
+    grid.SetRowCells(written + 2, {"合计", "", totalInterest, totalTax});
 
     // The summary agrees with the amount and the two figures of the total row as shown.
     const long double afterTax = (rtl::StrToFloat(inputs.amount) + rtl::StrToFloat(totalInterest)) -

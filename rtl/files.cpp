@@ -9,22 +9,6 @@
 
 namespace rtl {
 
-namespace {
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { ::close(fd_); }
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-} // namespace
-
 void ThrowIoError(int systemError) {
     switch (systemError) {
     case ENOENT:
@@ -48,37 +32,53 @@ void ThrowReadBeyondEnd() {
     throw EInOutError(100, "Read beyond end of file");
 }
 
-std::string ReadWholeFile(const std::string& path) {
+InputFile::InputFile(const std::string& path) {
     if (path.find('\0') != std::string::npos) {
         ThrowIoError(EINVAL);
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
         ThrowIoError(errno);
     }
-    FileDescriptor file(fd);
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) {
-        ThrowIoError(errno);
+    const int error = ::fstat(fd_, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+    if (error != 0) {
+        ::close(fd_);
+        ThrowIoError(error);
     }
-    if (S_ISDIR(info.st_mode)) {
-        ThrowIoError(EISDIR);
-    }
-    std::string content;
-    content.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[1 << 16];
+    size_ = static_cast<std::uint64_t>(info.st_size);
+}
+
+InputFile::~InputFile() {
+    ::close(fd_);
+}
+
+std::size_t InputFile::Read(char* buffer, std::size_t count) {
     for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
+        const ssize_t got = ::read(fd_, buffer, count);
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR) {
             ThrowIoError(errno);
         }
+    }
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    InputFile file(path);
+    std::string content(file.Size(), '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == content.size()) {
+            content.resize(content.size() + (1 << 16));
+        }
+        const std::size_t got = file.Read(content.data() + filled, content.size() - filled);
         if (got == 0) {
+            content.resize(filled);
             return content;
         }
-        content.append(buffer, static_cast<std::size_t>(got));
+        filled += got;
     }
 }
 

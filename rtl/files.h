@@ -2,6 +2,7 @@
 // Whole-file reads with the run-time library's input/output errors. The file is open only for
 // the duration of the call and is closed on every path.
 
+#include <cstdint>
 #include <string>
 
 namespace rtl {
@@ -10,6 +11,24 @@ namespace rtl {
 // "Too many open files", "File access denied", or "I/O error <n>".
 [[noreturn]] void ThrowIoError(int systemError);
 [[noreturn]] void ThrowReadBeyondEnd();
+
+// A file opened for reading only, closed when the object goes.
+class InputFile {
+  public:
+    // Raises EInOutError when the file cannot be opened.
+    explicit InputFile(const std::string& path);
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile();
+
+    std::uint64_t Size() const { return size_; }
+    // Up to count bytes into buffer; 0 at the end. Raises EInOutError when reading fails.
+    std::size_t Read(char* buffer, std::size_t count);
+
+  private:
+    int fd_;
+    std::uint64_t size_ = 0;
+};
 
 // The whole content of the file; raises EInOutError when it cannot be opened or read.
 std::string ReadWholeFile(const std::string& path);

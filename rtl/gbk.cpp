@@ -54,19 +54,26 @@ class Converter {
     iconv_t cd_;
 };
 
+} // namespace
+
 bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-} // namespace
-
 std::string GbkToUtf8(std::string_view gbk) {
+    std::string out;
+    GbkToUtf8(gbk, out);
+    return out;
+}
+
+void GbkToUtf8(std::string_view gbk, std::string& out) {
     if (IsAscii(gbk)) {
-        return std::string(gbk);
+        out.assign(gbk);
+        return;
     }
     thread_local Converter converter("UTF-8", "GBK");
-    return converter.Convert(gbk, "\xEF\xBF\xBD");
+    out = converter.Convert(gbk, "\xEF\xBF\xBD");
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {

@@ -1,0 +1,39 @@
+// The demand ledger worked out: twenty entries from 2000 to 2099 on the bundled rate and tax
+// files.
+
+#include "Zdyzh/Zdyzh.h"
+#include "calc/Demand.h"
+#include "rates/Rates.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+void BM_Ledger20Entries(benchmark::State& state) {
+    Zdyzh::Grid taxGrid;
+    Zdyzh::LoadTableFile(VANTEL_DATA_DIR "/vantel利息税率.dhf", taxGrid);
+    const rates::TaxTable tax = rates::BuildTaxTable(taxGrid);
+    Zdyzh::Grid rateGrid;
+    Zdyzh::LoadTableFile(VANTEL_DATA_DIR "/vantel利率.dhf", rateGrid);
+    const std::vector<std::string> calendar = calc::SettlementCalendar();
+
+    Zdyzh::Grid ledger(5, 22, 0, 2);
+    for (int i = 0; i < 19; ++i) {
+        char date[16];
+        std::snprintf(date, sizeof date, "%04d0315", 2000 + i * 5);
+        ledger.SetRowCells(i + 2, {"", date, "存入", i % 3 == 2 ? "-500" : "1000"});
+    }
+    ledger.SetRowCells(21, {"", "20991231", "结息", ""});
+    for (auto _ : state) {
+        calc::CalcDemandLedger(ledger, calendar, {rateGrid, tax});
+        benchmark::DoNotOptimize(ledger.CellView(4, 21));
+    }
+}
+
+BENCHMARK(BM_Ledger20Entries)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -108,17 +108,22 @@ std::string DateTimeText(std::string_view bytes) {
     return text;
 }
 
-void CellText(const FieldDescriptor& field, std::string_view bytes, std::string& text) {
+// The cell's text: the bytes themselves when they need no decoding, else made in made.
+std::string_view CellText(const FieldDescriptor& field, std::string_view bytes, std::string& made) {
     switch (field.type) {
     case 'M':
-        text = rtl::IntToStr(
+        made = rtl::IntToStr(
             BytesToInt(Byte(bytes, 0), Byte(bytes, 1), Byte(bytes, 2), Byte(bytes, 3)));
-        return;
+        return made;
     case 'T':
-        text = DateTimeText(bytes);
-        return;
+        made = DateTimeText(bytes);
+        return made;
     default:
-        rtl::GbkToUtf8(bytes, text);
+        if (rtl::IsAscii(bytes)) {
+            return bytes;
+        }
+        rtl::GbkToUtf8(bytes, made);
+        return made;
     }
 }
 
@@ -163,16 +168,19 @@ void LoadDbfFile(const std::string& fileName, Grid& grid) {
         grid.SetCell(static_cast<int>(k) + 1, 0, Heading(fields[k]));
         grid.SetCell(static_cast<int>(k) + 1, 1, rtl::GbkToUtf8(fields[k].name));
     }
-    std::vector<std::string> cells(fields.size() + 1);
+    // Cell texts point into the file's bytes where those are ASCII as they stand.
+    std::vector<std::string> made(fields.size() + 1);
+    std::vector<std::string_view> cells(made.size());
     grid.Reserve(0, static_cast<std::size_t>(std::max(records, 0)) * cells.size(),
                  reader.Size() + reader.Size() / 2);
     for (std::int32_t row = 2; row <= records + 1 && row < grid.RowCount(); ++row) {
-        cells[0] = rtl::IntToStr(row - 1);
+        made[0] = rtl::IntToStr(row - 1);
+        cells[0] = made[0];
         reader.Read(1); // the deletion flag: deleted records are shown like the others
         for (std::size_t k = 0; k < fields.size(); ++k) {
-            CellText(fields[k], reader.Read(fields[k].length), cells[k + 1]);
+            cells[k + 1] = CellText(fields[k], reader.Read(fields[k].length), made[k + 1]);
         }
-        grid.SetRowCells(row, cells);
+        grid.SetRowCells(row, std::span<const std::string_view>(cells));
     }
     grid.SetCol(1);
     grid.SetRow(2);

@@ -112,15 +112,17 @@ void Grid::SetCell(int col, int row, std::string_view text) {
 }
 
 void Grid::SetRowCells(int row, std::span<const std::string> texts) {
+    const std::vector<std::string_view> views(texts.begin(), texts.end());
+    SetRowCells(row, std::span<const std::string_view>(views));
+}
+
+void Grid::SetRowCells(int row, std::span<const std::string_view> texts) {
     if (row < 0 || row >= RowCount()) {
         ThrowIndexOutOfRange();
     }
-    const std::size_t kept = std::min(texts.size(), static_cast<std::size_t>(colCount_));
-    const std::vector<std::string_view> views(texts.begin(),
-                                              texts.begin() + static_cast<std::ptrdiff_t>(kept));
     RowRef& ref = rows_[static_cast<std::size_t>(row)];
     Forget(ref);
-    WriteRow(ref, views);
+    WriteRow(ref, texts.first(std::min(texts.size(), static_cast<std::size_t>(colCount_))));
     CompactIfMostlyStale();
 }
 

@@ -46,6 +46,7 @@ class Grid {
     void SetCell(int col, int row, std::string_view text);
     // Sets cells 0.. of the row from the texts and empties the rest of it; texts beyond the last
     // column are dropped.
+    void SetRowCells(int row, std::span<const std::string_view> texts);
     void SetRowCells(int row, std::span<const std::string> texts);
     void SetRowCells(int row, std::initializer_list<std::string> texts) {
         SetRowCells(row, std::span<const std::string>(texts.begin(), texts.size()));

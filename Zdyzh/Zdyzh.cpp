@@ -130,8 +130,9 @@ void LoadSeparatedFile(const std::string& fileName, Grid& grid, LayoutChoice cho
                      fields.size() - 1);
         number = rtl::IntToStr(grid.RowCount() - 1);
         leading[0] = number;
+        const bool asciiLine = rtl::IsAscii(line);
         for (std::size_t k = 0; k < written; ++k) {
-            if (rtl::IsAscii(raw[k])) {
+            if (asciiLine || rtl::IsAscii(raw[k])) {
                 leading[k + 1] = raw[k];
             } else {
                 rtl::GbkToUtf8(raw[k], decoded[k]);

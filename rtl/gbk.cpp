@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <iconv.h>
 #include <stdexcept>
+#include <vector>
 
 namespace rtl {
 
@@ -54,11 +57,86 @@ class Converter {
     iconv_t cd_;
 };
 
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// The UTF-8 of every two-byte GBK character, made once with iconv: decoding is then a lookup.
+class GbkTable {
+  public:
+    static const GbkTable& Get() {
+        static const GbkTable table;
+        return table;
+    }
+
+    // Empty for a pair that makes no character.
+    std::string_view Lookup(unsigned char lead, unsigned char trail) const {
+        if (lead < kFirstLead || lead > kLastLead || trail < kFirstTrail || trail > kLastTrail) {
+            return {};
+        }
+        const Entry& entry = entries_[Index(lead, trail)];
+        return std::string_view(entry.bytes, entry.length);
+    }
+
+  private:
+    static constexpr unsigned char kFirstLead = 0x81;
+    static constexpr unsigned char kLastLead = 0xFE;
+    static constexpr unsigned char kFirstTrail = 0x40;
+    static constexpr unsigned char kLastTrail = 0xFE;
+    static constexpr std::size_t kTrails = kLastTrail - kFirstTrail + 1;
+
+    struct Entry {
+        char bytes[4];
+        unsigned char length;
+    };
+
+    static std::size_t Index(unsigned char lead, unsigned char trail) {
+        return (lead - kFirstLead) * kTrails + (trail - kFirstTrail);
+    }
+
+    GbkTable() : entries_((kLastLead - kFirstLead + 1) * kTrails) {
+        iconv_t cd = iconv_open("UTF-8", "GBK");
+        if (cd == reinterpret_cast<iconv_t>(-1)) {
+            throw std::runtime_error("iconv cannot convert GBK to UTF-8");
+        }
+        for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
+            for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
+                char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                Entry& entry = entries_[Index(static_cast<unsigned char>(lead),
+                                              static_cast<unsigned char>(trail))];
+                char* src = in;
+                std::size_t srcLeft = 2;
+                char* dst = entry.bytes;
+                std::size_t dstLeft = sizeof entry.bytes;
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+                const bool whole =
+                    iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) &&
+                    srcLeft == 0;
+                entry.length = whole ? static_cast<unsigned char>(sizeof entry.bytes - dstLeft) : 0;
+            }
+        }
+        iconv_close(cd);
+    }
+
+    std::vector<Entry> entries_;
+};
+
 } // namespace
 
 bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // Eight bytes at a time: any with its top bit set is not ASCII.
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (word & 0x8080808080808080ULL) {
+            return false;
+        }
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string GbkToUtf8(std::string_view gbk) {
@@ -72,8 +150,21 @@ void GbkToUtf8(std::string_view gbk, std::string& out) {
         out.assign(gbk);
         return;
     }
-    thread_local Converter converter("UTF-8", "GBK");
-    out = converter.Convert(gbk, "\xEF\xBF\xBD");
+    const GbkTable& table = GbkTable::Get();
+    out.clear();
+    for (std::size_t i = 0; i < gbk.size();) {
+        const auto lead = static_cast<unsigned char>(gbk[i]);
+        if (lead < 0x80) {
+            out += static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        const std::string_view character =
+            i + 1 < gbk.size() ? table.Lookup(lead, static_cast<unsigned char>(gbk[i + 1]))
+                               : std::string_view{};
+        out += character.empty() ? kReplacement : character;
+        i += character.empty() ? 1 : 2;
+    }
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {

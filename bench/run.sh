@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs every benchmark (built by ./test.sh into build/bin) and prints one line per figure:
+# name, value, target, met or not. Each figure runs in a process of its own, so the peak memory
+# it reports is its own.
+set -euo pipefail
+BIN="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/bin"
+export QT_QPA_PLATFORM=offscreen
+
+# Prints the named CSV columns of the one benchmark the filter selects.
+field() {
+    local binary="$1" filter="$2"
+    shift 2
+    "$BIN/$binary" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null |
+        awk -F, -v want="$*" '
+            /^name,/ { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); col[$i] = i }; next }
+            col["name"] { n = split(want, names, " "); out = "";
+                          for (k = 1; k <= n; k++) out = out (k > 1 ? " " : "") $(col[names[k]]);
+                          print out; exit }'
+}
+
+report() { # name value target comparison(le|ge) unit
+    local met
+    met=$(awk -v v="$2" -v t="$3" -v c="$4" 'BEGIN { print ((c == "le" ? v <= t : v >= t) ? "met" : "NOT met") }')
+    printf '%-44s %12.3f %-4s %s %-8s %s\n' "$1" "$2" "$5" "$([ "$4" = le ] && echo '<=' || echo '>=')" "$3" "$met"
+}
+
+read -r dhf_bps dhf_rss dhf_mb dhf_ms <<<"$(field reader_bench 'BM_LoadDhf/2300000$' bytes_per_second peak_rss_mb file_mb real_time)"
+read -r small_ms <<<"$(field reader_bench 'BM_LoadDhf/230000$' real_time)"
+read -r dbf_bps dbf_rss dbf_mb <<<"$(field reader_bench 'BM_LoadDbf' bytes_per_second peak_rss_mb file_mb)"
+read -r startup_ms <<<"$(field window_bench 'BM_Startup' real_time)"
+read -r recalc_us <<<"$(field window_bench 'BM_RecalculateDayStep60Terms' real_time)"
+read -r ledger_us <<<"$(field calc_bench 'BM_Ledger20Entries' real_time)"
+
+report "LoadTableFile .dhf 100 MB (MB/s)" "$(awk -v b="$dhf_bps" 'BEGIN{print b/1e6}')" 200 ge MB/s
+report "LoadTableFile .dhf peak memory / file size" "$(awk -v r="$dhf_rss" -v f="$dhf_mb" 'BEGIN{print r*1.048576/f}')" 3 le x
+report "LoadTableFile dBase 1M records (MB/s)" "$(awk -v b="$dbf_bps" 'BEGIN{print b/1e6}')" 200 ge MB/s
+report "LoadTableFile dBase peak memory / file size" "$(awk -v r="$dbf_rss" -v f="$dbf_mb" 'BEGIN{print r*1.048576/f}')" 3 le x
+report "Start-up sequence after Qt is up" "$startup_ms" 5 le ms
+report "Day stepped, 60-term schedule" "$recalc_us" 200 le us
+report "Ledger of 20 entries, 2000 to 2099" "$(awk -v u="$ledger_us" 'BEGIN{print u/1000}')" 2 le ms
+report "10x rows: time ratio" "$(awk -v a="$dhf_ms" -v b="$small_ms" 'BEGIN{print a/b}')" 11 le x

@@ -31,18 +31,27 @@ std::string TabField(std::string cell) {
 
 } // namespace
 
-std::string GridToCsv(const Grid& grid) {
+namespace {
+
+template <typename Field>
+std::string JoinCells(const Grid& grid, char separator, const char* lineEnd, Field field) {
     std::string text;
     for (int row = 0; row < grid.RowCount(); ++row) {
         for (int col = 0; col < grid.ColCount(); ++col) {
             if (col > 0) {
-                text += ',';
+                text += separator;
             }
-            text += CsvField(grid.Cell(col, row));
+            text += field(grid.Cell(col, row));
         }
-        text += "\r\n";
+        text += lineEnd;
     }
     return text;
+}
+
+} // namespace
+
+std::string GridToCsv(const Grid& grid) {
+    return JoinCells(grid, ',', "\r\n", CsvField);
 }
 
 std::string GridToCsvFile(const Grid& grid, CsvEncoding encoding) {
@@ -51,17 +60,7 @@ std::string GridToCsvFile(const Grid& grid, CsvEncoding encoding) {
 }
 
 std::string GridToTabText(const Grid& grid) {
-    std::string text;
-    for (int row = 0; row < grid.RowCount(); ++row) {
-        for (int col = 0; col < grid.ColCount(); ++col) {
-            if (col > 0) {
-                text += '\t';
-            }
-            text += TabField(grid.Cell(col, row));
-        }
-        text += '\n';
-    }
-    return text;
+    return JoinCells(grid, '\t', "\n", TabField);
 }
 
 } // namespace Zdyzh

@@ -335,19 +335,28 @@ void TForm1::Edit1KeyPress(QObject*, QChar& Key) {
     Key = QChar(10);
 }
 
-void TForm1::SpinEdit1Change(QObject* Sender) {
+void TForm1::ApplyYearLimits() {
     SpinEdit4->SetMinValue(SpinEdit1->Value());
     SpinEdit1->SetMaxValue(SpinEdit4->Value());
+}
+
+void TForm1::HoldDayToMonth(const widgets::SpinEdit* year, const widgets::SpinEdit* month,
+                            widgets::SpinEdit* day) {
+    const int days = rtl::DaysInMonth(year->Value(), month->Value());
+    day->SetMaxValue(days);
+    if (day->Value() > days) {
+        day->SetValue(days);
+    }
+}
+
+void TForm1::SpinEdit1Change(QObject* Sender) {
+    ApplyYearLimits();
     SpinEdit2Change(Sender);
     Recalculate();
 }
 
 void TForm1::SpinEdit2Change(QObject*) {
-    const int days = rtl::DaysInMonth(SpinEdit1->Value(), SpinEdit2->Value());
-    SpinEdit3->SetMaxValue(days);
-    if (SpinEdit3->Value() > days) {
-        SpinEdit3->SetValue(days);
-    }
+    HoldDayToMonth(SpinEdit1, SpinEdit2, SpinEdit3);
     Recalculate();
 }
 
@@ -356,18 +365,13 @@ void TForm1::SpinEdit3Change(QObject*) {
 }
 
 void TForm1::SpinEdit4Change(QObject* Sender) {
-    SpinEdit4->SetMinValue(SpinEdit1->Value());
-    SpinEdit1->SetMaxValue(SpinEdit4->Value());
+    ApplyYearLimits();
     SpinEdit5Change(Sender);
     Recalculate();
 }
 
 void TForm1::SpinEdit5Change(QObject*) {
-    const int days = rtl::DaysInMonth(SpinEdit4->Value(), SpinEdit5->Value());
-    SpinEdit6->SetMaxValue(days);
-    if (SpinEdit6->Value() > days) {
-        SpinEdit6->SetValue(days);
-    }
+    HoldDayToMonth(SpinEdit4, SpinEdit5, SpinEdit6);
     Recalculate();
 }
 

@@ -105,6 +105,12 @@ class TForm1 : public QWidget {
     void CreateControls();
     void WireEvents();
     void SetTabOrder();
+    // The deposit year stays at or below the withdrawal year.
+    void ApplyYearLimits();
+    // The day's maximum becomes the month's length; a day beyond it is lowered, which raises the
+    // day's change event.
+    void HoldDayToMonth(const widgets::SpinEdit* year, const widgets::SpinEdit* month,
+                        widgets::SpinEdit* day);
     void SetSummary(const QString& text);
     void SyncGrids();
     std::string ProgramFile(const char* name) const;

@@ -58,8 +58,6 @@ class InputHandlingTest : public QObject {
         fixture->boxes.clear();
     }
 
-    int Calculations() const { return fixture->BoxTexts().count(kBeforeDeposit); }
-
   private slots:
     void init() {
         fixture = std::make_unique<WindowFixture>();

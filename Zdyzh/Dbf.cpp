@@ -29,7 +29,7 @@ struct FieldDescriptor {
 // The file's bytes read front to back; a read that comes short raises "Read beyond end of file".
 class ByteReader {
   public:
-    explicit ByteReader(std::string content) : content_(std::move(content)) {}
+    explicit ByteReader(std::string_view content) : content_(content) {}
 
     std::string_view Read(std::size_t count) {
         if (pos_ > content_.size() || content_.size() - pos_ < count) {
@@ -43,7 +43,7 @@ class ByteReader {
     std::size_t Size() const { return content_.size(); }
 
   private:
-    std::string content_;
+    std::string_view content_;
     std::size_t pos_ = 0;
 };
 
@@ -148,7 +148,8 @@ void CheckRecordsFit(const ByteReader& reader, std::int32_t headerLength, std::i
 } // namespace
 
 void LoadDbfFile(const std::string& fileName, Grid& grid) {
-    ByteReader reader(rtl::ReadWholeFile(fileName));
+    const rtl::MappedFile file(fileName);
+    ByteReader reader(file.Bytes());
     const std::string_view header = reader.Read(kHeaderSize);
     const std::int32_t records = HeaderInteger(header, 4, 4);
     const std::int32_t headerLength = HeaderInteger(header, 8, 2);

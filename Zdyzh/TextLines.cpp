@@ -50,7 +50,11 @@ std::string_view TextLines::ReadLine() {
     if (const void* mark = std::memchr(begin, kEndOfFileMark, length)) {
         line = line.substr(0, static_cast<std::size_t>(static_cast<const char*>(mark) - begin));
     }
-    if (line.find('\r') == std::string_view::npos) {
+    // Most lines end in CR LF: the CR at the end goes without copying the line.
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    if (std::memchr(line.data(), '\r', line.size()) == nullptr) {
         return line;
     }
     line_.assign(line);

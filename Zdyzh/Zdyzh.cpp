@@ -70,20 +70,23 @@ std::size_t SliceFixedWidth(std::string_view line, const std::vector<std::uint8_
 std::size_t SplitViews(std::string_view line, char separator,
                        std::vector<std::string_view>& fields) {
     const std::size_t limit = std::min<std::size_t>(fields.size(), kMaxFields);
-    std::size_t i = 0;
-    std::string_view rest = line;
-    while (i < limit) {
-        const void* found = std::memchr(rest.data(), separator, rest.size());
-        if (!found) {
-            fields[i] = rest;
-            return i + 1;
-        }
-        const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - rest.data());
-        fields[i] = rest.substr(0, length);
-        rest.remove_prefix(length + 1);
-        ++i;
+    if (limit == 0) {
+        return 0;
     }
-    return i;
+    // Fields are short: one pass over the line beats a library search per field.
+    std::size_t i = 0;
+    std::size_t start = 0;
+    for (std::size_t pos = 0; pos < line.size(); ++pos) {
+        if (line[pos] == separator) {
+            fields[i++] = line.substr(start, pos - start);
+            start = pos + 1;
+            if (i == limit) {
+                return i;
+            }
+        }
+    }
+    fields[i] = line.substr(start);
+    return i + 1;
 }
 
 void SetLoadedCursor(Grid& grid) {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +63,26 @@ std::size_t InputFile::Read(char* buffer, std::size_t count) {
         if (errno != EINTR) {
             ThrowIoError(errno);
         }
+    }
+}
+
+MappedFile::MappedFile(const std::string& path) {
+    InputFile file(path);
+    size_ = static_cast<std::size_t>(file.Size());
+    if (size_ == 0) {
+        return;
+    }
+    void* mapped = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, file.Descriptor(), 0);
+    if (mapped == MAP_FAILED) {
+        ThrowIoError(errno);
+    }
+    data_ = static_cast<char*>(mapped);
+    ::madvise(mapped, size_, MADV_SEQUENTIAL);
+}
+
+MappedFile::~MappedFile() {
+    if (data_) {
+        ::munmap(data_, size_);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace rtl {
 
@@ -22,12 +23,29 @@ class InputFile {
     ~InputFile();
 
     std::uint64_t Size() const { return size_; }
+    int Descriptor() const { return fd_; }
     // Up to count bytes into buffer; 0 at the end. Raises EInOutError when reading fails.
     std::size_t Read(char* buffer, std::size_t count);
 
   private:
     int fd_;
     std::uint64_t size_ = 0;
+};
+
+// A file's whole content mapped into memory for reading, without copying it.
+class MappedFile {
+  public:
+    // Raises EInOutError when the file cannot be opened or mapped.
+    explicit MappedFile(const std::string& path);
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile();
+
+    std::string_view Bytes() const { return {data_, size_}; }
+
+  private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
 };
 
 // The whole content of the file; raises EInOutError when it cannot be opened or read.

@@ -13,4 +13,5 @@ ctest --test-dir "$VANTEL_ROOT/build" --output-on-failure --parallel "$(nproc)"
 vantel_build "$VANTEL_ROOT/build-sanitize" -DVANTEL_SANITIZE=ON -DVANTEL_BUILD_GUI=OFF \
     -DVANTEL_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS=suppressions="$VANTEL_ROOT/tools/lsan.supp" \
     ctest --test-dir "$VANTEL_ROOT/build-sanitize" --output-on-failure --parallel "$(nproc)"

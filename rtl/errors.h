@@ -21,11 +21,7 @@ class EConvertError : public Exception {
 // A file that cannot be opened or read; the message names the cause.
 class EInOutError : public Exception {
   public:
-    EInOutError(int code, const std::string& message) : Exception(message), code_(code) {}
-    int code() const { return code_; }
-
-  private:
-    int code_;
+    using Exception::Exception;
 };
 
 class EInvalidGridOperation : public Exception {

@@ -13,24 +13,24 @@ namespace rtl {
 void ThrowIoError(int systemError) {
     switch (systemError) {
     case ENOENT:
-        throw EInOutError(2, "File not found");
+        throw EInOutError("File not found");
     case EMFILE:
     case ENFILE:
-        throw EInOutError(4, "Too many open files");
+        throw EInOutError("Too many open files");
     case EACCES:
     case EPERM:
     case EISDIR:
-        throw EInOutError(5, "File access denied");
+        throw EInOutError("File access denied");
     case ENAMETOOLONG:
     case EINVAL:
-        throw EInOutError(123, "Invalid filename");
+        throw EInOutError("Invalid filename");
     default:
-        throw EInOutError(systemError, "I/O error " + std::to_string(systemError));
+        throw EInOutError("I/O error " + std::to_string(systemError));
     }
 }
 
 void ThrowReadBeyondEnd() {
-    throw EInOutError(100, "Read beyond end of file");
+    throw EInOutError("Read beyond end of file");
 }
 
 InputFile::InputFile(const std::string& path) {

@@ -9,6 +9,7 @@ namespace {
 
 constexpr char kEndOfFileMark = 26;
 constexpr std::size_t kBlockSize = 1 << 20;
+constexpr std::size_t kMinBlock = 4096;
 
 } // namespace
 
@@ -18,10 +19,15 @@ bool TextLines::Fill() {
     }
     buffer_.erase(0, pos_);
     pos_ = 0;
+    // A small file is read in one small block; a large one a block at a time.
+    const std::uint64_t left = file_.Size() > read_ ? file_.Size() - read_ : 0;
+    const auto block =
+        static_cast<std::size_t>(std::clamp<std::uint64_t>(left + 1, kMinBlock, kBlockSize));
     const std::size_t kept = buffer_.size();
-    buffer_.resize(kept + kBlockSize);
-    const std::size_t got = file_.Read(buffer_.data() + kept, kBlockSize);
+    buffer_.resize(kept + block);
+    const std::size_t got = file_.Read(buffer_.data() + kept, block);
     buffer_.resize(kept + got);
+    read_ += got;
     ended_ = got == 0;
     return !ended_;
 }

@@ -26,6 +26,7 @@ class TextLines {
     rtl::InputFile& file_;
     std::string buffer_;
     std::size_t pos_ = 0;
+    std::uint64_t read_ = 0;
     bool ended_ = false;
     std::string line_;
 };

@@ -137,6 +137,15 @@ void Grid::SetRowCells(int row, std::span<const std::string_view> texts) {
     CompactIfMostlyStale();
 }
 
+void Grid::EmptyRows(int firstRow) {
+    for (std::size_t row = static_cast<std::size_t>(std::max(firstRow, 0)); row < rows_.size();
+         ++row) {
+        Forget(rows_[row]);
+        rows_[row].cells = 0;
+    }
+    CompactIfMostlyStale();
+}
+
 void Grid::AppendRow(std::span<const std::string_view> leading) {
     const RowRef above = rows_.empty() ? RowRef{} : rows_.back();
     leading = leading.first(std::min(leading.size(), static_cast<std::size_t>(colCount_)));

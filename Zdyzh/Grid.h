@@ -51,6 +51,8 @@ class Grid {
     void SetRowCells(int row, std::initializer_list<std::string> texts) {
         SetRowCells(row, std::span<const std::string>(texts.begin(), texts.size()));
     }
+    // Empties every cell of the rows from firstRow to the last.
+    void EmptyRows(int firstRow);
     // Adds a row at the bottom, as growing the row count by one and setting its cells would:
     // cells 0.. from the leading texts, the cells after them the same as in the row above.
     void AppendRow(std::span<const std::string_view> leading);

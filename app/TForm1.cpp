@@ -74,12 +74,6 @@ QListWidget* MakeListBox(QWidget* parent, int left) {
     return list;
 }
 
-void EmptyCells(Zdyzh::Grid& grid, int firstRow) {
-    for (int row = firstRow; row < grid.RowCount(); ++row) {
-        grid.SetRowCells(row, {});
-    }
-}
-
 QSize PrimaryScreenSize() {
     return QGuiApplication::primaryScreen()->size();
 }
@@ -320,7 +314,7 @@ void TForm1::Recalculate() {
 
 void TForm1::Edit1Change(QObject*) {
     if (Edit1->text().isEmpty()) {
-        EmptyCells(StringGrid2->Cells(), 0);
+        StringGrid2->Cells().EmptyRows(0);
         SetSummary("");
         return;
     }
@@ -432,7 +426,7 @@ void TForm1::ShowTermControls(bool Shown) {
 void TForm1::ClearResultRows() {
     Memo1->hide();
     SetSummary("");
-    EmptyCells(StringGrid2->Cells(), 1);
+    StringGrid2->Cells().EmptyRows(1);
 }
 
 void TForm1::BitBtn1Click(QObject*) {
@@ -463,7 +457,7 @@ void TForm1::CalcDemandLedger() {
 }
 
 void TForm1::BitBtn3Click(QObject*) {
-    EmptyCells(StringGrid2->Cells(), 2);
+    StringGrid2->Cells().EmptyRows(2);
 }
 
 void TForm1::Memo1DblClick(QObject*) {

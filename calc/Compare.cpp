@@ -29,8 +29,7 @@ int TotalRow(const Zdyzh::Grid& schedule) {
     return 0;
 }
 
-Choice FromSchedule(std::string name, const TermOutcome& outcome,
-                    const Zdyzh::Grid& schedule) {
+Choice FromSchedule(std::string name, const TermOutcome& outcome, const Zdyzh::Grid& schedule) {
     const int total = TotalRow(schedule);
     return {std::move(name), schedule.Cell(2, total), schedule.Cell(3, total), outcome.afterTax};
 }
@@ -61,14 +60,13 @@ Comparison CompareChoices(const std::string& amount, const rtl::Ymd& deposit,
             if (outcome.withdrawalBeforeDeposit) {
                 return {true, {}};
             }
-            comparison.choices.push_back(
-                FromSchedule(std::string("整存整取") + term.name +
-                                 (rollover ? "（自动转存）" : "（不转存）"),
-                             outcome, schedule));
+            comparison.choices.push_back(FromSchedule(
+                std::string("整存整取") + term.name + (rollover ? "（自动转存）" : "（不转存）"),
+                outcome, schedule));
         }
     }
-    const TermOutcome flexible = CalcFlexibleDeposit({amount, deposit, withdrawal}, tables,
-                                                     schedule);
+    const TermOutcome flexible =
+        CalcFlexibleDeposit({amount, deposit, withdrawal}, tables, schedule);
     comparison.choices.push_back(FromSchedule("定活两便", flexible, schedule));
     comparison.choices.push_back(OnDemand(amount, deposit, withdrawal, tables, calendar));
 

@@ -33,12 +33,6 @@ rtl::Ymd DepositStart(const rtl::Ymd& deposit) {
     return deposit;
 }
 
-void EmptyRows(Zdyzh::Grid& grid, int firstRow) {
-    for (int row = firstRow; row < grid.RowCount(); ++row) {
-        grid.SetRowCells(row, {});
-    }
-}
-
 // The row was emptied when the grid was prepared: its four cells are all it holds.
 void WriteRow(Zdyzh::Grid& grid, int row, std::string label, std::string rate, long double interest,
               long double tax) {
@@ -48,7 +42,7 @@ void WriteRow(Zdyzh::Grid& grid, int row, std::string label, std::string rate, l
 
 void PrepareGrid(Zdyzh::Grid& grid, int terms, const char* firstHeading) {
     grid.SetRowCount(terms + 3);
-    EmptyRows(grid, 1);
+    grid.EmptyRows(1);
     const char* headings[kColumns] = {firstHeading, "年利率(%)", "税前利息(元)", "利息税(元)"};
     for (int col = 0; col < kColumns; ++col) {
         grid.SetCell(col, 0, headings[col]);
@@ -127,7 +121,7 @@ TermOutcome Calculate(const TermInputs& inputs, const Tables& tables, Zdyzh::Gri
     const rtl::DateSerial withdrawalSerial =
         rtl::EncodeDate(inputs.withdrawal.year, inputs.withdrawal.month, inputs.withdrawal.day);
     if (withdrawalSerial < depositSerial) {
-        EmptyRows(grid, 0);
+        grid.EmptyRows(0);
         return {true, "", ""};
     }
     const ScheduleRules rules = chooseRules(WholeMonths(depositStart, inputs.withdrawal));

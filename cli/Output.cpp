@@ -18,15 +18,6 @@ bool IsWide(char32_t c) {
            (c >= 0xFFE0 && c <= 0xFFE6);
 }
 
-bool RowIsEmpty(const Zdyzh::Grid& grid, int row) {
-    for (int col = 0; col < grid.ColCount(); ++col) {
-        if (!grid.Cell(col, row).empty()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void PrintText(std::ostream& out, const Printed& printed) {
     const Zdyzh::Grid& grid = printed.grid;
     std::vector<std::size_t> widths(static_cast<std::size_t>(grid.ColCount()), 0);
@@ -38,7 +29,7 @@ void PrintText(std::ostream& out, const Printed& printed) {
     }
     // Empty rows at the bottom (a ledger's unused entries) are left out for a person.
     int rows = grid.RowCount();
-    while (rows > 1 && RowIsEmpty(grid, rows - 1)) {
+    while (rows > 1 && grid.StoredCells(rows - 1) == 0) {
         --rows;
     }
     for (int row = 0; row < rows; ++row) {

@@ -61,9 +61,7 @@ class InputHandlingTest : public QObject {
   private slots:
     void init() {
         fixture = std::make_unique<WindowFixture>();
-        fixture->UseBundledData();
-        fixture->Show();
-        fixture->boxes.clear();
+        fixture->ShowWithBundledData();
     }
 
     void cleanup() { fixture.reset(); }

@@ -65,9 +65,7 @@ class ResultMenuTest : public QObject {
   private slots:
     void init() {
         fixture = std::make_unique<WindowFixture>();
-        fixture->UseBundledData();
-        fixture->Show();
-        fixture->boxes.clear();
+        fixture->ShowWithBundledData();
     }
 
     void cleanup() {

@@ -68,6 +68,14 @@ class WindowFixture {
         return *window;
     }
 
+    // The window on the bundled files, shown, with the boxes of start-up forgotten.
+    TForm1& ShowWithBundledData() {
+        UseBundledData();
+        TForm1& form = Show();
+        boxes.clear();
+        return form;
+    }
+
     QStringList BoxTexts() const {
         QStringList texts;
         for (const auto& box : boxes) {

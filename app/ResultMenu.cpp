@@ -1,22 +1,19 @@
 #include "app/ResultMenu.h"
 
 #include "Zdyzh/GridText.h"
-#include "app/TForm1.h"
 #include "report/Report.h"
-#include "rtl/money.h"
+#include "rtl/files.h"
 #include "widgets/Dialogs.h"
+#include "widgets/StringGrid.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
-#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,12 +44,11 @@ bool RunPrintDialog(QWidget* parent, QPrinter& printer) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-QString DateText(const widgets::SpinEdit* year, const widgets::SpinEdit* month,
-                 const widgets::SpinEdit* day) {
+QString DateText(const rtl::Ymd& date) {
     return QString("%1-%2-%3")
-        .arg(year->Value(), 4, 10, QChar('0'))
-        .arg(month->Value(), 2, 10, QChar('0'))
-        .arg(day->Value(), 2, 10, QChar('0'));
+        .arg(date.year, 4, 10, QChar('0'))
+        .arg(date.month, 2, 10, QChar('0'))
+        .arg(date.day, 2, 10, QChar('0'));
 }
 
 } // namespace
@@ -65,7 +61,8 @@ void ResultMenu::SetPrintDialogRunner(PrintDialogRunner runner) {
     PrintRunner() = std::move(runner);
 }
 
-ResultMenu::ResultMenu(TForm1& form) : QObject(&form), form_(form), menu_(new QMenu(&form)) {
+ResultMenu::ResultMenu(Window window)
+    : QObject(window.parent), window_(std::move(window)), menu_(new QMenu(window_.parent)) {
     compareAction = menu_->addAction("比较所有存期…");
     menu_->addSeparator();
     copyAction = menu_->addAction("复制");
@@ -81,39 +78,43 @@ ResultMenu::ResultMenu(TForm1& form) : QObject(&form), form_(form), menu_(new QM
         {pdfAction, &ResultMenu::ExportPdf}};
     for (const auto& [action, handler] : handlers) {
         connect(action, &QAction::triggered, this,
-                [this, handler = handler] { form_.Run([=, this] { (this->*handler)(); }); });
+                [this, handler = handler] { window_.run([=, this] { (this->*handler)(); }); });
     }
 
-    form.StringGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(form.StringGrid2, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& position) {
-                Prepare()->exec(form_.StringGrid2->viewport()->mapToGlobal(position));
-            });
+    widgets::StringGrid* grid = window_.resultGrid;
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& position) {
+        Prepare()->exec(grid->viewport()->mapToGlobal(position));
+    });
 }
 
 QMenu* ResultMenu::Prepare() {
-    compareAction->setVisible(form_.RadioGroup2->ItemIndex() != 0);
+    const ResultSnapshot& snapshot = window_.snapshot();
+    compareAction->setVisible(snapshot.type != calc::DepositType::Demand);
+    compareAction->setEnabled(snapshot.schedule.has_value());
     return menu_;
 }
 
 void ResultMenu::Compare() {
-    const calc::Comparison comparison = form_.CompareChoices();
+    const ResultSnapshot& snapshot = window_.snapshot();
+    if (!snapshot.schedule) {
+        return;
+    }
+    const calc::TermInputs& inputs = snapshot.schedule->inputs;
+    const calc::Comparison comparison = window_.compare(inputs);
     if (comparison.withdrawalBeforeDeposit) {
         widgets::ShowMessage(calc::kWithdrawalBeforeDeposit);
         return;
     }
-    auto* dialog = new QDialog(&form_);
+    auto* dialog = new QDialog(window_.parent);
     dialog->setObjectName("CompareDialog");
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle("比较所有存期");
     auto* layout = new QVBoxLayout(dialog);
-    const calc::TermInputs inputs = form_.ReadTermInputs();
-    layout->addWidget(
-        new QLabel(QString("存款金额 %1 元，%2 存入，%3 支取；按税后本息从高到低")
-                       .arg(QString::fromStdString(inputs.amount),
-                            DateText(form_.SpinEdit1, form_.SpinEdit2, form_.SpinEdit3),
-                            DateText(form_.SpinEdit4, form_.SpinEdit5, form_.SpinEdit6)),
-                   dialog));
+    layout->addWidget(new QLabel(QString("存款金额 %1 元，%2 存入，%3 支取；按税后本息从高到低")
+                                     .arg(QString::fromStdString(inputs.amount),
+                                          DateText(inputs.deposit), DateText(inputs.withdrawal)),
+                                 dialog));
     auto* table = new widgets::StringGrid(Zdyzh::Grid(4, 1, 0, 1), dialog);
     table->setObjectName("CompareTable");
     calc::WriteComparison(comparison, table->Cells());
@@ -127,10 +128,11 @@ void ResultMenu::Compare() {
 }
 
 Zdyzh::Grid ResultMenu::ShownGrid() const {
-    const Zdyzh::Grid& cells = form_.StringGrid2->Cells();
+    const widgets::StringGrid& view = *window_.resultGrid;
+    const Zdyzh::Grid& cells = view.Cells();
     std::vector<int> columns;
     for (int col = 0; col < cells.ColCount(); ++col) {
-        if (form_.StringGrid2->ColWidth(col) > 1) {
+        if (view.ColWidth(col) > 1) {
             columns.push_back(col);
         }
     }
@@ -142,7 +144,6 @@ Zdyzh::Grid ResultMenu::ShownGrid() const {
         }
         shown.SetRowCells(row, std::move(texts));
     }
-    shown.SetFixedRows(cells.FixedRows());
     return shown;
 }
 
@@ -150,70 +151,45 @@ void ResultMenu::Copy() {
     QApplication::clipboard()->setText(QString::fromStdString(Zdyzh::GridToTabText(ShownGrid())));
 }
 
-void ResultMenu::WriteFile(const QString& fileName, const std::string& bytes) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size())) {
-        throw std::runtime_error("无法写入文件：" + fileName.toStdString());
-    }
-}
-
 void ResultMenu::ExportCsv() {
     QString chosen = kCsvUtf8Filter;
-    const QString fileName =
-        AskSaveFileName(&form_, "导出CSV", QString(kCsvUtf8Filter) + ";;" + kCsvGbkFilter, &chosen);
+    const QString fileName = AskSaveFileName(
+        window_.parent, "导出CSV", QString(kCsvUtf8Filter) + ";;" + kCsvGbkFilter, &chosen);
     if (fileName.isEmpty()) {
         return;
     }
     const auto encoding =
         chosen == kCsvGbkFilter ? Zdyzh::CsvEncoding::Gbk : Zdyzh::CsvEncoding::Utf8WithBom;
-    WriteFile(fileName, Zdyzh::GridToCsvFile(ShownGrid(), encoding));
+    rtl::WriteWholeFile(fileName.toStdString(), Zdyzh::GridToCsvFile(ShownGrid(), encoding));
 }
 
-report::Report ResultMenu::PageOf(const Zdyzh::Grid& grid) const {
-    const int mode = form_.RadioGroup2->ItemIndex();
-    report::Report page;
-    page.grid = &grid;
-    page.printedOn = QDate::currentDate();
-    for (int col = 0; col < grid.ColCount(); ++col) {
-        page.columns.append(col);
+report::Report ResultMenu::Page() const {
+    const ResultSnapshot& snapshot = window_.snapshot();
+    const QDate today = QDate::currentDate();
+    if (snapshot.type == calc::DepositType::Demand) {
+        return report::LedgerPage(ShownGrid(), today);
     }
-    if (mode == 0) {
-        page.title = "活期存款明细";
-        return page;
+    if (!snapshot.schedule) {
+        report::Report empty;
+        empty.title = report::PageTitle(snapshot.type);
+        empty.printedOn = today;
+        return empty;
     }
-    page.title = mode == 1 ? "整存整取利息计算" : "定活两便利息计算";
-    page.inputs = {{"存款金额（元）", form_.Edit1->text()},
-                   {"存款日期", DateText(form_.SpinEdit1, form_.SpinEdit2, form_.SpinEdit3)},
-                   {"取款日期", DateText(form_.SpinEdit4, form_.SpinEdit5, form_.SpinEdit6)}};
-    if (mode == 1) {
-        const int term = form_.RadioGroup1->ItemIndex();
-        page.inputs.append(
-            {QString("存期"), term >= 0 ? form_.RadioGroup1->Button(term)->text() : QString()});
-        page.inputs.append(
-            {QString("自动转存"), QString(form_.CheckBox1->isChecked() ? "是" : "否")});
-    }
-    page.summary = form_.Label5->text();
-    return page;
+    return report::SchedulePage(snapshot.schedule->inputs, snapshot.schedule->outcome, today);
 }
 
 void ResultMenu::Print() {
     QPrinter printer;
-    if (!RunPrintDialog(&form_, printer)) {
+    if (!RunPrintDialog(window_.parent, printer)) {
         return;
     }
-    const Zdyzh::Grid grid = ShownGrid();
-    report::PrintReport(PageOf(grid), &printer);
+    report::PrintReport(Page(), &printer);
 }
 
 void ResultMenu::ExportPdf() {
-    const QString fileName = AskSaveFileName(&form_, "导出PDF", "PDF (*.pdf)", nullptr);
+    const QString fileName = AskSaveFileName(window_.parent, "导出PDF", "PDF (*.pdf)", nullptr);
     if (fileName.isEmpty()) {
         return;
     }
-    const Zdyzh::Grid grid = ShownGrid();
-    if (!report::WritePdf(PageOf(grid), fileName)) {
-        throw std::runtime_error("无法写入文件：" + fileName.toStdString());
-    }
+    report::WritePdf(Page(), fileName);
 }

@@ -1,7 +1,11 @@
 #pragma once
 // The result grid's context menu: compare every choice (term modes), copy the grid for a
-// spreadsheet, export it as CSV, print it or save it as PDF. It reads the window; it changes
-// nothing on it.
+// spreadsheet, export it as CSV, print it or save it as PDF. Copies and exports take the grid as
+// shown; the comparison and the page are built from the window's last result, never from the
+// controls' current values. It changes nothing on the window.
+
+#include "app/ResultSnapshot.h"
+#include "calc/Compare.h"
 
 #include <QObject>
 #include <QString>
@@ -11,8 +15,11 @@
 class QAction;
 class QMenu;
 class QPrinter;
-class TForm1;
+class QWidget;
 
+namespace widgets {
+class StringGrid;
+}
 namespace Zdyzh {
 class Grid;
 }
@@ -21,11 +28,25 @@ struct Report;
 }
 
 class ResultMenu : public QObject {
-  public:
-    explicit ResultMenu(TForm1& form);
+    Q_OBJECT
 
-    // The menu as it shows for the window's current mode.
+  public:
+    // What the menu needs of the window.
+    struct Window {
+        QWidget* parent;
+        widgets::StringGrid* resultGrid;
+        std::function<const ResultSnapshot&()> snapshot;
+        std::function<calc::Comparison(const calc::TermInputs&)> compare;
+        // Runs an action as the window runs its event handlers: errors end it in an error box.
+        std::function<void(const std::function<void()>&)> run;
+    };
+
+    explicit ResultMenu(Window window);
+
+    // The menu as it shows for the window's current result.
     QMenu* Prepare();
+    // The page that printing would give now.
+    report::Report Page() const;
 
     QAction* compareAction;
     QAction* copyAction;
@@ -53,9 +74,7 @@ class ResultMenu : public QObject {
 
     // The grid as shown: without the ledger's all but hidden row numbers.
     Zdyzh::Grid ShownGrid() const;
-    report::Report PageOf(const Zdyzh::Grid& grid) const;
-    void WriteFile(const QString& fileName, const std::string& bytes);
 
-    TForm1& form_;
+    Window window_;
     QMenu* menu_;
 };

@@ -4,6 +4,8 @@
 #include "app/ResultMenu.h"
 #include "calc/Compare.h"
 #include "calc/Demand.h"
+#include "calc/ScheduleGrid.h"
+#include "report/Fonts.h"
 #include "rtl/errors.h"
 #include "rtl/files.h"
 #include "rtl/gbk.h"
@@ -25,20 +27,7 @@ constexpr int kDesignHeight = 452;
 constexpr int kClientWidth = 787;
 constexpr int kClientHeight = 418;
 
-constexpr int kTermMonths[] = {3, 6, 12, 24, 36, 60};
-
-const char kTaxFile[] = "vantel利息税率.dhf";
-const char kRateFile[] = "vantel利率.dhf";
-const char kInstructionsFile[] = "vantel说明.txt";
-const char kLedgerTemplate[] = "vantelhq.dhf";
-
-QFont SongFont(int pixelSize, bool bold) {
-    QFont font;
-    font.setFamilies({"新宋体", "NSimSun", "AR PL UMing CN", "AR PL UMing TW"});
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
+using report::SongFont;
 
 void SetTextColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
     QPalette palette = widget->palette();
@@ -91,7 +80,10 @@ TForm1::TForm1(Environment environment, QWidget* parent)
     CreateControls();
     SetTabOrder();
     WireEvents();
-    ResultGridMenu = new ResultMenu(*this);
+    ResultGridMenu =
+        new ResultMenu({this, StringGrid2, [this]() -> const ResultSnapshot& { return snapshot_; },
+                        [this](const calc::TermInputs& inputs) { return CompareChoices(inputs); },
+                        [this](const std::function<void()>& action) { Run(action); }});
     Run([this] { FormCreate(this); });
 }
 
@@ -110,7 +102,7 @@ void TForm1::CreateControls() {
     StringGrid1->setGeometry(552, 360, 177, 41);
     StringGrid1->hide();
 
-    StringGrid2 = new widgets::StringGrid(Zdyzh::Grid(4, 10, 0, 1), this);
+    StringGrid2 = new widgets::StringGrid(calc::TermResultGrid(), this);
     StringGrid2->setGeometry(328, 16, 449, 321);
     StringGrid2->setFont(SongFont(15, false));
     SetTextColor(StringGrid2, QPalette::Text, Qt::blue);
@@ -147,8 +139,11 @@ void TForm1::CreateControls() {
     SpinEdit4 = MakeSpinEdit(Panel1, 104, 133, 73, 1991, 2099, 2008, 4);
     SpinEdit5 = MakeSpinEdit(Panel1, 184, 133, 49, 1, 12, 12, 2);
     SpinEdit6 = MakeSpinEdit(Panel1, 240, 133, 49, 1, 31, 16, 2);
-    RadioGroup1 = new widgets::RadioGroup(
-        "整存整取存期", {"三个月", "六个月", "一年", "二年", "三年", "五年"}, 2, Panel1);
+    QStringList termNames;
+    for (const calc::Term& term : calc::kTerms) {
+        termNames.append(term.name);
+    }
+    RadioGroup1 = new widgets::RadioGroup("整存整取存期", termNames, 2, Panel1);
     RadioGroup1->setGeometry(128, 176, 161, 113);
     RadioGroup1->setFont(SongFont(16, false));
     RadioGroup1->SetItemIndex(2);
@@ -243,15 +238,14 @@ void TForm1::FormShow(QObject*) {
     const QSize screen = environment_.screenSize();
     move((screen.width() - kDesignWidth) / 2, (screen.height() - kDesignHeight) / 2 - 50);
 
-    Zdyzh::LoadTableFile(ProgramFile(kTaxFile), StringGrid1->Cells());
-    taxTable_ = rates::BuildTaxTable(StringGrid1->Cells());
+    taxTable_ = calc::LoadTaxTable(ProgramFile(calc::kTaxFile), StringGrid1->Cells());
     taxTableBuilt_ = true;
-    Zdyzh::LoadTableFile(ProgramFile(kRateFile), StringGrid1->Cells());
+    Zdyzh::LoadTableFile(ProgramFile(calc::kRateFile), StringGrid1->Cells());
     rateTableLoaded_ = true;
 
     CalcTimeDeposit();
 
-    std::string instructions = rtl::GbkToUtf8(rtl::ReadWholeFile(kInstructionsFile));
+    std::string instructions = rtl::GbkToUtf8(rtl::ReadWholeFile(calc::kInstructionsFile));
     std::erase(instructions, '\r');
     Memo1->setPlainText(QString::fromStdString(instructions));
     BitBtn1->click();
@@ -269,21 +263,32 @@ calc::TermInputs TForm1::ReadTermInputs() const {
     return {Edit1->text().toStdString(),
             {SpinEdit1->Value(), SpinEdit2->Value(), SpinEdit3->Value()},
             {SpinEdit4->Value(), SpinEdit5->Value(), SpinEdit6->Value()},
-            kTermMonths[term >= 0 && term < 6 ? term : 2],
+            calc::kTerms[term >= 0 && term < 6 ? term : 2].months,
             CheckBox1->isChecked()};
 }
 
-void TForm1::RunTermCalculation(TermCalculation calculation) {
-    const calc::TermOutcome outcome = calculation(ReadTermInputs(), Tables(), StringGrid2->Cells());
+calc::DepositType TForm1::DepositType() const {
+    return static_cast<calc::DepositType>(RadioGroup2->ItemIndex());
+}
+
+void TForm1::RunTermCalculation(calc::DepositType type) {
+    const calc::TermInputs inputs = ReadTermInputs();
+    const calc::Tables tables = Tables();
+    calc::ScheduleGridWriter writer(StringGrid2->Cells());
+    calc::TermOutcome outcome = calc::TermSchedule(type, inputs, tables, writer);
     SetSummary(QString::fromStdString(outcome.summary));
-    if (outcome.withdrawalBeforeDeposit) {
+    snapshot_ = {type, TermCalculation{inputs, std::move(outcome)}};
+    if (snapshot_.schedule->outcome.withdrawalBeforeDeposit) {
         SyncGrids();
         widgets::ShowMessage(calc::kWithdrawalBeforeDeposit);
     }
 }
 
 calc::Comparison TForm1::CompareChoices() const {
-    const calc::TermInputs inputs = ReadTermInputs();
+    return CompareChoices(snapshot_.schedule ? snapshot_.schedule->inputs : ReadTermInputs());
+}
+
+calc::Comparison TForm1::CompareChoices(const calc::TermInputs& inputs) const {
     return calc::CompareChoices(inputs.amount, inputs.deposit, inputs.withdrawal, Tables(),
                                 SettlementCalendar());
 }
@@ -291,20 +296,20 @@ calc::Comparison TForm1::CompareChoices() const {
 void TForm1::CalcTimeDeposit() {
     Label5->show();
     Memo1->hide();
-    RunTermCalculation(calc::CalcTimeDeposit);
+    RunTermCalculation(calc::DepositType::Time);
 }
 
 void TForm1::CalcFlexibleDeposit() {
     Memo1->hide();
-    RunTermCalculation(calc::CalcFlexibleDeposit);
+    RunTermCalculation(calc::DepositType::Flexible);
 }
 
 void TForm1::Recalculate() {
-    switch (RadioGroup2->ItemIndex()) {
-    case 1:
+    switch (DepositType()) {
+    case calc::DepositType::Time:
         CalcTimeDeposit();
         break;
-    case 2:
+    case calc::DepositType::Flexible:
         CalcFlexibleDeposit();
         break;
     default:
@@ -316,6 +321,7 @@ void TForm1::Edit1Change(QObject*) {
     if (Edit1->text().isEmpty()) {
         StringGrid2->Cells().EmptyRows(0);
         SetSummary("");
+        snapshot_.schedule.reset();
         return;
     }
     Recalculate();
@@ -386,24 +392,25 @@ void TForm1::CheckBox1Click(QObject*) {
 
 void TForm1::RadioGroup2Click(QObject*) {
     Label5->show();
-    switch (RadioGroup2->ItemIndex()) {
-    case 0:
+    switch (DepositType()) {
+    case calc::DepositType::Demand:
+        snapshot_ = {calc::DepositType::Demand, std::nullopt};
         BitBtn2->show();
         BitBtn3->show();
         Panel1->hide();
         ClearResultRows();
-        Zdyzh::LoadTableFile(kLedgerTemplate, StringGrid2->Cells());
+        Zdyzh::LoadTableFile(calc::kLedgerTemplate, StringGrid2->Cells());
         StringGrid2->SetDefaultColWidth(100);
         StringGrid2->SetColWidth(0, 1);
         StringGrid2->SetColWidth(3, 120);
         StringGrid2->Cells().SetRowCount(22);
         SetSummary("填写或修改存入和支取情况后计算");
         break;
-    case 1:
+    case calc::DepositType::Time:
         ShowTermControls(true);
         CalcTimeDeposit();
         break;
-    case 2:
+    case calc::DepositType::Flexible:
         ShowTermControls(false);
         CalcFlexibleDeposit();
         break;
@@ -436,7 +443,7 @@ void TForm1::BitBtn1Click(QObject*) {
 
 void TForm1::BitBtn2Click(QObject*) {
     Memo1->hide();
-    if (RadioGroup2->ItemIndex() == 0) {
+    if (DepositType() == calc::DepositType::Demand) {
         CalcDemandLedger();
     }
 }

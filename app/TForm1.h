@@ -1,10 +1,14 @@
 #pragma once
-// The one window. Data flows one way: a handler reads the controls into plain inputs, hands them
-// with the rate and tax tables to the calculations of the core, which write the result grid's
-// cells; the handler then puts the summary into Label5 and lets the grid view catch up. Every
-// handler runs inside widgets::Deliver, so an error ends the handler with an error box and the
-// window goes on.
+// The one window. Data flows one way: a handler reads the controls into plain inputs
+// (ReadTermInputs), hands them with the rate and tax tables to the core (calc/TermSchedule.cpp),
+// whose rows the grid writer (calc/ScheduleGrid.cpp) puts into the result grid's cells as they
+// are worked out; the handler then puts the summary into Label5, keeps the typed result as the
+// snapshot the result menu and the printed page are built from (app/ResultMenu.cpp,
+// report/Report.cpp), and lets the grid view catch up. A figure is computed in calc/ only and
+// formatted by rtl/money.cpp. Every handler runs inside widgets::Deliver, so an error ends the
+// handler with an error box and the window goes on.
 
+#include "app/ResultSnapshot.h"
 #include "calc/Compare.h"
 #include "calc/TermSchedule.h"
 #include "rates/Rates.h"
@@ -23,6 +27,8 @@ class QPushButton;
 class ResultMenu;
 
 class TForm1 : public QWidget {
+    Q_OBJECT
+
   public:
     struct Environment {
         QString programDir;                // where the rate and tax files lie
@@ -89,8 +95,13 @@ class TForm1 : public QWidget {
     void ClearResultRows();
 
     const rates::TaxTable& TaxTable() const { return taxTable_; }
-    // Every choice for the amount and dates on the window, best first.
+    // The deposit type chosen in RadioGroup2.
+    calc::DepositType DepositType() const;
+    // What the window last worked out.
+    const ResultSnapshot& Snapshot() const { return snapshot_; }
+    // Every choice for the amount and dates of the last schedule, best first.
     calc::Comparison CompareChoices() const;
+    calc::Comparison CompareChoices(const calc::TermInputs& inputs) const;
     calc::TermInputs ReadTermInputs() const;
     // Runs a handler as the platform delivers an event: errors are reported, the grid catches up.
     void Run(const std::function<void()>& handler);
@@ -99,9 +110,6 @@ class TForm1 : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
-    using TermCalculation = calc::TermOutcome (*)(const calc::TermInputs&, const calc::Tables&,
-                                                  Zdyzh::Grid&);
-
     void CreateControls();
     void WireEvents();
     void SetTabOrder();
@@ -116,11 +124,12 @@ class TForm1 : public QWidget {
     std::string ProgramFile(const char* name) const;
     calc::Tables Tables() const;
     std::vector<std::string> SettlementCalendar() const;
-    void RunTermCalculation(TermCalculation calculation);
+    void RunTermCalculation(calc::DepositType type);
 
     Environment environment_;
     rates::TaxTable taxTable_;
     bool taxTableBuilt_ = false;
     bool rateTableLoaded_ = false;
     bool shown_ = false;
+    ResultSnapshot snapshot_;
 };

@@ -1,9 +1,7 @@
 // The demand ledger worked out: twenty entries from 2000 to 2099 on the bundled rate and tax
 // files.
 
-#include "Zdyzh/Zdyzh.h"
 #include "calc/Demand.h"
-#include "rates/Rates.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,11 +10,9 @@
 namespace {
 
 void BM_Ledger20Entries(benchmark::State& state) {
-    Zdyzh::Grid taxGrid;
-    Zdyzh::LoadTableFile(VANTEL_DATA_DIR "/vantel利息税率.dhf", taxGrid);
-    const rates::TaxTable tax = rates::BuildTaxTable(taxGrid);
-    Zdyzh::Grid rateGrid;
-    Zdyzh::LoadTableFile(VANTEL_DATA_DIR "/vantel利率.dhf", rateGrid);
+    const calc::LoadedTables tables =
+        calc::LoadTables(std::string(VANTEL_DATA_DIR "/") + calc::kRateFile,
+                         std::string(VANTEL_DATA_DIR "/") + calc::kTaxFile);
     const std::vector<std::string> calendar = calc::SettlementCalendar();
 
     Zdyzh::Grid ledger(5, 22, 0, 2);
@@ -27,7 +23,7 @@ void BM_Ledger20Entries(benchmark::State& state) {
     }
     ledger.SetRowCells(21, {"", "20991231", "结息", ""});
     for (auto _ : state) {
-        calc::CalcDemandLedger(ledger, calendar, {rateGrid, tax});
+        calc::CalcDemandLedger(ledger, calendar, tables.View());
         benchmark::DoNotOptimize(ledger.CellView(4, 21));
     }
 }

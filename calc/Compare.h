@@ -14,9 +14,9 @@ namespace calc {
 
 struct Choice {
     std::string name;
-    std::string interest; // before tax, "%.2f"
-    std::string tax;
-    std::string afterTax; // principal and interest after tax
+    long double interest = 0; // before tax
+    long double tax = 0;
+    long double afterTax = 0; // principal and interest after tax
 };
 
 struct Comparison {
@@ -27,6 +27,10 @@ struct Comparison {
 Comparison CompareChoices(const std::string& amount, const rtl::Ymd& deposit,
                           const rtl::Ymd& withdrawal, const Tables& tables,
                           std::span<const std::string> calendar);
+
+// The headings of the comparison's table and the cells of one choice, in the money format.
+std::vector<std::string> ComparisonHeadings();
+std::vector<std::string> ComparisonCells(const Choice& choice);
 
 // The comparison as a table: a heading row, then one row per choice.
 void WriteComparison(const Comparison& comparison, Zdyzh::Grid& grid);

@@ -55,14 +55,18 @@ long double Real(const Zdyzh::Grid& grid, int col, int row) {
     return rtl::StrToFloat(grid.Cell(col, row));
 }
 
-// The interest between the entries of rows r and r + 1, on the balance written in row r.
-long double InterestToNextRow(const Zdyzh::Grid& grid, int row,
-                              std::span<const std::string> calendar, const Tables& tables) {
+// What the balance written in row r earns up to the entry of row r + 1.
+DemandEarnings EarningsToNextRow(const Zdyzh::Grid& grid, int row,
+                                 std::span<const std::string> calendar, const Tables& tables) {
     const LedgerDate from = ReadLedgerDate(grid, row);
     const LedgerDate to = ReadLedgerDate(grid, row + 1);
-    const rtl::DateSerial start = Serial(from);
-    const rtl::DateSerial end = Serial(to);
-    return DemandInterest(calendar, tables, start, end, Real(grid, 4, row));
+    return DemandEarningsOf(calendar, tables, Serial(from), Serial(to), Real(grid, 4, row));
+}
+
+LedgerEntry EntryOf(const Zdyzh::Grid& grid, int row, long double amount, long double balance,
+                    const DemandEarnings& earnings) {
+    return {row,     grid.Cell(1, row), grid.Cell(2, row), amount,
+            balance, earnings.interest, earnings.tax,      false};
 }
 
 // Clears the amount of the first settlement row; tells whether there is one.
@@ -119,37 +123,51 @@ DemandEarnings DemandEarningsOf(std::span<const std::string> calendar, const Tab
     return {totalInterest, totalTax};
 }
 
-LedgerOutcome CalcDemandLedger(Zdyzh::Grid& grid, std::span<const std::string> calendar,
-                               const Tables& tables) {
+LedgerResult WorkOutLedger(Zdyzh::Grid& grid, std::span<const std::string> calendar,
+                           const Tables& tables) {
+    LedgerResult result;
     if (grid.Cell(1, 2).empty() || grid.Cell(3, 2).empty()) {
-        return LedgerOutcome::FirstEntryMissing;
+        result.outcome = LedgerOutcome::FirstEntryMissing;
+        return result;
     }
     const bool settles = ClearSettlementAmount(grid);
 
     long double balance = Real(grid, 3, 2);
+    DemandEarnings earnings{0, 0};
+    long double amount = balance;
     int row = 2;
     for (;; ++row) {
         grid.SetCell(4, row, rtl::FormatMoney(balance));
+        result.entries.push_back(EntryOf(grid, row, amount, balance, earnings));
         if (grid.Cell(1, row + 1).empty()) {
             break;
         }
-        const long double interest = InterestToNextRow(grid, row, calendar, tables);
+        earnings = EarningsToNextRow(grid, row, calendar, tables);
         if (grid.Cell(3, row + 1).empty()) {
             break;
         }
         // The balance goes on as written, rounded to cents.
         const long double previous = Real(grid, 4, row);
-        const long double amount = Real(grid, 3, row + 1);
-        balance = amount + previous + interest;
+        amount = Real(grid, 3, row + 1);
+        balance = amount + previous + (earnings.interest - earnings.tax);
     }
 
     if (settles) {
-        const long double interest = InterestToNextRow(grid, row, calendar, tables);
+        earnings = EarningsToNextRow(grid, row, calendar, tables);
+        const long double interest = earnings.interest - earnings.tax;
         const long double closing = Real(grid, 4, row) + interest;
         grid.SetCell(3, row + 1, rtl::FormatMoney(interest));
         grid.SetCell(4, row + 1, rtl::FormatMoney(closing));
+        LedgerEntry settlement = EntryOf(grid, row + 1, interest, closing, earnings);
+        settlement.settlement = true;
+        result.entries.push_back(std::move(settlement));
     }
-    return LedgerOutcome::WorkedOut;
+    return result;
+}
+
+LedgerOutcome CalcDemandLedger(Zdyzh::Grid& grid, std::span<const std::string> calendar,
+                               const Tables& tables) {
+    return WorkOutLedger(grid, calendar, tables).outcome;
 }
 
 } // namespace calc

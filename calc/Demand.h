@@ -36,9 +36,29 @@ DemandEarnings DemandEarningsOf(std::span<const std::string> calendar, const Tab
 
 enum class LedgerOutcome { WorkedOut, FirstEntryMissing };
 
+// One entry of a worked-out ledger.
+struct LedgerEntry {
+    int row = 0;              // the grid row it stands in
+    std::string date;         // as typed, YYYYMMDD
+    std::string summary;      // as typed; kSettlementSummary on the settlement row
+    long double amount = 0;   // as typed; on the settlement row, the interest after tax credited
+    long double balance = 0;  // after the entry
+    long double interest = 0; // earned since the entry above, before tax
+    long double tax = 0;
+    bool settlement = false;
+};
+
+struct LedgerResult {
+    LedgerOutcome outcome = LedgerOutcome::WorkedOut;
+    std::vector<LedgerEntry> entries;
+};
+
 // Writes each entry's running balance and, where a settlement row closes the ledger, its settled
-// interest and closing balance. FirstEntryMissing (no date or amount in row 2) changes nothing;
-// the caller shows kFillInLedger. Conversion errors raise and leave what was written.
+// interest and closing balance, and returns the entries worked out. FirstEntryMissing (no date or
+// amount in row 2) changes nothing; the caller shows kFillInLedger. Conversion errors raise and
+// leave what was written.
+LedgerResult WorkOutLedger(Zdyzh::Grid& grid, std::span<const std::string> calendar,
+                           const Tables& tables);
 LedgerOutcome CalcDemandLedger(Zdyzh::Grid& grid, std::span<const std::string> calendar,
                                const Tables& tables);
 

@@ -1,5 +1,6 @@
 #include "calc/TermSchedule.h"
 
+#include "calc/ScheduleGrid.h"
 #include "rtl/convert.h"
 #include "rtl/money.h"
 
@@ -9,20 +10,12 @@ namespace calc {
 
 namespace {
 
-constexpr int kColumns = 4;
-
 // What sets the flexible schedule apart from the time-deposit one.
 struct ScheduleRules {
-    const char* firstHeading;
+    DepositType type;
     int termMonths;
     int terms;
     long double interestShare;
-    bool flexibleLabel;
-};
-
-struct Totals {
-    long double interest = 0;
-    long double tax = 0;
 };
 
 // A deposit dated 29 February counts from 1 March.
@@ -33,57 +26,59 @@ rtl::Ymd DepositStart(const rtl::Ymd& deposit) {
     return deposit;
 }
 
-// The row was emptied when the grid was prepared: its four cells are all it holds.
-void WriteRow(Zdyzh::Grid& grid, int row, std::string label, std::string rate, long double interest,
-              long double tax) {
-    grid.SetRowCells(row, {std::move(label), std::move(rate), rtl::FormatMoney(interest),
-                           rtl::FormatMoney(tax)});
+rtl::DateSerial Serial(const rtl::Ymd& date) {
+    return rtl::EncodeDate(date.year, date.month, date.day);
 }
 
-void PrepareGrid(Zdyzh::Grid& grid, int terms, const char* firstHeading) {
-    grid.SetRowCount(terms + 3);
-    grid.EmptyRows(1);
-    const char* headings[kColumns] = {firstHeading, "年利率(%)", "税前利息(元)", "利息税(元)"};
-    for (int col = 0; col < kColumns; ++col) {
-        grid.SetCell(col, 0, headings[col]);
+class Schedule {
+  public:
+    Schedule(const ScheduleRules& rules, ScheduleSink& sink, TermOutcome& outcome)
+        : rules_(rules), sink_(sink), outcome_(outcome) {
+        outcome_.type = rules.type;
     }
-}
 
-std::string TermLabel(const ScheduleRules& rules, int term) {
-    if (rules.flexibleLabel) {
-        return "期内(" + rtl::IntToStr(rules.termMonths) + "个月)";
+    void Add(ScheduleRow row) {
+        row.label = ScheduleLabel(rules_.type, row);
+        sink_.Add(row);
+        outcome_.rows.push_back(std::move(row));
     }
-    return "第" + rtl::IntToStr(term) + "期";
-}
+
+  private:
+    const ScheduleRules& rules_;
+    ScheduleSink& sink_;
+    TermOutcome& outcome_;
+};
 
 TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
                         rtl::DateSerial depositSerial, rtl::DateSerial withdrawalSerial,
                         const rtl::Ymd& depositStart, long double amount, const Tables& tables,
-                        Zdyzh::Grid& grid) {
-    PrepareGrid(grid, rules.terms, rules.firstHeading);
+                        ScheduleSink& sink) {
+    TermOutcome outcome;
+    Schedule schedule(rules, sink, outcome);
+    sink.Begin(rules.type, rules.terms);
     long double principal = amount;
     rtl::DateSerial termStart = depositSerial;
     MaturityRoll roll(depositStart);
-    Totals totals;
+    long double totalInterest = 0;
+    long double totalTax = 0;
     int written = 0;
     for (int term = 1; term <= rules.terms; ++term) {
         const long double annual = rates::RateInForce(tables.rates, termStart, rules.termMonths);
         const long double termRate = annual / 100 * rules.termMonths / 12;
         const long double interest =
             static_cast<long double>(rtl::TruncToInt64(principal)) * termRate * rules.interestShare;
-        const rtl::Ymd maturity = roll.Next(rules.termMonths);
-        const rtl::DateSerial maturitySerial =
-            rtl::EncodeDate(maturity.year, maturity.month, maturity.day);
+        const rtl::DateSerial maturitySerial = Serial(roll.Next(rules.termMonths));
         if (maturitySerial > withdrawalSerial) {
             break;
         }
         const long double tax = rates::TaxOnInterest(termStart, maturitySerial, interest,
                                                      tables.tax.dates, tables.tax.rates);
         principal = principal + interest - tax;
-        totals.interest += interest;
-        totals.tax += tax;
-        WriteRow(grid, term, TermLabel(rules, term),
-                 rtl::FormatMoney(termRate * 100 * 12 / rules.termMonths), interest, tax);
+        totalInterest += interest;
+        totalTax += tax;
+        schedule.Add({RowKind::Term, term, rules.termMonths, "", termStart, maturitySerial,
+                      maturitySerial - termStart, termRate * 100 * 12 / rules.termMonths, interest,
+                      tax, principal});
         written = term;
         termStart = maturitySerial;
     }
@@ -94,45 +89,46 @@ TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
         static_cast<long double>(rtl::TruncToInt64(principal)) * demandRate * daysLeft / 360;
     const long double tax = rates::TaxOnInterest(withdrawalSerial - daysLeft, withdrawalSerial,
                                                  interest, tables.tax.dates, tables.tax.rates);
-    WriteRow(grid, written + 1, written > 0 ? "逾期" : "未到期", rtl::FormatMoney(demandRate * 100),
-             interest, tax);
-    totals.interest += interest;
-    totals.tax += tax;
-
-    const std::string totalInterest = rtl::FormatMoney(totals.interest);
-    const std::string totalTax = rtl::FormatMoney(totals.tax);
-    grid.SetRowCells(written + 2, {"合计", "", totalInterest, totalTax});
+    totalInterest += interest;
+    totalTax += tax;
+    schedule.Add({RowKind::Remainder, written, 0, "", withdrawalSerial - daysLeft, withdrawalSerial,
+                  daysLeft, demandRate * 100, interest, tax, principal + interest - tax});
 
     // The summary agrees with the amount and the two figures of the total row as shown.
-    const long double afterTax = (rtl::StrToFloat(inputs.amount) + rtl::StrToFloat(totalInterest)) -
-                                 rtl::StrToFloat(totalTax);
-    const std::string shown = rtl::FormatMoney(afterTax);
-    return {false, "本息合计（税后）：" + shown + "元", shown};
+    const long double afterTax =
+        (rtl::StrToFloat(inputs.amount) + rtl::StrToFloat(rtl::FormatMoney(totalInterest))) -
+        rtl::StrToFloat(rtl::FormatMoney(totalTax));
+    schedule.Add({RowKind::Total, 0, 0, "", depositSerial, withdrawalSerial,
+                  withdrawalSerial - depositSerial, 0, totalInterest, totalTax, afterTax});
+    outcome.afterTax = rtl::FormatMoney(afterTax);
+    outcome.summary = "本息合计（税后）：" + outcome.afterTax + "元";
+    return outcome;
 }
 
 // The common start of both schedules: read the amount, make the two dates and check their order.
 template <typename ChooseRules>
-TermOutcome Calculate(const TermInputs& inputs, const Tables& tables, Zdyzh::Grid& grid,
-                      ChooseRules chooseRules) {
+TermOutcome Calculate(DepositType type, const TermInputs& inputs, const Tables& tables,
+                      ScheduleSink& sink, ChooseRules chooseRules) {
     const long double amount = rtl::StrToFloat(inputs.amount);
     const rtl::Ymd depositStart = DepositStart(inputs.deposit);
-    const rtl::DateSerial depositSerial =
-        rtl::EncodeDate(depositStart.year, depositStart.month, depositStart.day);
-    const rtl::DateSerial withdrawalSerial =
-        rtl::EncodeDate(inputs.withdrawal.year, inputs.withdrawal.month, inputs.withdrawal.day);
+    const rtl::DateSerial depositSerial = Serial(depositStart);
+    const rtl::DateSerial withdrawalSerial = Serial(inputs.withdrawal);
     if (withdrawalSerial < depositSerial) {
-        grid.EmptyRows(0);
-        return {true, "", ""};
+        sink.Refuse();
+        TermOutcome refused;
+        refused.withdrawalBeforeDeposit = true;
+        refused.type = type;
+        return refused;
     }
     const ScheduleRules rules = chooseRules(WholeMonths(depositStart, inputs.withdrawal));
     return RunSchedule(inputs, rules, depositSerial, withdrawalSerial, depositStart, amount, tables,
-                       grid);
+                       sink);
 }
 
 // A flexible deposit earns 60 per cent of the interest of the term its holding time reached.
 ScheduleRules FlexibleRules(int wholeMonths) {
     const auto rules = [](int termMonths, int terms) {
-        return ScheduleRules{"摘要", termMonths, terms, 0.6L, true};
+        return ScheduleRules{DepositType::Flexible, termMonths, terms, 0.6L};
     };
     if (wholeMonths == 0) {
         return rules(12, 1); // the twelve-month maturity always lies beyond: dropped
@@ -148,6 +144,14 @@ ScheduleRules FlexibleRules(int wholeMonths) {
     }
     return rules(12, 1);
 }
+
+// Keeps nothing: the typed result is all the caller wants.
+class NoSink : public ScheduleSink {
+  public:
+    void Begin(DepositType, int) override {}
+    void Add(const ScheduleRow&) override {}
+    void Refuse() override {}
+};
 
 } // namespace
 
@@ -174,18 +178,31 @@ rtl::Ymd MaturityRoll::Next(int termMonths) {
     return current_;
 }
 
-TermOutcome CalcTimeDeposit(const TermInputs& inputs, const Tables& tables, Zdyzh::Grid& grid) {
-    return Calculate(inputs, tables, grid, [&](int wholeMonths) {
+TermOutcome TimeDepositSchedule(const TermInputs& inputs, const Tables& tables,
+                                ScheduleSink& sink) {
+    return Calculate(DepositType::Time, inputs, tables, sink, [&](int wholeMonths) {
         int terms = wholeMonths / inputs.termMonths;
         if (!inputs.rollover) {
             terms = std::min(terms, 1);
         }
-        return ScheduleRules{"期数", inputs.termMonths, terms, 1.0L, false};
+        return ScheduleRules{DepositType::Time, inputs.termMonths, terms, 1.0L};
     });
 }
 
-TermOutcome CalcFlexibleDeposit(const TermInputs& inputs, const Tables& tables, Zdyzh::Grid& grid) {
-    return Calculate(inputs, tables, grid, FlexibleRules);
+TermOutcome FlexibleDepositSchedule(const TermInputs& inputs, const Tables& tables,
+                                    ScheduleSink& sink) {
+    return Calculate(DepositType::Flexible, inputs, tables, sink, FlexibleRules);
+}
+
+TermOutcome TermSchedule(DepositType type, const TermInputs& inputs, const Tables& tables,
+                         ScheduleSink& sink) {
+    return type == DepositType::Flexible ? FlexibleDepositSchedule(inputs, tables, sink)
+                                         : TimeDepositSchedule(inputs, tables, sink);
+}
+
+TermOutcome TermSchedule(DepositType type, const TermInputs& inputs, const Tables& tables) {
+    NoSink none;
+    return TermSchedule(type, inputs, tables, none);
 }
 
 } // namespace calc

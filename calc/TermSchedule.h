@@ -1,11 +1,15 @@
 #pragma once
-// The term schedules of a lump-sum time deposit and of a flexible deposit, written into a grid of
-// four columns: headings, one row per completed term, the remainder at the demand rate, totals.
+// The term schedules of a lump-sum time deposit and of a flexible deposit. The calculation hands
+// each row to a sink as soon as the row is complete, then returns the whole typed result: one row
+// per completed term, the remainder at the demand rate, the totals and the summary line.
+// ScheduleGrid.h writes such rows into the result grid.
 
+#include "calc/Deposit.h"
 #include "calc/Tables.h"
 #include "rtl/dates.h"
 
 #include <string>
+#include <vector>
 
 namespace calc {
 
@@ -19,20 +23,58 @@ struct TermInputs {
     bool rollover = true; // time deposit only
 };
 
+enum class RowKind { Term, Remainder, Total };
+
+struct ScheduleRow {
+    RowKind kind = RowKind::Term;
+    int term = 0;       // the term's number from 1 (terms only)
+    int termMonths = 0; // the months the term's rate is priced for (terms only)
+    std::string label;  // as the schedule shows it
+    rtl::DateSerial start = 0;
+    rtl::DateSerial end = 0;
+    int days = 0;
+    long double rate = 0; // annual, in per cent, as shown (none on the total row)
+    long double interest = 0;
+    long double tax = 0;
+    long double principal = 0; // principal with interest after tax once the row is credited
+};
+
+// Receives the rows of one calculation as they are worked out.
+class ScheduleSink {
+  public:
+    virtual ~ScheduleSink() = default;
+    // The schedule begins; it will have at most that many term rows.
+    virtual void Begin(DepositType type, int terms) = 0;
+    virtual void Add(const ScheduleRow& row) = 0;
+    // The withdrawal lies before the deposit: there is no schedule.
+    virtual void Refuse() = 0;
+};
+
 struct TermOutcome {
-    // The withdrawal lies before the deposit: the grid has been emptied, nothing was computed,
-    // and the caller shows kWithdrawalBeforeDeposit.
+    // The withdrawal lies before the deposit: nothing was computed, and the caller shows
+    // kWithdrawalBeforeDeposit.
     bool withdrawalBeforeDeposit = false;
     // "本息合计（税后）：<total>元"; empty when withdrawalBeforeDeposit.
     std::string summary;
     // The total after tax alone, as the summary shows it.
     std::string afterTax;
+    DepositType type = DepositType::Time;
+    // The term rows, the remainder row and the total row, in the schedule's order.
+    std::vector<ScheduleRow> rows;
+
+    const ScheduleRow& Total() const { return rows.back(); }
 };
 
-// Errors (an amount that is no number, a missing rate, an amount beyond 64-bit yuan) raise and
-// leave in the grid what was written up to then.
-TermOutcome CalcTimeDeposit(const TermInputs& inputs, const Tables& tables, Zdyzh::Grid& grid);
-TermOutcome CalcFlexibleDeposit(const TermInputs& inputs, const Tables& tables, Zdyzh::Grid& grid);
+// Errors (an amount that is no number, a missing rate, an amount beyond 64-bit yuan) raise; the
+// sink keeps the rows it was handed up to then.
+TermOutcome TimeDepositSchedule(const TermInputs& inputs, const Tables& tables, ScheduleSink& sink);
+TermOutcome FlexibleDepositSchedule(const TermInputs& inputs, const Tables& tables,
+                                    ScheduleSink& sink);
+// The same, for the type's own calculation (Time or Flexible).
+TermOutcome TermSchedule(DepositType type, const TermInputs& inputs, const Tables& tables,
+                         ScheduleSink& sink);
+// Without a sink: the typed result alone.
+TermOutcome TermSchedule(DepositType type, const TermInputs& inputs, const Tables& tables);
 
 // Whole months from the deposit to the withdrawal: a month is complete when the withdrawal's day
 // reaches the deposit's.

@@ -3,9 +3,9 @@
 #include "Zdyzh/Zdyzh.h"
 #include "calc/Compare.h"
 #include "calc/Demand.h"
-#include "calc/TermSchedule.h"
+#include "calc/ScheduleGrid.h"
 #include "cli/Output.h"
-#include "rates/Rates.h"
+#include "cli/TypedJson.h"
 #include "report/Report.h"
 #include "rtl/dates.h"
 
@@ -13,16 +13,12 @@
 #include <QGuiApplication>
 
 #include <cstdio>
-#include <functional>
 #include <ostream>
 #include <sstream>
 
 namespace cli {
 
 namespace {
-
-const char kRateFile[] = "vantel利率.dhf";
-const char kTaxFile[] = "vantel利息税率.dhf";
 
 // A failure the window would report: its message goes to standard error as it stands.
 struct CalculationFailed {
@@ -32,19 +28,11 @@ struct CalculationFailed {
 struct TableOptions {
     std::string rates;
     std::string tax;
+    RateSource source{"benchmark", ""};
 };
 
-struct Loaded {
-    Zdyzh::Grid rates;
-    rates::TaxTable tax;
-};
-
-Loaded LoadTables(const TableOptions& options) {
-    Zdyzh::Grid taxGrid;
-    Zdyzh::LoadTableFile(options.tax, taxGrid);
-    Loaded loaded{Zdyzh::Grid(), rates::BuildTaxTable(taxGrid)};
-    Zdyzh::LoadTableFile(options.rates, loaded.rates);
-    return loaded;
+calc::LoadedTables LoadTables(const TableOptions& options) {
+    return calc::LoadTables(options.rates, options.tax);
 }
 
 rtl::Ymd ParseDate(const std::string& text) {
@@ -104,7 +92,6 @@ struct TermCommand {
     TableOptions tables;
     std::string format = "text";
     std::string output;
-    bool timeDeposit = false; // a term and the rollover switch; flexible deposits have neither
 };
 
 CLI::App* AddTermCommand(CLI::App& app, const char* name, const char* description,
@@ -115,7 +102,6 @@ CLI::App* AddTermCommand(CLI::App& app, const char* name, const char* descriptio
     command->add_option("--withdrawal", options.withdrawal, "withdrawal date")
         ->required()
         ->check(RealDay());
-    options.timeDeposit = withTerm;
     if (withTerm) {
         command->add_option("--term", options.term, "term in months")
             ->required()
@@ -151,61 +137,50 @@ void EnsureGuiApplication() {
     new QGuiApplication(argc, argv);
 }
 
-void WriteSchedulePdf(const TermCommand& options, const Zdyzh::Grid& grid,
-                      const std::string& summary) {
+void WriteSchedulePdf(const calc::TermInputs& inputs, const calc::TermOutcome& outcome,
+                      const std::string& fileName) {
     EnsureGuiApplication();
-    const bool timeDeposit = options.timeDeposit;
-    report::Report page{timeDeposit ? "整存整取利息计算" : "定活两便利息计算",
-                        {{"存款金额（元）", QString::fromStdString(options.amount)},
-                         {"存款日期", QString::fromStdString(options.deposit)},
-                         {"取款日期", QString::fromStdString(options.withdrawal)}},
-                        &grid,
-                        {0, 1, 2, 3},
-                        QString::fromStdString(summary),
-                        QDate::currentDate()};
-    if (timeDeposit) {
-        page.inputs.append({QString("存期"), QString::number(options.term) + "个月"});
-        page.inputs.append({QString("自动转存"), QString(options.noRollover ? "否" : "是")});
-    }
-    if (!report::WritePdf(page, QString::fromStdString(options.output))) {
-        throw CalculationFailed{"无法写入文件：" + options.output};
-    }
+    report::WritePdf(report::SchedulePage(inputs, outcome, QDate::currentDate()),
+                     QString::fromStdString(fileName));
 }
 
-using TermCalculation =
-    std::function<calc::TermOutcome(const calc::TermInputs&, const calc::Tables&, Zdyzh::Grid&)>;
+calc::TermInputs InputsOf(const TermCommand& options) {
+    return {options.amount, ParseDate(options.deposit), ParseDate(options.withdrawal), options.term,
+            !options.noRollover};
+}
 
-void RunTermCommand(const TermCommand& options, const TermCalculation& calculation,
-                    std::ostream& out) {
-    const Loaded loaded = LoadTables(options.tables);
-    const calc::TermInputs inputs{options.amount, ParseDate(options.deposit),
-                                  ParseDate(options.withdrawal), options.term, !options.noRollover};
-    // The result grid as the window has it in the term modes.
-    Zdyzh::Grid grid(4, 10, 0, 1);
-    const calc::TermOutcome outcome = calculation(inputs, {loaded.rates, loaded.tax}, grid);
+void RunTermCommand(const TermCommand& options, calc::DepositType type, std::ostream& out) {
+    const calc::LoadedTables loaded = LoadTables(options.tables);
+    const calc::TermInputs inputs = InputsOf(options);
+    Zdyzh::Grid grid = calc::TermResultGrid();
+    calc::ScheduleGridWriter writer(grid);
+    const calc::TermOutcome outcome = calc::TermSchedule(type, inputs, loaded.View(), writer);
     if (outcome.withdrawalBeforeDeposit) {
         throw CalculationFailed{calc::kWithdrawalBeforeDeposit};
     }
     if (options.format == "pdf") {
-        WriteSchedulePdf(options, grid, outcome.summary);
+        WriteSchedulePdf(inputs, outcome, options.output);
         return;
     }
-    Print(out, {grid, outcome.summary}, FormatNamed(options.format));
+    Print(out, {grid, outcome.summary, false, ScheduleJson(inputs, outcome, options.tables.source)},
+          FormatNamed(options.format));
 }
 
 // Every choice for the amount and dates, best first.
 void RunCompareCommand(const TermCommand& options, std::ostream& out) {
-    const Loaded loaded = LoadTables(options.tables);
+    const calc::LoadedTables loaded = LoadTables(options.tables);
     const std::vector<std::string> calendar = calc::SettlementCalendar();
-    const calc::Comparison comparison =
-        calc::CompareChoices(options.amount, ParseDate(options.deposit),
-                             ParseDate(options.withdrawal), {loaded.rates, loaded.tax}, calendar);
+    const calc::TermInputs inputs = InputsOf(options);
+    const calc::Comparison comparison = calc::CompareChoices(
+        inputs.amount, inputs.deposit, inputs.withdrawal, loaded.View(), calendar);
     if (comparison.withdrawalBeforeDeposit) {
         throw CalculationFailed{calc::kWithdrawalBeforeDeposit};
     }
     Zdyzh::Grid grid(4, 1, 0, 1);
     calc::WriteComparison(comparison, grid);
-    Print(out, {grid, std::nullopt}, FormatNamed(options.format));
+    Print(out,
+          {grid, std::nullopt, false, ComparisonJson(inputs, comparison, options.tables.source)},
+          FormatNamed(options.format));
 }
 
 struct LedgerCommand {
@@ -216,16 +191,17 @@ struct LedgerCommand {
 
 // The ledger is loaded as the window loads its template, with at least its 22 rows.
 void RunLedgerCommand(const LedgerCommand& options, std::ostream& out) {
-    const Loaded loaded = LoadTables(options.tables);
-    Zdyzh::Grid grid(4, 10, 0, 1);
+    const calc::LoadedTables loaded = LoadTables(options.tables);
+    Zdyzh::Grid grid = calc::TermResultGrid();
     Zdyzh::LoadTableFile(options.file, grid);
     grid.SetRowCount(std::max(grid.RowCount(), 22));
     const std::vector<std::string> calendar = calc::SettlementCalendar();
-    if (calc::CalcDemandLedger(grid, calendar, {loaded.rates, loaded.tax}) ==
-        calc::LedgerOutcome::FirstEntryMissing) {
+    const calc::LedgerResult ledger = calc::WorkOutLedger(grid, calendar, loaded.View());
+    if (ledger.outcome == calc::LedgerOutcome::FirstEntryMissing) {
         throw CalculationFailed{calc::kFillInLedger};
     }
-    Print(out, {grid, std::nullopt}, FormatNamed(options.format));
+    Print(out, {grid, std::nullopt, false, LedgerJson(ledger, options.tables.source)},
+          FormatNamed(options.format));
 }
 
 struct GridCommand {
@@ -242,10 +218,12 @@ void RunGridCommand(const GridCommand& options, std::ostream& out) {
 
 void DefaultTables(TableOptions& tables, const std::string& programDir) {
     if (tables.rates.empty()) {
-        tables.rates = programDir + "/" + kRateFile;
+        tables.rates = programDir + "/" + calc::kRateFile;
+    } else {
+        tables.source = {"file", tables.rates};
     }
     if (tables.tax.empty()) {
-        tables.tax = programDir + "/" + kTaxFile;
+        tables.tax = programDir + "/" + calc::kTaxFile;
     }
 }
 
@@ -301,10 +279,10 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     try {
         if (timeCommand->parsed()) {
             DefaultTables(time.tables, programDir);
-            RunTermCommand(time, calc::CalcTimeDeposit, printed);
+            RunTermCommand(time, calc::DepositType::Time, printed);
         } else if (flexibleCommand->parsed()) {
             DefaultTables(flexible.tables, programDir);
-            RunTermCommand(flexible, calc::CalcFlexibleDeposit, printed);
+            RunTermCommand(flexible, calc::DepositType::Flexible, printed);
         } else if (compareCommand->parsed()) {
             DefaultTables(compare.tables, programDir);
             RunCompareCommand(compare, printed);

@@ -2,8 +2,6 @@
 
 #include "Zdyzh/GridText.h"
 
-#include <nlohmann/json.hpp>
-
 #include <ostream>
 #include <vector>
 
@@ -68,6 +66,11 @@ void PrintJson(std::ostream& out, const Printed& printed) {
         document["fixedRows"] = grid.FixedRows();
         document["col"] = grid.Col();
         document["row"] = grid.Row();
+    }
+    if (printed.typed.is_object()) {
+        for (const auto& [key, value] : printed.typed.items()) {
+            document[key] = value;
+        }
     }
     // Cells decoded from damaged GBK may hold replacement characters but never invalid UTF-8;
     // replace anything else rather than fail.

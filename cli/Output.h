@@ -1,7 +1,10 @@
 #pragma once
-// Printing a grid for vantel-cli: aligned text for a person, RFC 4180 CSV, or one JSON object.
+// Printing a grid for vantel-cli: aligned text for a person, RFC 4180 CSV, or one JSON object
+// holding the grid's cells and, for the calculations, the typed result beside them.
 
 #include "Zdyzh/Grid.h"
+
+#include <nlohmann/json.hpp>
 
 #include <iosfwd>
 #include <optional>
@@ -15,6 +18,7 @@ struct Printed {
     const Zdyzh::Grid& grid;
     std::optional<std::string> summary; // time and flexible schedules
     bool withCursor = false;            // grid: also the fixed rows and the current cell
+    nlohmann::ordered_json typed = {};  // JSON only: fields after "cells" and "summary"
 };
 
 void Print(std::ostream& out, const Printed& printed, Format format);

@@ -1,7 +1,10 @@
 #include "report/Report.h"
 
+#include "calc/ScheduleGrid.h"
+#include "report/Fonts.h"
+#include "rtl/errors.h"
+
 #include <QFile>
-#include <QFont>
 #include <QPdfWriter>
 #include <QTextDocument>
 
@@ -9,17 +12,19 @@ namespace report {
 
 namespace {
 
+constexpr int kLedgerHeadingRows = 2;
+
 QString Escaped(const std::string& text) {
     return QString::fromStdString(text).toHtmlEscaped();
 }
 
 QString TableHtml(const Report& report) {
     QString html = "<table border='1' cellspacing='0' cellpadding='4' width='100%'>";
-    const Zdyzh::Grid& grid = *report.grid;
+    const Zdyzh::Grid& grid = *report.table;
     for (int row = 0; row < grid.RowCount(); ++row) {
-        const bool heading = row < grid.FixedRows();
+        const bool heading = row < report.headingRows;
         html += "<tr>";
-        for (int col : report.columns) {
+        for (int col = 0; col < grid.ColCount(); ++col) {
             html += heading ? "<th>" : "<td>";
             html += Escaped(grid.Cell(col, row));
             html += heading ? "</th>" : "</td>";
@@ -29,7 +34,55 @@ QString TableHtml(const Report& report) {
     return html + "</table>";
 }
 
+QString DateText(const rtl::Ymd& date) {
+    return QString("%1-%2-%3")
+        .arg(date.year, 4, 10, QChar('0'))
+        .arg(date.month, 2, 10, QChar('0'))
+        .arg(date.day, 2, 10, QChar('0'));
+}
+
 } // namespace
+
+QString PageTitle(calc::DepositType type) {
+    switch (type) {
+    case calc::DepositType::Time:
+        return "整存整取利息计算";
+    case calc::DepositType::Flexible:
+        return "定活两便利息计算";
+    case calc::DepositType::Demand:
+        break;
+    }
+    return "活期存款明细";
+}
+
+Report SchedulePage(const calc::TermInputs& inputs, const calc::TermOutcome& outcome,
+                    const QDate& printedOn) {
+    const bool timeDeposit = outcome.type == calc::DepositType::Time;
+    Report page;
+    page.title = PageTitle(outcome.type);
+    page.printedOn = printedOn;
+    page.inputs = {{"存款金额（元）", QString::fromStdString(inputs.amount)},
+                   {"存款日期", DateText(inputs.deposit)},
+                   {"取款日期", DateText(inputs.withdrawal)}};
+    if (timeDeposit) {
+        page.inputs.append({QString("存期"), QString(calc::TermName(inputs.termMonths))});
+        page.inputs.append({QString("自动转存"), QString(inputs.rollover ? "是" : "否")});
+    }
+    if (!outcome.withdrawalBeforeDeposit) {
+        page.table = calc::ScheduleGrid(outcome);
+    }
+    page.summary = QString::fromStdString(outcome.summary);
+    return page;
+}
+
+Report LedgerPage(Zdyzh::Grid ledger, const QDate& printedOn) {
+    Report page;
+    page.title = PageTitle(calc::DepositType::Demand);
+    page.printedOn = printedOn;
+    page.table = std::move(ledger);
+    page.headingRows = kLedgerHeadingRows;
+    return page;
+}
 
 QString ReportHtml(const Report& report) {
     QString html = "<html><body>";
@@ -42,7 +95,7 @@ QString ReportHtml(const Report& report) {
         }
         html += "</p>";
     }
-    if (report.grid) {
+    if (report.table) {
         html += TableHtml(report);
     }
     if (!report.summary.isEmpty()) {
@@ -53,25 +106,21 @@ QString ReportHtml(const Report& report) {
 
 void PrintReport(const Report& report, QPagedPaintDevice* device) {
     QTextDocument document;
-    QFont font;
-    font.setFamilies({"新宋体", "NSimSun", "AR PL UMing CN", "AR PL UMing TW"});
-    font.setPointSize(10);
-    document.setDefaultFont(font);
+    document.setDefaultFont(SongPointFont(10));
     document.setHtml(ReportHtml(report));
     document.print(device);
 }
 
-bool WritePdf(const Report& report, const QString& fileName) {
+void WritePdf(const Report& report, const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        return false;
+        rtl::ThrowCannotWrite(fileName.toStdString());
     }
     QPdfWriter writer(&file);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setTitle(report.title);
     writer.setCreator("Vantel");
     PrintReport(report, &writer);
-    return true;
 }
 
 } // namespace report

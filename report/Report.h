@@ -1,13 +1,18 @@
 #pragma once
-// A printed page of a result: a title, the date of printing, the inputs, the result grid as a
-// table and the summary line, laid out as a text document for a printer or a PDF file.
+// A printed page of a result: a title, the date of printing, the inputs, the result as a table
+// and the summary line, laid out as a text document for a printer or a PDF file. A schedule's
+// page is built from the typed result of one calculation, so that it always shows the inputs
+// that result was worked out from.
 
 #include "Zdyzh/Grid.h"
+#include "calc/TermSchedule.h"
 
 #include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
+
+#include <optional>
 
 class QPagedPaintDevice;
 
@@ -16,16 +21,25 @@ namespace report {
 struct Report {
     QString title;
     QList<QPair<QString, QString>> inputs; // label, value
-    const Zdyzh::Grid* grid = nullptr;
-    QList<int> columns; // the grid's columns to print, in order
+    std::optional<Zdyzh::Grid> table;
+    int headingRows = 1; // the table's first rows are headings
     QString summary;
     QDate printedOn;
 };
 
+// "整存整取利息计算", "定活两便利息计算" or "活期存款明细".
+QString PageTitle(calc::DepositType type);
+// The page of a term schedule: its type's title, the inputs it was worked out from, its rows
+// under one heading row, its summary. A refused schedule has inputs and no table.
+Report SchedulePage(const calc::TermInputs& inputs, const calc::TermOutcome& outcome,
+                    const QDate& printedOn);
+// The page of a demand-deposit ledger: its two heading rows and its entries as they stand.
+Report LedgerPage(Zdyzh::Grid ledger, const QDate& printedOn);
+
 QString ReportHtml(const Report& report);
 // Prints the report onto the device, page by page.
 void PrintReport(const Report& report, QPagedPaintDevice* device);
-// Writes the report as an A4 PDF file; false when the file cannot be written.
-bool WritePdf(const Report& report, const QString& fileName);
+// Writes the report as an A4 PDF file; raises "无法写入文件：<name>" when it cannot.
+void WritePdf(const Report& report, const QString& fileName);
 
 } // namespace report

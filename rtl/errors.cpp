@@ -2,6 +2,10 @@
 
 namespace rtl {
 
+void ThrowCannotWrite(const std::string& fileName) {
+    throw EInOutError("无法写入文件：" + fileName);
+}
+
 void ThrowInvalidInteger(const std::string& text) {
     throw EConvertError("'" + text + "' is not a valid integer value");
 }

@@ -35,6 +35,8 @@ class EInvalidOp : public Exception {
     EInvalidOp() : Exception("Invalid floating point operation") {}
 };
 
+// An output file that cannot be written: "无法写入文件：<name>".
+[[noreturn]] void ThrowCannotWrite(const std::string& fileName);
 [[noreturn]] void ThrowInvalidInteger(const std::string& text);
 [[noreturn]] void ThrowInvalidFloat(const std::string& text);
 

@@ -3,6 +3,7 @@
 #include "rtl/errors.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -100,6 +101,17 @@ std::string ReadWholeFile(const std::string& path) {
             return content;
         }
         filled += got;
+    }
+}
+
+void WriteWholeFile(const std::string& path, std::string_view bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        ThrowCannotWrite(path);
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0 || !written) {
+        ThrowCannotWrite(path);
     }
 }
 

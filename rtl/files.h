@@ -48,6 +48,9 @@ class MappedFile {
     std::size_t size_ = 0;
 };
 
+// Replaces the file's content with the bytes; raises "无法写入文件：<path>" when it cannot.
+void WriteWholeFile(const std::string& path, std::string_view bytes);
+
 // The whole content of the file; raises EInOutError when it cannot be opened or read.
 std::string ReadWholeFile(const std::string& path);
 

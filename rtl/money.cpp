@@ -1,5 +1,7 @@
 #include "rtl/money.h"
 
+#include "rtl/convert.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +69,10 @@ std::string FormatMoney(long double value) {
     }
     cents.insert(cents.size() - 2, 1, '.');
     return (value < 0 && !isZero) ? "-" + cents : cents;
+}
+
+long double RoundMoney(long double value) {
+    return StrToFloat(FormatMoney(value));
 }
 
 } // namespace rtl

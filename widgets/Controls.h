@@ -17,6 +17,8 @@ namespace widgets {
 // event; setting the value (from code or by a step) holds it within the limits and, when the text
 // changed, runs the change handler at once, delivered on its own.
 class SpinEdit : public QAbstractSpinBox {
+    Q_OBJECT
+
   public:
     SpinEdit(int minValue, int maxValue, int value, int maxLength, QWidget* parent);
 
@@ -42,6 +44,8 @@ class SpinEdit : public QAbstractSpinBox {
 // A single-line edit whose key-press handler sees each typed character first and may replace it;
 // a character replaced by a line feed is not inserted. Keys that type no character pass untouched.
 class Edit : public QLineEdit {
+    Q_OBJECT
+
   public:
     Edit(const QString& text, QWidget* parent);
 
@@ -54,6 +58,8 @@ class Edit : public QLineEdit {
 // Radio buttons in a captioned box, filled column by column. OnClick runs when the chosen item
 // changes.
 class RadioGroup : public QGroupBox {
+    Q_OBJECT
+
   public:
     RadioGroup(const QString& caption, const QStringList& items, int columns, QWidget* parent);
 
@@ -70,6 +76,8 @@ class RadioGroup : public QGroupBox {
 
 // A multi-line text box with a double-click handler.
 class Memo : public QPlainTextEdit {
+    Q_OBJECT
+
   public:
     using QPlainTextEdit::QPlainTextEdit;
 

@@ -14,6 +14,8 @@
 namespace widgets {
 
 class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+
   public:
     explicit GridModel(Zdyzh::Grid& grid, QObject* parent = nullptr);
 
@@ -37,6 +39,8 @@ class GridModel : public QAbstractTableModel {
 };
 
 class StringGrid : public QTableView {
+    Q_OBJECT
+
   public:
     StringGrid(Zdyzh::Grid grid, QWidget* parent);
 

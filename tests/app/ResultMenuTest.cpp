@@ -1,5 +1,7 @@
 #include "app/ResultMenu.h"
 #include "WindowFixture.h"
+#include "report/Report.h"
+#include "rtl/money.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +25,10 @@ const calc::Choice* Find(const calc::Comparison& comparison, const std::string& 
         }
     }
     return nullptr;
+}
+
+QString Money(long double value) {
+    return QString::fromStdString(rtl::FormatMoney(value));
 }
 
 QString PdfText(const QString& fileName) {
@@ -87,14 +93,13 @@ class ResultMenuTest : public QObject {
                     Find(comparison, std::string("整存整取") + terms[term] +
                                          (rollover ? "（自动转存）" : "（不转存）"));
                 QVERIFY(choice);
-                QCOMPARE(ShownTotals(), (QStringList{QString::fromStdString(choice->interest),
-                                                     QString::fromStdString(choice->tax),
-                                                     QString::fromStdString(choice->afterTax)}));
+                QCOMPARE(ShownTotals(), (QStringList{Money(choice->interest), Money(choice->tax),
+                                                     Money(choice->afterTax)}));
             }
         }
         form.RadioGroup2->Button(2)->click();
         const calc::Choice* flexible = Find(comparison, "定活两便");
-        QCOMPARE(ShownTotals().last(), QString::fromStdString(flexible->afterTax));
+        QCOMPARE(ShownTotals().last(), Money(flexible->afterTax));
 
         // Left on demand: a ledger of the deposit and a settlement on the withdrawal date.
         form.RadioGroup2->Button(0)->click();
@@ -103,12 +108,11 @@ class ResultMenuTest : public QObject {
         ledger.SetRowCells(3, {"", "20081216", "结息", ""});
         form.BitBtn2->click();
         const calc::Choice* demand = Find(comparison, "活期");
-        QCOMPARE(QString::fromStdString(ledger.Cell(4, 3)),
-                 QString::fromStdString(demand->afterTax));
+        QCOMPARE(QString::fromStdString(ledger.Cell(4, 3)), Money(demand->afterTax));
 
         for (std::size_t i = 1; i < comparison.choices.size(); ++i) {
-            QVERIFY(std::stold(comparison.choices[i - 1].afterTax) >=
-                    std::stold(comparison.choices[i].afterTax));
+            QVERIFY(Money(comparison.choices[i - 1].afterTax).toDouble() >=
+                    Money(comparison.choices[i].afterTax).toDouble());
         }
     }
 
@@ -203,6 +207,35 @@ class ResultMenuTest : public QObject {
         Menu().exportCsvAction->trigger();
         QCOMPARE(fixture->boxes.size(), std::size_t{1});
         QVERIFY(fixture->boxes[0].text.startsWith("无法写入文件："));
+    }
+
+    void pageAfterAFailedRecalculation_carriesTheInputsOfTheScheduleItShows() {
+        TForm1& form = Form();
+        form.Edit1->setText("10000..");
+        form.SpinEdit6->SetValue(20);
+        QCOMPARE(fixture->boxes.size(), std::size_t{2});
+        const report::Report page = Menu().Page();
+        QVERIFY(page.inputs.contains(qMakePair(QString("存款金额（元）"), QString("10000"))));
+        QVERIFY(page.inputs.contains(qMakePair(QString("取款日期"), QString("2008-12-16"))));
+        QCOMPARE(page.summary, QString("本息合计（税后）：10592.73元"));
+        QCOMPARE(QString::fromStdString(page.table->Cell(2, 4)), QString("648.69"));
+    }
+
+    void pageAfterTheDemandMode_startsTheFirstTermRowAsData() {
+        Form().RadioGroup2->Button(0)->click();
+        Form().RadioGroup2->Button(1)->click();
+        const QString html = report::ReportHtml(Menu().Page());
+        QVERIFY2(html.contains("<th>期数</th>"), qPrintable(html));
+        QVERIFY2(html.contains("<td>第1期</td>"), qPrintable(html));
+    }
+
+    void pageOfTheLedger_hasTwoHeadingRowsAndNoRowNumbers() {
+        Form().RadioGroup2->Button(0)->click();
+        const report::Report page = Menu().Page();
+        QCOMPARE(page.title, QString("活期存款明细"));
+        QCOMPARE(page.headingRows, 2);
+        QCOMPARE(page.table->ColCount(), 4);
+        QCOMPARE(QString::fromStdString(page.table->Cell(0, 1)), QString("日期"));
     }
 
     void print_goesToThePrinterTheDialogChose() {

@@ -4,7 +4,7 @@
 // years 4.80. Interest tax 20 per cent from 2000 on, nothing before.
 
 #include "../TableFixture.h"
-#include "calc/TermSchedule.h"
+#include "calc/ScheduleGrid.h"
 #include "rates/Rates.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "cli/Output.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -62,10 +63,119 @@ TEST(CliFlexible, json_holdsEveryCellAndTheSummary) {
     const Result result = RunCli({"flexible", "--amount", "10000", "--deposit", "2006-12-02",
                                   "--withdrawal", "2006-12-20", "--format", "json"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "{\"cells\":[[\"摘要\",\"年利率(%)\",\"税前利息(元)\",\"利息税(元)\"],"
-                          "[\"未到期\",\"0.72\",\"3.60\",\"0.72\"],"
-                          "[\"合计\",\"\",\"3.60\",\"0.72\"],[\"\",\"\",\"\",\"\"]],"
-                          "\"summary\":\"本息合计（税后）：10002.88元\"}\n");
+    // The cells and the summary lead, exactly as they always did; the typed fields follow.
+    EXPECT_EQ(result.out.substr(0, result.out.find(",\"inputs\"")),
+              "{\"cells\":[[\"摘要\",\"年利率(%)\",\"税前利息(元)\",\"利息税(元)\"],"
+              "[\"未到期\",\"0.72\",\"3.60\",\"0.72\"],"
+              "[\"合计\",\"\",\"3.60\",\"0.72\"],[\"\",\"\",\"\",\"\"]],"
+              "\"summary\":\"本息合计（税后）：10002.88元\"");
+}
+
+struct TypedJsonCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> kinds; // of the result rows, in order
+    friend void PrintTo(const TypedJsonCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CliTypedJson : public testing::TestWithParam<TypedJsonCase> {};
+
+// The rows add up to the totals as shown, and the after-tax total is the summary's figure.
+TEST_P(CliTypedJson, rowsAndTotalsAgreeWithTheSummary) {
+    std::vector<std::string> args = GetParam().args;
+    args.insert(args.end(), {"--amount", "10000", "--format", "json"});
+    const Result result = RunCli(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const nlohmann::json json = nlohmann::json::parse(result.out);
+    const std::string summary = json["summary"];
+    EXPECT_EQ(summary, "本息合计（税后）：" + json["totals"]["afterTax"].get<std::string>() + "元");
+    std::vector<std::string> kinds;
+    long double interest = 0;
+    long double tax = 0;
+    for (const auto& row : json["rows"]) {
+        kinds.push_back(row["kind"]);
+        interest += std::stold(row["interest"].get<std::string>());
+        tax += std::stold(row["tax"].get<std::string>());
+        EXPECT_TRUE(row.contains("rate"));
+    }
+    EXPECT_EQ(kinds, GetParam().kinds);
+    EXPECT_NEAR(static_cast<double>(interest),
+                std::stod(json["totals"]["interest"].get<std::string>()), 0.011 * kinds.size());
+    EXPECT_NEAR(static_cast<double>(tax), std::stod(json["totals"]["tax"].get<std::string>()),
+                0.011 * kinds.size());
+    EXPECT_EQ(json["inputs"]["amount"], "10000");
+    EXPECT_EQ(json["inputs"]["rateSet"], "benchmark");
+    EXPECT_EQ(json["inputs"]["rules"], "vantel");
+    // The cells of the total row are the typed totals.
+    const auto& cells = json["cells"];
+    const auto total =
+        std::find_if(cells.begin(), cells.end(), [](const auto& row) { return row[0] == "合计"; });
+    ASSERT_NE(total, cells.end());
+    EXPECT_EQ((*total)[2], json["totals"]["interest"]);
+    EXPECT_EQ((*total)[3], json["totals"]["tax"]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schedules, CliTypedJson,
+    testing::Values(TypedJsonCase{"rolloverOn",
+                                  {"time", "--deposit", "2006-12-02", "--withdrawal", "2008-12-16",
+                                   "--term", "12"},
+                                  {"term", "term", "remainder"}},
+                    TypedJsonCase{"rolloverOff",
+                                  {"time", "--deposit", "2006-12-02", "--withdrawal", "2008-12-16",
+                                   "--term", "12", "--no-rollover"},
+                                  {"term", "remainder"}},
+                    TypedJsonCase{
+                        "flexible",
+                        {"flexible", "--deposit", "2006-12-02", "--withdrawal", "2007-08-20"},
+                        {"term", "remainder"}},
+                    TypedJsonCase{"remainderOnly",
+                                  {"time", "--deposit", "2006-12-02", "--withdrawal", "2007-03-01",
+                                   "--term", "12"},
+                                  {"remainder"}}),
+    [](const testing::TestParamInfo<TypedJsonCase>& info) { return info.param.name; });
+
+TEST(CliJson, timeInputsAndRowsAreTyped) {
+    const Result result = RunCli(TimeArgs({"--format", "json"}));
+    const nlohmann::json json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["inputs"], nlohmann::json::parse(R"({"amount":"10000","deposit":"2006-12-02",
+                  "withdrawal":"2008-12-16","term":12,"rollover":true,"rateSet":"benchmark",
+                  "rules":"vantel"})"));
+    EXPECT_EQ(json["rows"][1],
+              nlohmann::json::parse(R"({"kind":"term","label":"第2期","start":"2007-12-02",
+                  "end":"2008-12-02","days":366,"rate":"3.87","interest":"395.20",
+                  "tax":"16.84"})"));
+    EXPECT_EQ(json["totals"], nlohmann::json::parse(
+                                  R"({"interest":"648.69","tax":"55.96","afterTax":"10592.73"})"));
+}
+
+TEST(CliJson, compareAndLedgerAreTyped) {
+    const Result compare = RunCli({"compare", "--amount", "10000", "--deposit", "2006-12-02",
+                                   "--withdrawal", "2008-12-16", "--format", "json"});
+    const nlohmann::json choices = nlohmann::json::parse(compare.out)["choices"];
+    ASSERT_EQ(choices.size(), 14u);
+    EXPECT_EQ(choices[0]["name"], "整存整取一年（自动转存）");
+    EXPECT_EQ(choices[0]["afterTax"], "10592.73");
+
+    TempDir dir;
+    const std::string ledgerFile = dir.Write("ledger.dhf", "D8,C20,N14.2,N14.2\r\n"
+                                                           "\xc8\xd5\xc6\xda,\xd5\xaa\xd2\xaa,"
+                                                           "\xbd\xf0\xb6\xee,\xd3\xe0\xb6\xee\r\n"
+                                                           "20061202,a,10000\r\n"
+                                                           "20081216,\xbd\xe1\xcf\xa2\r\n");
+    const Result ledger = RunCli({"ledger", ledgerFile, "--format", "json"});
+    ASSERT_EQ(ledger.status, 0) << ledger.err;
+    const nlohmann::json entries = nlohmann::json::parse(ledger.out)["entries"];
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0]["balance"], "10000.00");
+    EXPECT_EQ(entries[1]["summary"], "结息");
+    EXPECT_EQ(entries[1]["settlement"], true);
+    // The settlement's credited amount is its interest less its tax.
+    EXPECT_NEAR(std::stod(entries[1]["amount"].get<std::string>()),
+                std::stod(entries[1]["interest"].get<std::string>()) -
+                    std::stod(entries[1]["tax"].get<std::string>()),
+                0.011);
+    EXPECT_EQ(entries[1]["balance"], nlohmann::json::parse(ledger.out)["cells"][3][4]);
 }
 
 struct FailureCase {

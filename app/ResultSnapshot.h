@@ -1,0 +1,17 @@
+#pragma once
+// What the window last worked out, handed to the result menu: the deposit type on show and, in
+// the term modes, the last schedule that was worked out to its end with the inputs it used.
+
+#include "calc/TermSchedule.h"
+
+#include <optional>
+
+struct TermCalculation {
+    calc::TermInputs inputs;
+    calc::TermOutcome outcome;
+};
+
+struct ResultSnapshot {
+    calc::DepositType type = calc::DepositType::Time;
+    std::optional<TermCalculation> schedule;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// What a deposit can be: its type, the terms a time deposit may run for, and the shape of the
+// result grid the term modes write into.
+
+#include "Zdyzh/Grid.h"
+
+namespace calc {
+
+// The order is the deposit-type radio group's: its item index is the type's value.
+enum class DepositType { Demand = 0, Time = 1, Flexible = 2 };
+
+struct Term {
+    int months;
+    const char* name; // as the term radio group lists it
+};
+
+inline constexpr Term kTerms[] = {{3, "三个月"}, {6, "六个月"}, {12, "一年"},
+                                  {24, "二年"},  {36, "三年"},  {60, "五年"}};
+
+// The name of a term of that many months; empty for one that is not offered.
+const char* TermName(int months);
+
+// The result grid of the window's design: four columns, ten rows, one fixed row.
+inline Zdyzh::Grid TermResultGrid() {
+    return Zdyzh::Grid(4, 10, 0, 1);
+}
+
+} // namespace calc

@@ -1,0 +1,78 @@
+#include "calc/ScheduleGrid.h"
+
+#include "rtl/convert.h"
+#include "rtl/money.h"
+
+namespace calc {
+
+namespace {
+
+constexpr int kColumns = 4;
+
+const char* FirstHeading(DepositType type) {
+    return type == DepositType::Flexible ? "摘要" : "期数";
+}
+
+} // namespace
+
+std::string ScheduleLabel(DepositType type, const ScheduleRow& row) {
+    switch (row.kind) {
+    case RowKind::Term:
+        if (type == DepositType::Flexible) {
+            return "期内(" + rtl::IntToStr(row.termMonths) + "个月)";
+        }
+        return "第" + rtl::IntToStr(row.term) + "期";
+    case RowKind::Remainder:
+        return row.term > 0 ? "逾期" : "未到期";
+    case RowKind::Total:
+        return "合计";
+    }
+    return {};
+}
+
+std::vector<std::string> ScheduleCells(const ScheduleRow& row) {
+    return {row.label, row.kind == RowKind::Total ? std::string() : rtl::FormatMoney(row.rate),
+            rtl::FormatMoney(row.interest), rtl::FormatMoney(row.tax)};
+}
+
+void ScheduleGridWriter::Begin(DepositType type, int terms) {
+    grid_.SetRowCount(terms + 3);
+    grid_.EmptyRows(1);
+    const char* headings[kColumns] = {FirstHeading(type), "年利率(%)", "税前利息(元)",
+                                      "利息税(元)"};
+    for (int col = 0; col < kColumns; ++col) {
+        grid_.SetCell(col, 0, headings[col]);
+    }
+    nextRow_ = 1;
+}
+
+void ScheduleGridWriter::Add(const ScheduleRow& row) {
+    grid_.SetRowCells(nextRow_++, ScheduleCells(row));
+}
+
+void ScheduleGridWriter::Refuse() {
+    grid_.EmptyRows(0);
+}
+
+Zdyzh::Grid ScheduleGrid(const TermOutcome& outcome) {
+    Zdyzh::Grid grid(kColumns, 1, 0, 1);
+    ScheduleGridWriter writer(grid);
+    const int terms = static_cast<int>(outcome.rows.size()) - 2;
+    writer.Begin(outcome.type, terms);
+    for (const ScheduleRow& row : outcome.rows) {
+        writer.Add(row);
+    }
+    return grid;
+}
+
+TermOutcome CalcTimeDeposit(const TermInputs& inputs, const Tables& tables, Zdyzh::Grid& grid) {
+    ScheduleGridWriter writer(grid);
+    return TimeDepositSchedule(inputs, tables, writer);
+}
+
+TermOutcome CalcFlexibleDeposit(const TermInputs& inputs, const Tables& tables, Zdyzh::Grid& grid) {
+    ScheduleGridWriter writer(grid);
+    return FlexibleDepositSchedule(inputs, tables, writer);
+}
+
+} // namespace calc

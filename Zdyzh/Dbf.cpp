@@ -1,5 +1,7 @@
 #include "Zdyzh/Zdyzh.h"
 
+#include "Zdyzh/ReaderInternals.h"
+
 #include "rtl/convert.h"
 #include "rtl/dates.h"
 #include "rtl/files.h"
@@ -75,22 +77,6 @@ FieldDescriptor ReadDescriptor(ByteReader& reader) {
             Byte(bytes, 17)};
 }
 
-std::string Heading(const FieldDescriptor& field) {
-    const std::string length = rtl::IntToStr(field.length);
-    switch (field.type) {
-    case 'L':
-        return "C1";
-    case 'M':
-        return "M8.0";
-    case 'N':
-        return "N" + length + "." + rtl::IntToStr(field.decimals);
-    case 'T':
-        return "C14";
-    default:
-        return std::string(1, field.type) + length;
-    }
-}
-
 // "19" or "20", then the day as yy-mm-dd, then the hours and minutes.
 std::string DateTimeText(std::string_view bytes) {
     const std::int64_t julianDay = static_cast<std::uint32_t>(
@@ -108,23 +94,59 @@ std::string DateTimeText(std::string_view bytes) {
     return text;
 }
 
-// The cell's text: the bytes themselves when they need no decoding, else made in made.
-std::string_view CellText(const FieldDescriptor& field, std::string_view bytes, std::string& made) {
-    switch (field.type) {
-    case 'M':
-        made = rtl::IntToStr(
-            BytesToInt(Byte(bytes, 0), Byte(bytes, 1), Byte(bytes, 2), Byte(bytes, 3)));
-        return made;
-    case 'T':
-        made = DateTimeText(bytes);
-        return made;
-    default:
-        if (rtl::IsAscii(bytes)) {
-            return bytes;
-        }
-        rtl::GbkToUtf8(bytes, made);
-        return made;
+// The cell texts below are the bytes themselves when they need no decoding, else made in made.
+std::string_view TextCell(const FieldDescriptor&, std::string_view bytes, std::string& made) {
+    if (rtl::IsAscii(bytes)) {
+        return bytes;
     }
+    rtl::GbkToUtf8(bytes, made);
+    return made;
+}
+
+// A memo field holds the number of the memo's block.
+std::string_view MemoCell(const FieldDescriptor&, std::string_view bytes, std::string& made) {
+    made =
+        rtl::IntToStr(BytesToInt(Byte(bytes, 0), Byte(bytes, 1), Byte(bytes, 2), Byte(bytes, 3)));
+    return made;
+}
+
+std::string_view DateTimeCell(const FieldDescriptor&, std::string_view bytes, std::string& made) {
+    made = DateTimeText(bytes);
+    return made;
+}
+
+std::string OwnLetterHeading(const FieldDescriptor& field) {
+    return std::string(1, field.type) + rtl::IntToStr(field.length);
+}
+
+// What a field type shows: the heading descriptor it gets in row 0 and the text of its cells.
+struct FieldKind {
+    char type;
+    std::string (*heading)(const FieldDescriptor&);
+    std::string_view (*cell)(const FieldDescriptor&, std::string_view bytes, std::string& made);
+};
+
+const FieldKind kFieldKinds[] = {
+    {'L', [](const FieldDescriptor&) { return std::string("C1"); }, TextCell},
+    {'M', [](const FieldDescriptor&) { return std::string("M8.0"); }, MemoCell},
+    {'N',
+     [](const FieldDescriptor& field) {
+         return "N" + rtl::IntToStr(field.length) + "." + rtl::IntToStr(field.decimals);
+     },
+     TextCell},
+    {'T', [](const FieldDescriptor&) { return std::string("C14"); }, DateTimeCell},
+};
+
+// Any other type is headed by its own letter and shows its bytes.
+const FieldKind kOtherKind{0, OwnLetterHeading, TextCell};
+
+const FieldKind& KindOf(const FieldDescriptor& field) {
+    for (const FieldKind& kind : kFieldKinds) {
+        if (kind.type == field.type) {
+            return kind;
+        }
+    }
+    return kOtherKind;
 }
 
 // The header's promise of records must fit in the file before the grid is sized for them.
@@ -156,8 +178,10 @@ void LoadDbfFile(const std::string& fileName, Grid& grid) {
     const std::int32_t fieldCount = (headerLength - 33) / 32;
 
     std::vector<FieldDescriptor> fields;
+    std::vector<const FieldKind*> kinds;
     for (std::int32_t k = 0; k < fieldCount; ++k) {
         fields.push_back(ReadDescriptor(reader));
+        kinds.push_back(&KindOf(fields.back()));
     }
     CheckRecordsFit(reader, headerLength, records, fields);
     reader.Seek(static_cast<std::size_t>(std::max(headerLength, 0)));
@@ -166,7 +190,7 @@ void LoadDbfFile(const std::string& fileName, Grid& grid) {
     grid.SetRowCount(static_cast<std::int32_t>(static_cast<std::uint32_t>(records) + 2u));
     grid.SetColCount(fieldCount + 1);
     for (std::size_t k = 0; k < fields.size(); ++k) {
-        grid.SetCell(static_cast<int>(k) + 1, 0, Heading(fields[k]));
+        grid.SetCell(static_cast<int>(k) + 1, 0, kinds[k]->heading(fields[k]));
         grid.SetCell(static_cast<int>(k) + 1, 1, rtl::GbkToUtf8(fields[k].name));
     }
     // Cell texts point into the file's bytes where those are ASCII as they stand.
@@ -179,7 +203,7 @@ void LoadDbfFile(const std::string& fileName, Grid& grid) {
         cells[0] = made[0];
         reader.Read(1); // the deletion flag: deleted records are shown like the others
         for (std::size_t k = 0; k < fields.size(); ++k) {
-            cells[k + 1] = CellText(fields[k], reader.Read(fields[k].length), made[k + 1]);
+            cells[k + 1] = kinds[k]->cell(fields[k], reader.Read(fields[k].length), made[k + 1]);
         }
         grid.SetRowCells(row, std::span<const std::string_view>(cells));
     }

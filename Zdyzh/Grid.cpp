@@ -1,9 +1,9 @@
 #include "Zdyzh/Grid.h"
 
 #include "rtl/errors.h"
+#include "rtl/memory.h"
 
 #include <algorithm>
-#include <sys/mman.h>
 
 namespace Zdyzh {
 
@@ -14,16 +14,6 @@ namespace {
 }
 
 constexpr std::uint64_t kCompactionSlack = 1 << 20;
-
-// Large tables fill hundreds of megabytes: huge pages spare the system a fault every 4 KiB.
-void AskForHugePages(const void* start, std::size_t bytes) {
-    constexpr std::uintptr_t kHugePage = 2 << 20;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~(kHugePage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(kHugePage - 1);
-    if (end > begin) {
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-    }
-}
 
 } // namespace
 
@@ -188,9 +178,9 @@ void Grid::Reserve(std::size_t rows, std::size_t cells, std::size_t bytes) {
     rows_.reserve(rows_.size() + rows);
     ends_.reserve(ends_.size() + cells);
     text_.reserve(text_.size() + bytes);
-    AskForHugePages(rows_.data(), rows_.capacity() * sizeof(RowRef));
-    AskForHugePages(ends_.data(), ends_.capacity() * sizeof(std::uint32_t));
-    AskForHugePages(text_.data(), text_.capacity());
+    rtl::AdviseHugePages(rows_.data(), rows_.capacity() * sizeof(RowRef));
+    rtl::AdviseHugePages(ends_.data(), ends_.capacity() * sizeof(std::uint32_t));
+    rtl::AdviseHugePages(text_.data(), text_.capacity());
 }
 
 void Grid::WriteRow(RowRef& row, std::span<const std::string_view> texts) {

@@ -1,26 +1,17 @@
 #include "Zdyzh/Zdyzh.h"
 
-#include "Zdyzh/TextLines.h"
+#include "Zdyzh/ReaderInternals.h"
 #include "rtl/convert.h"
 #include "rtl/errors.h"
-#include "rtl/files.h"
 #include "rtl/gbk.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace Zdyzh {
 
 namespace {
 
 constexpr int kMaxFields = 32767;
-
-enum class Layout { Dbf, Delimited, FixedWidth, CommaText };
-
-struct LayoutChoice {
-    Layout layout;
-    char separator;
-};
 
 std::string UpperCaseExtension(const std::string& fileName) {
     const std::size_t dot = fileName.rfind('.');
@@ -55,15 +46,22 @@ LayoutChoice ChooseLayout(const std::string& fileName) {
     }
 }
 
-// Each field takes its width in bytes from the start, and one byte between fields is skipped.
-std::size_t SliceFixedWidth(std::string_view line, const std::vector<std::uint8_t>& widths,
-                            std::vector<std::string_view>& fields) {
-    std::size_t start = 0;
-    for (std::size_t k = 1; k < widths.size(); ++k) {
-        fields[k - 1] = start < line.size() ? line.substr(start, widths[k]) : std::string_view{};
-        start += widths[k] + 1u;
+} // namespace
+
+void LoadTableFile(const std::string& fileName, Grid& grid) {
+    const LayoutChoice choice = ChooseLayout(fileName);
+    switch (choice.layout) {
+    case Layout::Dbf:
+        LoadDbfFile(fileName, grid);
+        return;
+    case Layout::CommaText:
+        LoadCommaTextFile(fileName, grid);
+        return;
+    case Layout::Delimited:
+    case Layout::FixedWidth:
+        LoadSeparatedFile(fileName, grid, choice);
+        return;
     }
-    return widths.size() - 1;
 }
 
 // Splits like SplitFields into views of the line; returns how many entries it wrote.
@@ -93,129 +91,6 @@ void SetLoadedCursor(Grid& grid) {
     grid.SetCol(1);
     grid.SetRow(2);
     grid.SetFixedRows(2);
-}
-
-void LoadSeparatedFile(const std::string& fileName, Grid& grid, LayoutChoice choice) {
-    rtl::InputFile file(fileName);
-    CellBudget budget(file.Size());
-    TextLines lines(file);
-    const char separator = choice.separator;
-    const std::string firstLine(lines.ReadLine());
-    const int separators = CountSeparators(firstLine, std::string_view(&separator, 1));
-    grid.SetColCount(separators + 2);
-    grid.SetRowCount(2);
-
-    std::vector<std::string> fields(static_cast<std::size_t>(grid.ColCount()));
-    std::vector<std::uint8_t> widths(fields.size());
-    SplitFields(firstLine, separator, fields);
-    const std::vector<std::string> descriptors = fields;
-    SetGridRow(grid, 0, fields);
-    SplitFields(lines.ReadLine(), separator, fields);
-    SetGridRow(grid, 1, fields);
-    for (std::size_t k = 1; k < widths.size(); ++k) {
-        widths[k] = DescriptorWidth(descriptors[k - 1]);
-    }
-
-    // Cell k of a data row is field entry k - 1 decoded; the entries a line does not reach keep
-    // the text of the line before, so those cells repeat the row above.
-    std::vector<std::string_view> raw(fields.size());
-    std::vector<std::string_view> leading(fields.size());
-    std::vector<std::string> decoded(fields.size());
-    std::string number;
-    // A data line holds at least a line feed, and each of its cells at least a separator.
-    const auto size = static_cast<std::size_t>(file.Size());
-    grid.Reserve(size / 16, size / 2, size);
-    for (;;) {
-        const std::string_view line = lines.ReadLine();
-        const std::size_t written =
-            std::min(choice.layout == Layout::FixedWidth ? SliceFixedWidth(line, widths, raw)
-                                                         : SplitViews(line, separator, raw),
-                     fields.size() - 1);
-        number = rtl::IntToStr(grid.RowCount() - 1);
-        leading[0] = number;
-        const bool asciiLine = rtl::IsAscii(line);
-        for (std::size_t k = 0; k < written; ++k) {
-            if (asciiLine || rtl::IsAscii(raw[k])) {
-                leading[k + 1] = raw[k];
-            } else {
-                rtl::GbkToUtf8(raw[k], decoded[k]);
-                leading[k + 1] = decoded[k];
-            }
-        }
-        grid.AppendRow(std::span(leading).first(written + 1));
-        budget.Spend(grid.StoredCells(grid.RowCount() - 1));
-        if (lines.AtEnd()) {
-            break;
-        }
-    }
-    SetLoadedCursor(grid);
-}
-
-bool IsBlank(char c) {
-    return c >= 1 && c <= 32;
-}
-
-// A double-quoted item: runs to the closing quote, a doubled quote standing for one.
-std::string QuotedItem(std::string_view line, std::size_t& i) {
-    std::string item;
-    ++i;
-    while (i < line.size()) {
-        if (line[i] == '"') {
-            if (i + 1 < line.size() && line[i + 1] == '"') {
-                item += '"';
-                i += 2;
-                continue;
-            }
-            ++i;
-            return item;
-        }
-        item += line[i++];
-    }
-    return item;
-}
-
-} // namespace
-
-void LoadTableFile(const std::string& fileName, Grid& grid) {
-    const LayoutChoice choice = ChooseLayout(fileName);
-    switch (choice.layout) {
-    case Layout::Dbf:
-        LoadDbfFile(fileName, grid);
-        return;
-    case Layout::CommaText:
-        LoadCommaTextFile(fileName, grid);
-        return;
-    case Layout::Delimited:
-    case Layout::FixedWidth:
-        LoadSeparatedFile(fileName, grid, choice);
-        return;
-    }
-}
-
-void LoadCommaTextFile(const std::string& fileName, Grid& grid) {
-    rtl::InputFile file(fileName);
-    TextLines lines(file);
-    int row = 0;
-    for (;;) {
-        const std::string_view line = lines.ReadLine();
-        if (row == 0) {
-            grid.SetColCount(static_cast<int>(std::count(line.begin(), line.end(), ',')) + 1);
-        }
-        if (row >= grid.RowCount()) {
-            grid.SetRowCount(row + 1);
-        }
-        std::vector<std::string> items = SplitCommaText(line);
-        for (std::string& item : items) {
-            item = item.empty() ? " " : rtl::GbkToUtf8(item);
-        }
-        grid.SetRowCells(row, items);
-        ++row;
-        if (lines.AtEnd()) {
-            break;
-        }
-    }
-    grid.SetRowCount(row);
-    grid.SetFixedCols(0);
 }
 
 void CellBudget::Spend(std::uint64_t cells) {
@@ -281,38 +156,6 @@ std::uint8_t DescriptorWidth(std::string_view descriptor) {
     }
     const std::int32_t width = rtl::StrToInt(rtl::GbkToUtf8(widthText));
     return static_cast<std::uint8_t>(width & 0xFF);
-}
-
-std::vector<std::string> SplitCommaText(std::string_view line) {
-    line = line.substr(0, line.find('\0'));
-    std::vector<std::string> items;
-    std::size_t i = 0;
-    auto skipBlanks = [&] {
-        while (i < line.size() && IsBlank(line[i])) {
-            ++i;
-        }
-    };
-    skipBlanks();
-    while (i < line.size()) {
-        if (line[i] == '"') {
-            items.push_back(QuotedItem(line, i));
-        } else {
-            const std::size_t start = i;
-            while (i < line.size() && line[i] != ',' && !IsBlank(line[i])) {
-                ++i;
-            }
-            items.emplace_back(line.substr(start, i - start));
-        }
-        skipBlanks();
-        if (i < line.size() && line[i] == ',') {
-            if (i + 1 == line.size()) {
-                items.emplace_back();
-            }
-            ++i;
-            skipBlanks();
-        }
-    }
-    return items;
 }
 
 } // namespace Zdyzh

@@ -3,6 +3,10 @@
 // file name's extension; the delimited and fixed-width layouts leave the file's two heading lines
 // in fixed rows 0 and 1, one data row per further line from row 2, and row numbers in column 0.
 // Files hold GBK; cells are stored in UTF-8.
+//
+// This header holds the entry points and the helpers the readers are built from. Each layout has
+// a file of its own: TextTableReader.cpp (delimited and fixed width), CommaTextReader.cpp, Dbf.cpp;
+// what they share lies in ReaderInternals.h.
 
 #include "Zdyzh/Grid.h"
 
@@ -38,25 +42,5 @@ int CountSeparators(std::string_view line, std::string_view separator);
 int PosFrom(int start, std::string_view text, std::string_view part);
 // The text without its leading bytes of value 32 or less.
 std::string_view TrimText(std::string_view text);
-
-// A file yields at most about two cells of text per byte; more can only come from short lines
-// repeating the cells of a very wide row above them, which a damaged or hostile file would use to
-// exhaust memory. Spending beyond that raises "表格文件有误：单元格数远超文件内容".
-class CellBudget {
-  public:
-    explicit CellBudget(std::size_t fileSize)
-        : left_(2 * static_cast<std::uint64_t>(fileSize) + 4096) {}
-    void Spend(std::uint64_t cells);
-
-  private:
-    std::uint64_t left_;
-};
-
-// The width of a heading descriptor such as C12, N10.2 or D8, kept to its low 8 bits. Raises
-// "'<width text>' is not a valid integer value" when the width does not convert.
-std::uint8_t DescriptorWidth(std::string_view descriptor);
-
-// The items of one line of comma text, as raw bytes; an empty item stays empty here.
-std::vector<std::string> SplitCommaText(std::string_view line);
 
 } // namespace Zdyzh

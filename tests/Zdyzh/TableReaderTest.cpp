@@ -1,4 +1,5 @@
 #include "../TempDir.h"
+#include "Zdyzh/ReaderInternals.h"
 #include "Zdyzh/Zdyzh.h"
 #include "rtl/errors.h"
 

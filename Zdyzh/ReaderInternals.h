@@ -1,0 +1,52 @@
+#pragma once
+// What the table readers share and no caller needs: the choice of layout, the line splitter that
+// hands out views, the loaded grid's cursor, the guard against files that would exhaust memory,
+// the width of a heading descriptor and the items of comma text.
+
+#include "Zdyzh/Grid.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Zdyzh {
+
+enum class Layout { Dbf, Delimited, FixedWidth, CommaText };
+
+struct LayoutChoice {
+    Layout layout;
+    char separator;
+};
+
+// The delimited and fixed-width layouts.
+void LoadSeparatedFile(const std::string& fileName, Grid& grid, LayoutChoice choice);
+
+// Splits like SplitFields into views of the line; returns how many entries it wrote.
+std::size_t SplitViews(std::string_view line, char separator,
+                       std::vector<std::string_view>& fields);
+
+// A loaded grid's two fixed heading rows and its current cell on the first data cell.
+void SetLoadedCursor(Grid& grid);
+
+// A file yields at most about two cells of text per byte; more can only come from short lines
+// repeating the cells of a very wide row above them, which a damaged or hostile file would use to
+// exhaust memory. Spending beyond that raises "表格文件有误：单元格数远超文件内容".
+class CellBudget {
+  public:
+    explicit CellBudget(std::size_t fileSize)
+        : left_(2 * static_cast<std::uint64_t>(fileSize) + 4096) {}
+    void Spend(std::uint64_t cells);
+
+  private:
+    std::uint64_t left_;
+};
+
+// The width of a heading descriptor such as C12, N10.2 or D8, kept to its low 8 bits. Raises
+// "'<width text>' is not a valid integer value" when the width does not convert.
+std::uint8_t DescriptorWidth(std::string_view descriptor);
+
+// The items of one line of comma text, as raw bytes; an empty item stays empty here.
+std::vector<std::string> SplitCommaText(std::string_view line);
+
+} // namespace Zdyzh

@@ -1,0 +1,86 @@
+// The delimited and fixed-width layouts: two heading lines, then one data row per line, cells a
+// short line does not reach repeating the row above.
+
+#include "Zdyzh/ReaderInternals.h"
+#include "Zdyzh/TextLines.h"
+#include "Zdyzh/Zdyzh.h"
+#include "rtl/convert.h"
+#include "rtl/files.h"
+#include "rtl/gbk.h"
+
+#include <algorithm>
+
+namespace Zdyzh {
+
+namespace {
+
+// Each field takes its width in bytes from the start, and one byte between fields is skipped.
+std::size_t SliceFixedWidth(std::string_view line, const std::vector<std::uint8_t>& widths,
+                            std::vector<std::string_view>& fields) {
+    std::size_t start = 0;
+    for (std::size_t k = 1; k < widths.size(); ++k) {
+        fields[k - 1] = start < line.size() ? line.substr(start, widths[k]) : std::string_view{};
+        start += widths[k] + 1u;
+    }
+    return widths.size() - 1;
+}
+
+} // namespace
+
+void LoadSeparatedFile(const std::string& fileName, Grid& grid, LayoutChoice choice) {
+    rtl::InputFile file(fileName);
+    CellBudget budget(file.Size());
+    TextLines lines(file);
+    const char separator = choice.separator;
+    const std::string firstLine(lines.ReadLine());
+    const int separators = CountSeparators(firstLine, std::string_view(&separator, 1));
+    grid.SetColCount(separators + 2);
+    grid.SetRowCount(2);
+
+    std::vector<std::string> fields(static_cast<std::size_t>(grid.ColCount()));
+    std::vector<std::uint8_t> widths(fields.size());
+    SplitFields(firstLine, separator, fields);
+    const std::vector<std::string> descriptors = fields;
+    SetGridRow(grid, 0, fields);
+    SplitFields(lines.ReadLine(), separator, fields);
+    SetGridRow(grid, 1, fields);
+    for (std::size_t k = 1; k < widths.size(); ++k) {
+        widths[k] = DescriptorWidth(descriptors[k - 1]);
+    }
+
+    // Cell k of a data row is field entry k - 1 decoded; the entries a line does not reach keep
+    // the text of the line before, so those cells repeat the row above.
+    std::vector<std::string_view> raw(fields.size());
+    std::vector<std::string_view> leading(fields.size());
+    std::vector<std::string> decoded(fields.size());
+    std::string number;
+    // A data line holds at least a line feed, and each of its cells at least a separator.
+    const auto size = static_cast<std::size_t>(file.Size());
+    grid.Reserve(size / 16, size / 2, size);
+    for (;;) {
+        const std::string_view line = lines.ReadLine();
+        const std::size_t written =
+            std::min(choice.layout == Layout::FixedWidth ? SliceFixedWidth(line, widths, raw)
+                                                         : SplitViews(line, separator, raw),
+                     fields.size() - 1);
+        number = rtl::IntToStr(grid.RowCount() - 1);
+        leading[0] = number;
+        const bool asciiLine = rtl::IsAscii(line);
+        for (std::size_t k = 0; k < written; ++k) {
+            if (asciiLine || rtl::IsAscii(raw[k])) {
+                leading[k + 1] = raw[k];
+            } else {
+                rtl::GbkToUtf8(raw[k], decoded[k]);
+                leading[k + 1] = decoded[k];
+            }
+        }
+        grid.AppendRow(std::span(leading).first(written + 1));
+        budget.Spend(grid.StoredCells(grid.RowCount() - 1));
+        if (lines.AtEnd()) {
+            break;
+        }
+    }
+    SetLoadedCursor(grid);
+}
+
+} // namespace Zdyzh

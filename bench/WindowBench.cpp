@@ -18,10 +18,10 @@ class ProgramFolder {
   public:
     ProgramFolder() {
         for (const char* name :
-             {"vantel利息税率.dhf", "vantel利率.dhf", "vantel说明.txt", "vantelhq.dhf"}) {
+             {calc::kTaxFile, calc::kRateFile, calc::kInstructionsFile, calc::kLedgerTemplate}) {
             QFile::copy(QString(VANTEL_DATA_DIR "/") + name, dir_.path() + "/" + name);
         }
-        QFile rates(dir_.path() + "/vantel利率.dhf");
+        QFile rates(dir_.path() + "/" + calc::kRateFile);
         rates.open(QIODevice::Append);
         rates.write("2016,1,1,0.35,1.10,1.30,1.50,2.10,2.75,2.75\r\n"
                     "2017,1,1,0.35,1.10,1.30,1.50,2.10,2.75,2.75\r\n");

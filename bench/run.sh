@@ -6,16 +6,23 @@ set -euo pipefail
 BIN="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/bin"
 export QT_QPA_PLATFORM=offscreen
 
-# Prints the named CSV columns of the one benchmark the filter selects.
+# Prints the named CSV columns of the one benchmark the filter selects; fails, naming it, when the
+# benchmark does not run or leaves a column empty.
 field() {
     local binary="$1" filter="$2"
     shift 2
-    "$BIN/$binary" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null |
+    local values
+    values=$("$BIN/$binary" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null |
         awk -F, -v want="$*" '
             /^name,/ { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); col[$i] = i }; next }
             col["name"] { n = split(want, names, " "); out = "";
                           for (k = 1; k <= n; k++) out = out (k > 1 ? " " : "") $(col[names[k]]);
-                          print out; exit }'
+                          print out; exit }') || true
+    if [ "$(wc -w <<<"$values")" -ne "$#" ] || grep -qiE 'nan|^ | $|  ' <<<"$values"; then
+        echo "bench/run.sh: $binary $filter gave no figure for: $*" >&2
+        exit 1
+    fi
+    echo "$values"
 }
 
 report() { # name value target comparison(le|ge) unit
@@ -24,12 +31,22 @@ report() { # name value target comparison(le|ge) unit
     printf '%-44s %12.3f %-4s %s %-8s %s\n' "$1" "$2" "$5" "$([ "$4" = le ] && echo '<=' || echo '>=')" "$3" "$met"
 }
 
-read -r dhf_bps dhf_rss dhf_mb dhf_ms <<<"$(field reader_bench 'BM_LoadDhf/2300000$' bytes_per_second peak_rss_mb file_mb real_time)"
-read -r small_ms <<<"$(field reader_bench 'BM_LoadDhf/230000$' real_time)"
-read -r dbf_bps dbf_rss dbf_mb <<<"$(field reader_bench 'BM_LoadDbf' bytes_per_second peak_rss_mb file_mb)"
-read -r startup_ms <<<"$(field window_bench 'BM_Startup' real_time)"
-read -r recalc_us <<<"$(field window_bench 'BM_RecalculateDayStep60Terms' real_time)"
-read -r ledger_us <<<"$(field calc_bench 'BM_Ledger20Entries' real_time)"
+for binary in reader_bench window_bench calc_bench; do
+    if [ ! -x "$BIN/$binary" ]; then
+        echo "bench/run.sh: $BIN/$binary is not built (run ./test.sh first)" >&2
+        exit 1
+    fi
+done
+
+# Each figure is fetched into a variable first, so that a missing one stops the script.
+dhf=$(field reader_bench 'BM_LoadDhf/2300000$' bytes_per_second peak_rss_mb file_mb real_time)
+small_ms=$(field reader_bench 'BM_LoadDhf/230000$' real_time)
+dbf=$(field reader_bench 'BM_LoadDbf' bytes_per_second peak_rss_mb file_mb)
+startup_ms=$(field window_bench 'BM_Startup' real_time)
+recalc_us=$(field window_bench 'BM_RecalculateDayStep60Terms' real_time)
+ledger_us=$(field calc_bench 'BM_Ledger20Entries' real_time)
+read -r dhf_bps dhf_rss dhf_mb dhf_ms <<<"$dhf"
+read -r dbf_bps dbf_rss dbf_mb <<<"$dbf"
 
 report "LoadTableFile .dhf 100 MB (MB/s)" "$(awk -v b="$dhf_bps" 'BEGIN{print b/1e6}')" 200 ge MB/s
 report "LoadTableFile .dhf peak memory / file size" "$(awk -v r="$dhf_rss" -v f="$dhf_mb" 'BEGIN{print r*1.048576/f}')" 3 le x

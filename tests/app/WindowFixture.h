@@ -20,10 +20,10 @@ struct RecordedBox {
 
 class WindowFixture {
   public:
-    static inline const char* kTaxFile = "vantel利息税率.dhf";
-    static inline const char* kRateFile = "vantel利率.dhf";
-    static inline const char* kInstructionsFile = "vantel说明.txt";
-    static inline const char* kLedgerTemplate = "vantelhq.dhf";
+    static constexpr const char* kTaxFile = calc::kTaxFile;
+    static constexpr const char* kRateFile = calc::kRateFile;
+    static constexpr const char* kInstructionsFile = calc::kInstructionsFile;
+    static constexpr const char* kLedgerTemplate = calc::kLedgerTemplate;
 
     WindowFixture() : previousDir_(QDir::currentPath()) {
         QDir(programDir_.path()).mkpath("cwd");

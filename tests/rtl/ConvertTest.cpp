@@ -92,6 +92,7 @@ TEST(TruncToInt64, truncatesTowardZeroAndFailsBeyond63Bits) {
     EXPECT_THROW(rtl::TruncToInt64(9223372036854775808.0L), rtl::EInvalidOp);
     try {
         rtl::TruncToInt64(1e30L);
+        ADD_FAILURE() << "1e30 yuan did not raise";
     } catch (const rtl::EInvalidOp& e) {
         EXPECT_STREQ(e.what(), "Invalid floating point operation");
     }

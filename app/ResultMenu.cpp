@@ -45,10 +45,7 @@ bool RunPrintDialog(QWidget* parent, QPrinter& printer) {
 }
 
 QString DateText(const rtl::Ymd& date) {
-    return QString("%1-%2-%3")
-        .arg(date.year, 4, 10, QChar('0'))
-        .arg(date.month, 2, 10, QChar('0'))
-        .arg(date.day, 2, 10, QChar('0'));
+    return QString::fromStdString(rtl::IsoDate(date));
 }
 
 } // namespace

@@ -2,22 +2,14 @@
 
 #include "rtl/money.h"
 
-#include <cstdio>
-
 namespace cli {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string DateText(const rtl::Ymd& date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
-}
-
 std::string DateText(rtl::DateSerial serial) {
-    return DateText(rtl::DecodeDate(serial));
+    return rtl::IsoDate(rtl::DecodeDate(serial));
 }
 
 const char* KindName(calc::RowKind kind) {
@@ -44,8 +36,8 @@ Json RatesJson(const RateSource& rates) {
 // The term and the rollover switch belong to a time deposit only.
 Json InputsJson(const calc::TermInputs& inputs, bool withTerm, const RateSource& rates) {
     Json json = {{"amount", inputs.amount},
-                 {"deposit", DateText(inputs.deposit)},
-                 {"withdrawal", DateText(inputs.withdrawal)}};
+                 {"deposit", rtl::IsoDate(inputs.deposit)},
+                 {"withdrawal", rtl::IsoDate(inputs.withdrawal)}};
     if (withTerm) {
         json["term"] = inputs.termMonths;
         json["rollover"] = inputs.rollover;

@@ -35,10 +35,7 @@ QString TableHtml(const Report& report) {
 }
 
 QString DateText(const rtl::Ymd& date) {
-    return QString("%1-%2-%3")
-        .arg(date.year, 4, 10, QChar('0'))
-        .arg(date.month, 2, 10, QChar('0'))
-        .arg(date.day, 2, 10, QChar('0'));
+    return QString::fromStdString(rtl::IsoDate(date));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "rtl/errors.h"
 
 #include <chrono>
+#include <cstdio>
 
 namespace rtl {
 
@@ -41,6 +42,12 @@ Ymd DecodeDate(DateSerial serial) {
     const std::chrono::year_month_day date{kEpoch + std::chrono::days{serial}};
     return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
             static_cast<int>(static_cast<unsigned>(date.day()))};
+}
+
+std::string IsoDate(const Ymd& date) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text;
 }
 
 } // namespace rtl

@@ -2,6 +2,7 @@
 // Date serials: whole days counted from 30 December 1899, so 1 January 1900 is 2.
 
 #include <cstdint>
+#include <string>
 
 namespace rtl {
 
@@ -22,5 +23,8 @@ bool IsValidDate(int year, int month, int day);
 // that does not exist.
 DateSerial EncodeDate(int year, int month, int day);
 Ymd DecodeDate(DateSerial serial);
+
+// The date as YYYY-MM-DD.
+std::string IsoDate(const Ymd& date);
 
 } // namespace rtl

@@ -23,6 +23,18 @@ ResultMenu::SaveFileChooser& Chooser() {
     return chooser;
 }
 
+ResultMenu::OpenFileChooser& OpenChooser() {
+    static ResultMenu::OpenFileChooser chooser;
+    return chooser;
+}
+
+QString AskOpenFileName(QWidget* parent, const QString& title, const QString& filters) {
+    if (OpenChooser()) {
+        return OpenChooser()(title, filters);
+    }
+    return QFileDialog::getOpenFileName(parent, title, QString(), filters);
+}
+
 ResultMenu::PrintDialogRunner& PrintRunner() {
     static ResultMenu::PrintDialogRunner runner;
     return runner;
@@ -54,6 +66,10 @@ void ResultMenu::SetSaveFileChooser(SaveFileChooser chooser) {
     Chooser() = std::move(chooser);
 }
 
+void ResultMenu::SetOpenFileChooser(OpenFileChooser chooser) {
+    OpenChooser() = std::move(chooser);
+}
+
 void ResultMenu::SetPrintDialogRunner(PrintDialogRunner runner) {
     PrintRunner() = std::move(runner);
 }
@@ -66,6 +82,7 @@ ResultMenu::ResultMenu(Window window)
     exportCsvAction = menu_->addAction("导出CSV…");
     printAction = menu_->addAction("打印…");
     pdfAction = menu_->addAction("导出PDF…");
+    AddConventionMenus();
 
     const std::pair<QAction*, void (ResultMenu::*)()> handlers[] = {
         {compareAction, &ResultMenu::Compare},
@@ -85,10 +102,48 @@ ResultMenu::ResultMenu(Window window)
     });
 }
 
+void ResultMenu::AddConventionMenus() {
+    menu_->addSeparator();
+    QMenu* rates = menu_->addMenu("利率表");
+    benchmarkRatesAction = rates->addAction("人民银行基准利率");
+    bigBankRatesAction = rates->addAction("大型银行挂牌利率");
+    rateFileAction = rates->addAction("其他利率文件…");
+    QMenu* rules = menu_->addMenu("计息规则");
+    vantelRulesAction = rules->addAction("本程序规则");
+    bankRulesAction = rules->addAction("银行规定");
+    for (QAction* action : {benchmarkRatesAction, bigBankRatesAction, rateFileAction,
+                            vantelRulesAction, bankRulesAction}) {
+        action->setCheckable(true);
+    }
+
+    const auto choose = [this](QAction* action, const std::function<void()>& choice) {
+        connect(action, &QAction::triggered, this, [this, choice] { window_.run(choice); });
+    };
+    choose(benchmarkRatesAction, [this] { window_.chooseRateSet(calc::RateSet::Benchmark, {}); });
+    choose(bigBankRatesAction, [this] { window_.chooseRateSet(calc::RateSet::BigBanks, {}); });
+    choose(rateFileAction, [this] { ChooseRateFile(); });
+    choose(vantelRulesAction, [this] { window_.chooseRules(calc::RuleSet::Vantel); });
+    choose(bankRulesAction, [this] { window_.chooseRules(calc::RuleSet::Bank); });
+}
+
+void ResultMenu::ChooseRateFile() {
+    const QString fileName =
+        AskOpenFileName(window_.parent, "其他利率文件", "利率文件 (*.dhf);;所有文件 (*)");
+    if (!fileName.isEmpty()) {
+        window_.chooseRateSet(calc::RateSet::File, fileName);
+    }
+}
+
 QMenu* ResultMenu::Prepare() {
     const ResultSnapshot& snapshot = window_.snapshot();
     compareAction->setVisible(snapshot.type != calc::DepositType::Demand);
     compareAction->setEnabled(snapshot.schedule.has_value());
+    const calc::Conventions& conventions = snapshot.conventions;
+    benchmarkRatesAction->setChecked(conventions.rateSet == calc::RateSet::Benchmark);
+    bigBankRatesAction->setChecked(conventions.rateSet == calc::RateSet::BigBanks);
+    rateFileAction->setChecked(conventions.rateSet == calc::RateSet::File);
+    vantelRulesAction->setChecked(conventions.rules == calc::RuleSet::Vantel);
+    bankRulesAction->setChecked(conventions.rules == calc::RuleSet::Bank);
     return menu_;
 }
 
@@ -108,10 +163,16 @@ void ResultMenu::Compare() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle("比较所有存期");
     auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(new QLabel(QString("存款金额 %1 元，%2 存入，%3 支取；按税后本息从高到低")
-                                     .arg(QString::fromStdString(inputs.amount),
-                                          DateText(inputs.deposit), DateText(inputs.withdrawal)),
-                                 dialog));
+    QString heading = QString("存款金额 %1 元，%2 存入，%3 支取；按税后本息从高到低")
+                          .arg(QString::fromStdString(inputs.amount), DateText(inputs.deposit),
+                               DateText(inputs.withdrawal));
+    const calc::Conventions& conventions = snapshot.schedule->conventions;
+    if (!conventions.IsDefault()) {
+        heading += "\n" + QString::fromStdString(conventions.InForce());
+    }
+    auto* label = new QLabel(heading, dialog);
+    label->setObjectName("CompareHeading");
+    layout->addWidget(label);
     auto* table = new widgets::StringGrid(Zdyzh::Grid(4, 1, 0, 1), dialog);
     table->setObjectName("CompareTable");
     calc::WriteComparison(comparison, table->Cells());
@@ -164,7 +225,7 @@ report::Report ResultMenu::Page() const {
     const ResultSnapshot& snapshot = window_.snapshot();
     const QDate today = QDate::currentDate();
     if (snapshot.type == calc::DepositType::Demand) {
-        return report::LedgerPage(ShownGrid(), today);
+        return report::LedgerPage(ShownGrid(), snapshot.conventions, today);
     }
     if (!snapshot.schedule) {
         report::Report empty;
@@ -172,7 +233,8 @@ report::Report ResultMenu::Page() const {
         empty.printedOn = today;
         return empty;
     }
-    return report::SchedulePage(snapshot.schedule->inputs, snapshot.schedule->outcome, today);
+    const TermCalculation& schedule = *snapshot.schedule;
+    return report::SchedulePage(schedule.inputs, schedule.outcome, schedule.conventions, today);
 }
 
 void ResultMenu::Print() {

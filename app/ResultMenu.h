@@ -39,6 +39,9 @@ class ResultMenu : public QObject {
         std::function<calc::Comparison(const calc::TermInputs&)> compare;
         // Runs an action as the window runs its event handlers: errors end it in an error box.
         std::function<void(const std::function<void()>&)> run;
+        // The rate set (with its file) and the rules the user picks.
+        std::function<void(calc::RateSet, const QString& file)> chooseRateSet;
+        std::function<void(calc::RuleSet)> chooseRules;
     };
 
     explicit ResultMenu(Window window);
@@ -53,19 +56,31 @@ class ResultMenu : public QObject {
     QAction* exportCsvAction;
     QAction* printAction;
     QAction* pdfAction;
+    // "利率表": the benchmark, the large banks' listed rates, another rate file.
+    QAction* benchmarkRatesAction;
+    QAction* bigBankRatesAction;
+    QAction* rateFileAction;
+    // "计息规则": the program's own, the banks'.
+    QAction* vantelRulesAction;
+    QAction* bankRulesAction;
 
     // Replaceable for tests: the save-file question (returns the file name, empty when
     // cancelled, and the chosen filter) and the print dialog (true to print).
     using SaveFileChooser =
         std::function<QString(const QString& title, const QString& filters, QString* chosen)>;
     using PrintDialogRunner = std::function<bool(QPrinter& printer)>;
+    // The open-file question for another rate file (returns the name, empty when cancelled).
+    using OpenFileChooser = std::function<QString(const QString& title, const QString& filters)>;
     static void SetSaveFileChooser(SaveFileChooser chooser);
+    static void SetOpenFileChooser(OpenFileChooser chooser);
     static void SetPrintDialogRunner(PrintDialogRunner runner);
 
     static inline const char* kCsvUtf8Filter = "CSV UTF-8 (*.csv)";
     static inline const char* kCsvGbkFilter = "CSV GBK (*.csv)";
 
   private:
+    void AddConventionMenus();
+    void ChooseRateFile();
     void Compare();
     void Copy();
     void ExportCsv();

@@ -2,6 +2,7 @@
 // What the window last worked out, handed to the result menu: the deposit type on show and, in
 // the term modes, the last schedule that was worked out to its end with the inputs it used.
 
+#include "calc/Conventions.h"
 #include "calc/TermSchedule.h"
 
 #include <optional>
@@ -9,9 +10,11 @@
 struct TermCalculation {
     calc::TermInputs inputs;
     calc::TermOutcome outcome;
+    calc::Conventions conventions; // the rate set and the rules it was worked out with
 };
 
 struct ResultSnapshot {
     calc::DepositType type = calc::DepositType::Time;
     std::optional<TermCalculation> schedule;
+    calc::Conventions conventions; // in force now
 };

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 
 namespace {
 
@@ -80,10 +81,12 @@ TForm1::TForm1(Environment environment, QWidget* parent)
     CreateControls();
     SetTabOrder();
     WireEvents();
-    ResultGridMenu =
-        new ResultMenu({this, StringGrid2, [this]() -> const ResultSnapshot& { return snapshot_; },
-                        [this](const calc::TermInputs& inputs) { return CompareChoices(inputs); },
-                        [this](const std::function<void()>& action) { Run(action); }});
+    ResultGridMenu = new ResultMenu(
+        {this, StringGrid2, [this]() -> const ResultSnapshot& { return snapshot_; },
+         [this](const calc::TermInputs& inputs) { return CompareChoices(inputs); },
+         [this](const std::function<void()>& action) { Run(action); },
+         [this](calc::RateSet rateSet, const QString& file) { ChooseRateSet(rateSet, file); },
+         [this](calc::RuleSet rules) { ChooseRules(rules); }});
     Run([this] { FormCreate(this); });
 }
 
@@ -164,6 +167,11 @@ void TForm1::CreateControls() {
 
     BitBtn3 = MakeButton("清空表格", this, 216, 360);
     BitBtn3->hide();
+
+    // Below the summary line, where nothing else stands.
+    ConventionsLabel = MakeLabel("", this, 328, 394, 449, 18);
+    ConventionsLabel->setFont(SongFont(13, false));
+    ConventionsLabel->hide();
 }
 
 void TForm1::SetTabOrder() {
@@ -227,6 +235,7 @@ void TForm1::showEvent(QShowEvent* event) {
     if (!shown_) {
         shown_ = true;
         Run([this] { FormShow(this); });
+        Run([this] { ApplySavedConventions(); });
     }
 }
 
@@ -255,7 +264,7 @@ calc::Tables TForm1::Tables() const {
     if (!taxTableBuilt_ || !rateTableLoaded_) {
         throw rtl::Exception("启动时未能载入利率表和利息税率表，无法计算");
     }
-    return {StringGrid1->Cells(), taxTable_};
+    return {StringGrid1->Cells(), taxTable_, snapshot_.conventions.rules};
 }
 
 calc::TermInputs TForm1::ReadTermInputs() const {
@@ -277,7 +286,8 @@ void TForm1::RunTermCalculation(calc::DepositType type) {
     calc::ScheduleGridWriter writer(StringGrid2->Cells());
     calc::TermOutcome outcome = calc::TermSchedule(type, inputs, tables, writer);
     SetSummary(QString::fromStdString(outcome.summary));
-    snapshot_ = {type, TermCalculation{inputs, std::move(outcome)}};
+    snapshot_.type = type;
+    snapshot_.schedule = TermCalculation{inputs, std::move(outcome), snapshot_.conventions};
     if (snapshot_.schedule->outcome.withdrawalBeforeDeposit) {
         SyncGrids();
         widgets::ShowMessage(calc::kWithdrawalBeforeDeposit);
@@ -314,6 +324,96 @@ void TForm1::Recalculate() {
         break;
     default:
         break;
+    }
+}
+
+std::unique_ptr<QSettings> TForm1::Settings() const {
+    if (environment_.settingsFile.isEmpty()) {
+        return std::make_unique<QSettings>("Vantel", "Vantel");
+    }
+    return std::make_unique<QSettings>(environment_.settingsFile, QSettings::IniFormat);
+}
+
+void TForm1::SaveConventions() const {
+    const std::unique_ptr<QSettings> settings = Settings();
+    const calc::Conventions& conventions = snapshot_.conventions;
+    const char* rateSets[] = {"benchmark", "big-banks", "file"};
+    settings->setValue("rateSet", rateSets[static_cast<int>(conventions.rateSet)]);
+    settings->setValue("rateFile", QString::fromStdString(conventions.rateFile));
+    settings->setValue("rules", conventions.rules == calc::RuleSet::Bank ? "bank" : "vantel");
+}
+
+void TForm1::ApplySavedConventions() {
+    if (!taxTableBuilt_ || !rateTableLoaded_) {
+        return;
+    }
+    const std::unique_ptr<QSettings> settings = Settings();
+    const QString rateSet = settings->value("rateSet").toString();
+    calc::Conventions saved;
+    saved.rules =
+        settings->value("rules").toString() == "bank" ? calc::RuleSet::Bank : calc::RuleSet::Vantel;
+    if (rateSet == "big-banks") {
+        saved.rateSet = calc::RateSet::BigBanks;
+    } else if (rateSet == "file") {
+        saved.rateSet = calc::RateSet::File;
+        saved.rateFile = settings->value("rateFile").toString().toStdString();
+    }
+    if (saved.IsDefault()) {
+        return;
+    }
+    snapshot_.conventions.rules = saved.rules;
+    if (saved.rateSet == calc::RateSet::Benchmark) {
+        ConventionsChanged();
+        return;
+    }
+    LoadRateSet(saved);
+}
+
+void TForm1::ChooseRateSet(calc::RateSet rateSet, const QString& file) {
+    calc::Conventions wanted = snapshot_.conventions;
+    wanted.rateSet = rateSet;
+    wanted.rateFile = rateSet == calc::RateSet::File ? file.toStdString() : std::string();
+    LoadRateSet(wanted);
+    SaveConventions();
+}
+
+void TForm1::ChooseRules(calc::RuleSet rules) {
+    snapshot_.conventions.rules = rules;
+    SaveConventions();
+    ConventionsChanged();
+}
+
+void TForm1::LoadRateSet(calc::Conventions wanted) {
+    const std::string fileName = wanted.rateSet == calc::RateSet::File ? wanted.rateFile
+                                 : wanted.rateSet == calc::RateSet::BigBanks
+                                     ? ProgramFile(calc::kBigBankRateFile)
+                                     : ProgramFile(calc::kRateFile);
+    Zdyzh::Grid rates;
+    try {
+        Zdyzh::LoadTableFile(fileName, rates);
+    } catch (const std::exception& error) {
+        Zdyzh::LoadTableFile(ProgramFile(calc::kRateFile), StringGrid1->Cells());
+        snapshot_.conventions.rateSet = calc::RateSet::Benchmark;
+        snapshot_.conventions.rateFile.clear();
+        ConventionsChanged();
+        widgets::ShowMessage(QString("无法载入%1（%2），仍用人民银行基准利率")
+                                 .arg(QString::fromStdString(wanted.RateSetName()),
+                                      QString::fromUtf8(error.what())));
+        return;
+    }
+    StringGrid1->Cells() = std::move(rates);
+    snapshot_.conventions = wanted;
+    ConventionsChanged();
+}
+
+// Shows what is in force and works the schedule out again, leaving the rest of the window as it
+// stands (the guide stays open over the grid).
+void TForm1::ConventionsChanged() {
+    const calc::Conventions& conventions = snapshot_.conventions;
+    ConventionsLabel->setText(QString::fromStdString(conventions.InForce()));
+    ConventionsLabel->setVisible(!conventions.IsDefault());
+    if (DepositType() != calc::DepositType::Demand) {
+        RunTermCalculation(DepositType());
     }
 }
 
@@ -394,7 +494,8 @@ void TForm1::RadioGroup2Click(QObject*) {
     Label5->show();
     switch (DepositType()) {
     case calc::DepositType::Demand:
-        snapshot_ = {calc::DepositType::Demand, std::nullopt};
+        snapshot_.type = calc::DepositType::Demand;
+        snapshot_.schedule.reset();
         BitBtn2->show();
         BitBtn3->show();
         Panel1->hide();

@@ -18,12 +18,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QSettings;
 class ResultMenu;
 
 class TForm1 : public QWidget {
@@ -33,6 +35,7 @@ class TForm1 : public QWidget {
     struct Environment {
         QString programDir;                // where the rate and tax files lie
         std::function<QSize()> screenSize; // the primary screen's full size
+        QString settingsFile;              // where the user's choices are kept; empty: the user's
     };
 
     explicit TForm1(Environment environment = {}, QWidget* parent = nullptr);
@@ -64,8 +67,10 @@ class TForm1 : public QWidget {
     QListWidget* ListBox1;
     QListWidget* ListBox2;
     QPushButton* BitBtn3;
-    // Added beside the design: the result grid's context menu.
+    // Added beside the design: the result grid's context menu, and the line that names the rate
+    // set and the rules when they are not the defaults.
     ResultMenu* ResultGridMenu;
+    QLabel* ConventionsLabel;
 
     // Event handlers.
     void FormCreate(QObject* Sender);
@@ -106,6 +111,12 @@ class TForm1 : public QWidget {
     // Runs a handler as the platform delivers an event: errors are reported, the grid catches up.
     void Run(const std::function<void()>& handler);
 
+    // The rate history and the rules in force; a choice is kept for the next run and recomputes
+    // the schedule on show. A rate set that fails to load is reported and leaves the benchmark.
+    const calc::Conventions& Conventions() const { return snapshot_.conventions; }
+    void ChooseRateSet(calc::RateSet rateSet, const QString& file);
+    void ChooseRules(calc::RuleSet rules);
+
   protected:
     void showEvent(QShowEvent* event) override;
 
@@ -125,6 +136,13 @@ class TForm1 : public QWidget {
     calc::Tables Tables() const;
     std::vector<std::string> SettlementCalendar() const;
     void RunTermCalculation(calc::DepositType type);
+    // After start-up: the rate set and rules kept from the last run.
+    void ApplySavedConventions();
+    void SaveConventions() const;
+    std::unique_ptr<QSettings> Settings() const;
+    // Loads the rate set's file into the rate table; on failure the benchmark is loaded again.
+    void LoadRateSet(calc::Conventions wanted);
+    void ConventionsChanged();
 
     Environment environment_;
     rates::TaxTable taxTable_;

@@ -28,7 +28,7 @@ class ProgramFolder {
         QDir::setCurrent(dir_.path());
     }
     TForm1::Environment Environment() const {
-        return {dir_.path(), [] { return QSize(1024, 768); }};
+        return {dir_.path(), [] { return QSize(1024, 768); }, dir_.path() + "/settings.ini"};
     }
 
   private:

@@ -1,5 +1,6 @@
 #include "calc/Compare.h"
 
+#include "calc/BankDemand.h"
 #include "calc/Demand.h"
 #include "calc/TermSchedule.h"
 #include "rtl/convert.h"
@@ -21,9 +22,16 @@ Choice FromSchedule(std::string name, const TermOutcome& outcome) {
 Choice OnDemand(const std::string& amount, const rtl::Ymd& deposit, const rtl::Ymd& withdrawal,
                 const Tables& tables, std::span<const std::string> calendar) {
     const long double balance = rtl::RoundMoney(rtl::StrToFloat(amount));
-    const DemandEarnings earnings = DemandEarningsOf(
-        calendar, tables, rtl::EncodeDate(deposit.year, deposit.month, deposit.day),
-        rtl::EncodeDate(withdrawal.year, withdrawal.month, withdrawal.day), balance);
+    const rtl::DateSerial start = rtl::EncodeDate(deposit.year, deposit.month, deposit.day);
+    const rtl::DateSerial end = rtl::EncodeDate(withdrawal.year, withdrawal.month, withdrawal.day);
+    if (tables.BankRules()) {
+        BankDemandAccount account(tables, start, balance);
+        account.AdvanceTo(end);
+        account.Close();
+        const BankDemandAccount::Credited credited = account.TakeCredited();
+        return {"活期", credited.interest, credited.tax, account.Balance()};
+    }
+    const DemandEarnings earnings = DemandEarningsOf(calendar, tables, start, end, balance);
     return {"活期", earnings.interest, earnings.tax, balance + (earnings.interest - earnings.tax)};
 }
 

@@ -1,10 +1,13 @@
 #include "calc/Demand.h"
 
+#include "calc/BankDemand.h"
+
 #include "rtl/convert.h"
 #include "rtl/gbk.h"
 #include "rtl/money.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace calc {
 
@@ -80,6 +83,50 @@ bool ClearSettlementAmount(Zdyzh::Grid& grid) {
     return false;
 }
 
+// The ledger as the banks keep the account: entries add to the balance, and what was credited
+// on the crediting days between two entries joins the later one's balance.
+LedgerResult WorkOutBankLedger(Zdyzh::Grid& grid, const Tables& tables) {
+    LedgerResult result;
+    const bool settles = ClearSettlementAmount(grid);
+    long double amount = Real(grid, 3, 2);
+    long double balance = amount;
+    BankDemandAccount::Credited credited;
+    std::optional<BankDemandAccount> account;
+    int row = 2;
+    for (;; ++row) {
+        grid.SetCell(4, row, rtl::FormatMoney(balance));
+        result.entries.push_back({row, grid.Cell(1, row), grid.Cell(2, row), amount, balance,
+                                  credited.interest, credited.tax, false});
+        if (grid.Cell(1, row + 1).empty()) {
+            break;
+        }
+        const rtl::DateSerial from = Serial(ReadLedgerDate(grid, row));
+        const rtl::DateSerial to = Serial(ReadLedgerDate(grid, row + 1));
+        if (!account) {
+            account.emplace(tables, from, 0);
+        }
+        account->SetBalance(Real(grid, 4, row));
+        account->AdvanceTo(to);
+        if (grid.Cell(3, row + 1).empty()) {
+            break;
+        }
+        credited = account->TakeCredited();
+        amount = Real(grid, 3, row + 1);
+        balance = account->Balance() + amount;
+    }
+
+    if (settles && account) {
+        account->Close();
+        credited = account->TakeCredited();
+        grid.SetCell(3, row + 1, rtl::FormatMoney(credited.Net()));
+        grid.SetCell(4, row + 1, rtl::FormatMoney(account->Balance()));
+        result.entries.push_back({row + 1, grid.Cell(1, row + 1), grid.Cell(2, row + 1),
+                                  credited.Net(), account->Balance(), credited.interest,
+                                  credited.tax, true});
+    }
+    return result;
+}
+
 } // namespace
 
 std::vector<std::string> SettlementCalendar() {
@@ -129,6 +176,9 @@ LedgerResult WorkOutLedger(Zdyzh::Grid& grid, std::span<const std::string> calen
     if (grid.Cell(1, 2).empty() || grid.Cell(3, 2).empty()) {
         result.outcome = LedgerOutcome::FirstEntryMissing;
         return result;
+    }
+    if (tables.BankRules()) {
+        return WorkOutBankLedger(grid, tables);
     }
     const bool settles = ClearSettlementAmount(grid);
 

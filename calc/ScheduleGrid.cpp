@@ -24,6 +24,8 @@ std::string ScheduleLabel(DepositType type, const ScheduleRow& row) {
         return "第" + rtl::IntToStr(row.term) + "期";
     case RowKind::Remainder:
         return row.term > 0 ? "逾期" : "未到期";
+    case RowKind::Whole:
+        return "全期";
     case RowKind::Total:
         return "合计";
     }

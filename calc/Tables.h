@@ -15,11 +15,27 @@ inline constexpr char kRateFile[] = "vantel利率.dhf";
 inline constexpr char kTaxFile[] = "vantel利息税率.dhf";
 inline constexpr char kInstructionsFile[] = "vantel说明.txt";
 inline constexpr char kLedgerTemplate[] = "vantelhq.dhf";
+// The second bundled rate history: the large state banks' listed rates from 2015-10-24 on.
+inline constexpr char kBigBankRateFile[] = "vantel利率-大型银行.dhf";
 
-// The rate table and the tax table a calculation reads.
+// The conventions a calculation follows: the program's own (the default), or the rules the banks
+// publish (a rate change in force on its own date, every credited figure rounded to the fen, the
+// flexible deposit and the demand ledger as the banks work them out).
+enum class RuleSet { Vantel, Bank };
+
+// The rate table and the tax table a calculation reads, and the rules it follows.
 struct Tables {
     const Zdyzh::Grid& rates;
     const rates::TaxTable& tax;
+    RuleSet rules = RuleSet::Vantel;
+
+    bool BankRules() const { return rules == RuleSet::Bank; }
+    // The day from which a rate change counts under these rules.
+    rates::EffectiveDay Effective() const {
+        return BankRules() ? rates::EffectiveDay::On : rates::EffectiveDay::After;
+    }
+    // A credited interest or tax: to the fen under the banks' rules, as computed otherwise.
+    long double Credited(long double amount) const;
 };
 
 // The tax file read into the grid, and the tax table built from it.
@@ -30,7 +46,7 @@ struct LoadedTables {
     Zdyzh::Grid rates;
     rates::TaxTable tax;
 
-    Tables View() const { return {rates, tax}; }
+    Tables View(RuleSet rules = RuleSet::Vantel) const { return {rates, tax, rules}; }
 };
 LoadedTables LoadTables(const std::string& rateFile, const std::string& taxFile);
 

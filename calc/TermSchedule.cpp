@@ -43,6 +43,19 @@ class Schedule {
         outcome_.rows.push_back(std::move(row));
     }
 
+    // The total row and the summary, which agrees with the amount and the two figures of the
+    // total row as shown.
+    void Close(const TermInputs& inputs, rtl::DateSerial depositSerial,
+               rtl::DateSerial withdrawalSerial, long double totalInterest, long double totalTax) {
+        const long double afterTax =
+            (rtl::StrToFloat(inputs.amount) + rtl::StrToFloat(rtl::FormatMoney(totalInterest))) -
+            rtl::StrToFloat(rtl::FormatMoney(totalTax));
+        Add({RowKind::Total, 0, 0, "", depositSerial, withdrawalSerial,
+             withdrawalSerial - depositSerial, 0, totalInterest, totalTax, afterTax});
+        outcome_.afterTax = rtl::FormatMoney(afterTax);
+        outcome_.summary = "本息合计（税后）：" + outcome_.afterTax + "元";
+    }
+
   private:
     const ScheduleRules& rules_;
     ScheduleSink& sink_;
@@ -62,17 +75,20 @@ TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
     long double totalInterest = 0;
     long double totalTax = 0;
     int written = 0;
+    const rates::EffectiveDay effective = tables.Effective();
     for (int term = 1; term <= rules.terms; ++term) {
-        const long double annual = rates::RateInForce(tables.rates, termStart, rules.termMonths);
+        const long double annual =
+            rates::RateInForce(tables.rates, termStart, rules.termMonths, effective);
         const long double termRate = annual / 100 * rules.termMonths / 12;
-        const long double interest =
+        const long double earned =
             static_cast<long double>(rtl::TruncToInt64(principal)) * termRate * rules.interestShare;
         const rtl::DateSerial maturitySerial = Serial(roll.Next(rules.termMonths));
         if (maturitySerial > withdrawalSerial) {
             break;
         }
-        const long double tax = rates::TaxOnInterest(termStart, maturitySerial, interest,
-                                                     tables.tax.dates, tables.tax.rates);
+        const long double interest = tables.Credited(earned);
+        const long double tax = tables.Credited(rates::TaxOnInterest(
+            termStart, maturitySerial, earned, tables.tax.dates, tables.tax.rates));
         principal = principal + interest - tax;
         totalInterest += interest;
         totalTax += tax;
@@ -84,24 +100,55 @@ TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
     }
 
     const rtl::DateSerial daysLeft = std::max(withdrawalSerial - termStart, 0);
-    const long double demandRate = rates::RateInForce(tables.rates, withdrawalSerial, 0) / 100;
-    const long double interest =
-        static_cast<long double>(rtl::TruncToInt64(principal)) * demandRate * daysLeft / 360;
-    const long double tax = rates::TaxOnInterest(withdrawalSerial - daysLeft, withdrawalSerial,
-                                                 interest, tables.tax.dates, tables.tax.rates);
+    const long double demandRate =
+        rates::RateInForce(tables.rates, withdrawalSerial, 0, effective) / 100;
+    // The banks pay the overdue days of a deposit that was not rolled over on its original
+    // principal: the term's interest was not added to it.
+    const long double earning =
+        tables.BankRules() && rules.type == DepositType::Time && !inputs.rollover ? amount
+                                                                                  : principal;
+    const long double earned =
+        static_cast<long double>(rtl::TruncToInt64(earning)) * demandRate * daysLeft / 360;
+    const long double interest = tables.Credited(earned);
+    const long double tax = tables.Credited(rates::TaxOnInterest(
+        withdrawalSerial - daysLeft, withdrawalSerial, earned, tables.tax.dates, tables.tax.rates));
     totalInterest += interest;
     totalTax += tax;
     schedule.Add({RowKind::Remainder, written, 0, "", withdrawalSerial - daysLeft, withdrawalSerial,
                   daysLeft, demandRate * 100, interest, tax, principal + interest - tax});
 
-    // The summary agrees with the amount and the two figures of the total row as shown.
-    const long double afterTax =
-        (rtl::StrToFloat(inputs.amount) + rtl::StrToFloat(rtl::FormatMoney(totalInterest))) -
-        rtl::StrToFloat(rtl::FormatMoney(totalTax));
-    schedule.Add({RowKind::Total, 0, 0, "", depositSerial, withdrawalSerial,
-                  withdrawalSerial - depositSerial, 0, totalInterest, totalTax, afterTax});
-    outcome.afterTax = rtl::FormatMoney(afterTax);
-    outcome.summary = "本息合计（税后）：" + outcome.afterTax + "元";
+    schedule.Close(inputs, depositSerial, withdrawalSerial, totalInterest, totalTax);
+    return outcome;
+}
+
+// A flexible deposit under the banks' rules: the whole holding at one rate of the withdrawal
+// day, by the months it reached, never below that day's demand rate.
+TermOutcome BankFlexibleSchedule(const TermInputs& inputs, rtl::DateSerial depositSerial,
+                                 rtl::DateSerial withdrawalSerial, int wholeMonths,
+                                 long double amount, const Tables& tables, ScheduleSink& sink) {
+    const ScheduleRules rules{DepositType::Flexible, 0, 0, 0.6L};
+    TermOutcome outcome;
+    Schedule schedule(rules, sink, outcome);
+    sink.Begin(DepositType::Flexible, 0);
+    const rates::EffectiveDay effective = tables.Effective();
+    const long double demandRate = rates::RateInForce(tables.rates, withdrawalSerial, 0, effective);
+    long double rate = demandRate;
+    if (wholeMonths >= 3) {
+        const int priced = wholeMonths < 6 ? 3 : wholeMonths < 12 ? 6 : 12;
+        const long double share =
+            rates::RateInForce(tables.rates, withdrawalSerial, priced, effective) *
+            rules.interestShare;
+        rate = std::max(share, demandRate);
+    }
+    const rtl::DateSerial days = withdrawalSerial - depositSerial;
+    const long double earned =
+        static_cast<long double>(rtl::TruncToInt64(amount)) * rate / 100 * days / 360;
+    const long double interest = tables.Credited(earned);
+    const long double tax = tables.Credited(rates::TaxOnInterest(
+        depositSerial, withdrawalSerial, earned, tables.tax.dates, tables.tax.rates));
+    schedule.Add({RowKind::Whole, 0, 0, "", depositSerial, withdrawalSerial, days, rate, interest,
+                  tax, amount + interest - tax});
+    schedule.Close(inputs, depositSerial, withdrawalSerial, interest, tax);
     return outcome;
 }
 
@@ -120,7 +167,12 @@ TermOutcome Calculate(DepositType type, const TermInputs& inputs, const Tables& 
         refused.type = type;
         return refused;
     }
-    const ScheduleRules rules = chooseRules(WholeMonths(depositStart, inputs.withdrawal));
+    const int wholeMonths = WholeMonths(depositStart, inputs.withdrawal);
+    if (type == DepositType::Flexible && tables.BankRules()) {
+        return BankFlexibleSchedule(inputs, depositSerial, withdrawalSerial, wholeMonths, amount,
+                                    tables, sink);
+    }
+    const ScheduleRules rules = chooseRules(wholeMonths);
     return RunSchedule(inputs, rules, depositSerial, withdrawalSerial, depositStart, amount, tables,
                        sink);
 }

@@ -23,7 +23,8 @@ struct TermInputs {
     bool rollover = true; // time deposit only
 };
 
-enum class RowKind { Term, Remainder, Total };
+// Whole: a flexible deposit under the banks' rules, priced as one stretch.
+enum class RowKind { Term, Remainder, Whole, Total };
 
 struct ScheduleRow {
     RowKind kind = RowKind::Term;

@@ -28,7 +28,15 @@ struct CalculationFailed {
 struct TableOptions {
     std::string rates;
     std::string tax;
-    RateSource source{"benchmark", ""};
+    std::string rateSet = "benchmark";
+    std::string rules = "vantel";
+    calc::Conventions conventions; // as worked out from the options above
+
+    calc::Tables View(const calc::LoadedTables& loaded) const {
+        return loaded.View(conventions.rules);
+    }
+    // Text output names the rate set and the rules when they are not the defaults.
+    std::string Note() const { return conventions.IsDefault() ? "" : conventions.InForce(); }
 };
 
 calc::LoadedTables LoadTables(const TableOptions& options) {
@@ -79,8 +87,15 @@ Format FormatNamed(const std::string& name) {
 }
 
 void AddTableOptions(CLI::App& command, TableOptions& tables) {
-    command.add_option("--rates", tables.rates, "rate file (default: beside the program)");
+    CLI::Option* rateSet =
+        command
+            .add_option("--rate-set", tables.rateSet, "bundled rate history: benchmark, big-banks")
+            ->check(CLI::IsMember({"benchmark", "big-banks"}));
+    command.add_option("--rates", tables.rates, "rate file (instead of a bundled rate history)")
+        ->excludes(rateSet);
     command.add_option("--tax", tables.tax, "interest-tax file (default: beside the program)");
+    command.add_option("--rules", tables.rules, "vantel (the program's own) or bank")
+        ->check(CLI::IsMember({"vantel", "bank"}));
 }
 
 struct TermCommand {
@@ -138,9 +153,9 @@ void EnsureGuiApplication() {
 }
 
 void WriteSchedulePdf(const calc::TermInputs& inputs, const calc::TermOutcome& outcome,
-                      const std::string& fileName) {
+                      const calc::Conventions& conventions, const std::string& fileName) {
     EnsureGuiApplication();
-    report::WritePdf(report::SchedulePage(inputs, outcome, QDate::currentDate()),
+    report::WritePdf(report::SchedulePage(inputs, outcome, conventions, QDate::currentDate()),
                      QString::fromStdString(fileName));
 }
 
@@ -154,15 +169,18 @@ void RunTermCommand(const TermCommand& options, calc::DepositType type, std::ost
     const calc::TermInputs inputs = InputsOf(options);
     Zdyzh::Grid grid = calc::TermResultGrid();
     calc::ScheduleGridWriter writer(grid);
-    const calc::TermOutcome outcome = calc::TermSchedule(type, inputs, loaded.View(), writer);
+    const calc::TermOutcome outcome =
+        calc::TermSchedule(type, inputs, options.tables.View(loaded), writer);
     if (outcome.withdrawalBeforeDeposit) {
         throw CalculationFailed{calc::kWithdrawalBeforeDeposit};
     }
     if (options.format == "pdf") {
-        WriteSchedulePdf(inputs, outcome, options.output);
+        WriteSchedulePdf(inputs, outcome, options.tables.conventions, options.output);
         return;
     }
-    Print(out, {grid, outcome.summary, false, ScheduleJson(inputs, outcome, options.tables.source)},
+    Print(out,
+          {grid, outcome.summary, false, ScheduleJson(inputs, outcome, options.tables.conventions),
+           options.tables.Note()},
           FormatNamed(options.format));
 }
 
@@ -172,14 +190,15 @@ void RunCompareCommand(const TermCommand& options, std::ostream& out) {
     const std::vector<std::string> calendar = calc::SettlementCalendar();
     const calc::TermInputs inputs = InputsOf(options);
     const calc::Comparison comparison = calc::CompareChoices(
-        inputs.amount, inputs.deposit, inputs.withdrawal, loaded.View(), calendar);
+        inputs.amount, inputs.deposit, inputs.withdrawal, options.tables.View(loaded), calendar);
     if (comparison.withdrawalBeforeDeposit) {
         throw CalculationFailed{calc::kWithdrawalBeforeDeposit};
     }
     Zdyzh::Grid grid(4, 1, 0, 1);
     calc::WriteComparison(comparison, grid);
     Print(out,
-          {grid, std::nullopt, false, ComparisonJson(inputs, comparison, options.tables.source)},
+          {grid, std::nullopt, false,
+           ComparisonJson(inputs, comparison, options.tables.conventions), options.tables.Note()},
           FormatNamed(options.format));
 }
 
@@ -196,11 +215,14 @@ void RunLedgerCommand(const LedgerCommand& options, std::ostream& out) {
     Zdyzh::LoadTableFile(options.file, grid);
     grid.SetRowCount(std::max(grid.RowCount(), 22));
     const std::vector<std::string> calendar = calc::SettlementCalendar();
-    const calc::LedgerResult ledger = calc::WorkOutLedger(grid, calendar, loaded.View());
+    const calc::LedgerResult ledger =
+        calc::WorkOutLedger(grid, calendar, options.tables.View(loaded));
     if (ledger.outcome == calc::LedgerOutcome::FirstEntryMissing) {
         throw CalculationFailed{calc::kFillInLedger};
     }
-    Print(out, {grid, std::nullopt, false, LedgerJson(ledger, options.tables.source)},
+    Print(out,
+          {grid, std::nullopt, false, LedgerJson(ledger, options.tables.conventions),
+           options.tables.Note()},
           FormatNamed(options.format));
 }
 
@@ -217,10 +239,16 @@ void RunGridCommand(const GridCommand& options, std::ostream& out) {
 }
 
 void DefaultTables(TableOptions& tables, const std::string& programDir) {
-    if (tables.rates.empty()) {
-        tables.rates = programDir + "/" + calc::kRateFile;
+    calc::Conventions& conventions = tables.conventions;
+    conventions.rules = tables.rules == "bank" ? calc::RuleSet::Bank : calc::RuleSet::Vantel;
+    if (!tables.rates.empty()) {
+        conventions.rateSet = calc::RateSet::File;
+        conventions.rateFile = tables.rates;
+    } else if (tables.rateSet == "big-banks") {
+        conventions.rateSet = calc::RateSet::BigBanks;
+        tables.rates = programDir + "/" + calc::kBigBankRateFile;
     } else {
-        tables.source = {"file", tables.rates};
+        tables.rates = programDir + "/" + calc::kRateFile;
     }
     if (tables.tax.empty()) {
         tables.tax = programDir + "/" + calc::kTaxFile;

@@ -46,6 +46,9 @@ void PrintText(std::ostream& out, const Printed& printed) {
     if (printed.summary && !printed.summary->empty()) {
         out << *printed.summary << '\n';
     }
+    if (!printed.note.empty()) {
+        out << printed.note << '\n';
+    }
 }
 
 void PrintJson(std::ostream& out, const Printed& printed) {

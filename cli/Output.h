@@ -19,6 +19,7 @@ struct Printed {
     std::optional<std::string> summary; // time and flexible schedules
     bool withCursor = false;            // grid: also the fixed rows and the current cell
     nlohmann::ordered_json typed = {};  // JSON only: fields after "cells" and "summary"
+    std::string note = {};              // text only: a line after the summary
 };
 
 void Print(std::ostream& out, const Printed& printed, Format format);

@@ -18,23 +18,38 @@ const char* KindName(calc::RowKind kind) {
         return "term";
     case calc::RowKind::Remainder:
         return "remainder";
+    case calc::RowKind::Whole:
+        return "whole";
     case calc::RowKind::Total:
         break;
     }
     return "total";
 }
 
-Json RatesJson(const RateSource& rates) {
-    Json json = {{"rateSet", rates.rateSet}};
-    if (!rates.rateFile.empty()) {
-        json["rateFile"] = rates.rateFile;
+const char* RateSetKey(calc::RateSet rateSet) {
+    switch (rateSet) {
+    case calc::RateSet::Benchmark:
+        return "benchmark";
+    case calc::RateSet::BigBanks:
+        return "big-banks";
+    case calc::RateSet::File:
+        break;
     }
-    json["rules"] = "vantel";
+    return "file";
+}
+
+Json ConventionsJson(const calc::Conventions& conventions) {
+    Json json = {{"rateSet", RateSetKey(conventions.rateSet)}};
+    if (conventions.rateSet == calc::RateSet::File) {
+        json["rateFile"] = conventions.rateFile;
+    }
+    json["rules"] = conventions.rules == calc::RuleSet::Bank ? "bank" : "vantel";
     return json;
 }
 
 // The term and the rollover switch belong to a time deposit only.
-Json InputsJson(const calc::TermInputs& inputs, bool withTerm, const RateSource& rates) {
+Json InputsJson(const calc::TermInputs& inputs, bool withTerm,
+                const calc::Conventions& conventions) {
     Json json = {{"amount", inputs.amount},
                  {"deposit", rtl::IsoDate(inputs.deposit)},
                  {"withdrawal", rtl::IsoDate(inputs.withdrawal)}};
@@ -42,7 +57,7 @@ Json InputsJson(const calc::TermInputs& inputs, bool withTerm, const RateSource&
         json["term"] = inputs.termMonths;
         json["rollover"] = inputs.rollover;
     }
-    json.update(RatesJson(rates));
+    json.update(ConventionsJson(conventions));
     return json;
 }
 
@@ -63,7 +78,7 @@ Json RowJson(const calc::ScheduleRow& row) {
 } // namespace
 
 Json ScheduleJson(const calc::TermInputs& inputs, const calc::TermOutcome& outcome,
-                  const RateSource& rates) {
+                  const calc::Conventions& conventions) {
     Json rows = Json::array();
     for (const calc::ScheduleRow& row : outcome.rows) {
         if (row.kind != calc::RowKind::Total) {
@@ -71,7 +86,7 @@ Json ScheduleJson(const calc::TermInputs& inputs, const calc::TermOutcome& outco
         }
     }
     const calc::ScheduleRow& total = outcome.Total();
-    return {{"inputs", InputsJson(inputs, outcome.type == calc::DepositType::Time, rates)},
+    return {{"inputs", InputsJson(inputs, outcome.type == calc::DepositType::Time, conventions)},
             {"rows", std::move(rows)},
             {"totals",
              {{"interest", rtl::FormatMoney(total.interest)},
@@ -80,7 +95,7 @@ Json ScheduleJson(const calc::TermInputs& inputs, const calc::TermOutcome& outco
 }
 
 Json ComparisonJson(const calc::TermInputs& inputs, const calc::Comparison& comparison,
-                    const RateSource& rates) {
+                    const calc::Conventions& conventions) {
     Json choices = Json::array();
     for (const calc::Choice& choice : comparison.choices) {
         choices.push_back({{"name", choice.name},
@@ -88,10 +103,10 @@ Json ComparisonJson(const calc::TermInputs& inputs, const calc::Comparison& comp
                            {"tax", rtl::FormatMoney(choice.tax)},
                            {"afterTax", rtl::FormatMoney(choice.afterTax)}});
     }
-    return {{"inputs", InputsJson(inputs, false, rates)}, {"choices", std::move(choices)}};
+    return {{"inputs", InputsJson(inputs, false, conventions)}, {"choices", std::move(choices)}};
 }
 
-Json LedgerJson(const calc::LedgerResult& ledger, const RateSource& rates) {
+Json LedgerJson(const calc::LedgerResult& ledger, const calc::Conventions& conventions) {
     Json entries = Json::array();
     for (const calc::LedgerEntry& entry : ledger.entries) {
         entries.push_back({{"row", entry.row},
@@ -103,7 +118,7 @@ Json LedgerJson(const calc::LedgerResult& ledger, const RateSource& rates) {
                            {"tax", rtl::FormatMoney(entry.tax)},
                            {"settlement", entry.settlement}});
     }
-    return {{"inputs", RatesJson(rates)}, {"entries", std::move(entries)}};
+    return {{"inputs", ConventionsJson(conventions)}, {"entries", std::move(entries)}};
 }
 
 } // namespace cli

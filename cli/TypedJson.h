@@ -3,6 +3,7 @@
 // and rates are the decimal strings the money format shows, so that no reader loses a cent.
 
 #include "calc/Compare.h"
+#include "calc/Conventions.h"
 #include "calc/Demand.h"
 #include "calc/TermSchedule.h"
 
@@ -10,16 +11,13 @@
 
 namespace cli {
 
-// Where the rates came from: the bundled benchmark history or a file named on the command line.
-struct RateSource {
-    std::string rateSet; // "benchmark", or "file" with rateFile set
-    std::string rateFile;
-};
-
 nlohmann::ordered_json ScheduleJson(const calc::TermInputs& inputs,
-                                    const calc::TermOutcome& outcome, const RateSource& rates);
+                                    const calc::TermOutcome& outcome,
+                                    const calc::Conventions& conventions);
 nlohmann::ordered_json ComparisonJson(const calc::TermInputs& inputs,
-                                      const calc::Comparison& comparison, const RateSource& rates);
-nlohmann::ordered_json LedgerJson(const calc::LedgerResult& ledger, const RateSource& rates);
+                                      const calc::Comparison& comparison,
+                                      const calc::Conventions& conventions);
+nlohmann::ordered_json LedgerJson(const calc::LedgerResult& ledger,
+                                  const calc::Conventions& conventions);
 
 } // namespace cli

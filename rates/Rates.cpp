@@ -4,7 +4,6 @@
 #include "rtl/errors.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace rates {
 
@@ -17,28 +16,24 @@ rtl::DateSerial RowDate(const Zdyzh::Grid& grid, int row) {
     return rtl::EncodeDate(year, month, day);
 }
 
-std::string IsoDate(rtl::DateSerial serial) {
-    const rtl::Ymd d = rtl::DecodeDate(serial);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-    return text;
-}
-
 } // namespace
 
-long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, int months) {
+long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, int months,
+                        EffectiveDay effective) {
+    const rtl::DateSerial seen = effective == EffectiveDay::On ? date + 1 : date;
     const std::string code = "C" + rtl::IntToStr(months);
     for (int col = 1; col < rateTable.ColCount(); ++col) {
         if (rateTable.Cell(col, 0) != code) {
             continue;
         }
         for (int row = rateTable.RowCount() - 1; row >= 2; --row) {
-            if (RowDate(rateTable, row) < date) {
+            if (RowDate(rateTable, row) < seen) {
                 return rtl::StrToFloat(rateTable.Cell(col, row));
             }
         }
     }
-    throw rtl::Exception("利率表中没有" + code + "在" + IsoDate(date) + "以前的利率");
+    throw rtl::Exception("利率表中没有" + code + "在" + rtl::IsoDate(rtl::DecodeDate(date)) +
+                         (effective == EffectiveDay::On ? "当日及以前的利率" : "以前的利率"));
 }
 
 void FillTaxTable(const Zdyzh::Grid& taxGrid, std::span<rtl::DateSerial> dates,

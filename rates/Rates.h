@@ -20,10 +20,16 @@ struct TaxTable {
     std::vector<long double> rates;
 };
 
-// The annual rate in per cent of a term of that many months before the date: the bottom-most row
-// of a column headed "C<months>" dated strictly before it. When no column answers, raises an
-// error that names the term and the date.
-long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, int months);
+// Which rows a date sees: those dated strictly before it (the program's own rule: a change takes
+// effect after its date), or those dated on or before it (the banks' rule: a change is in force
+// on its date).
+enum class EffectiveDay { After, On };
+
+// The annual rate in per cent of a term of that many months for the date: the bottom-most row of
+// a column headed "C<months>" that the date sees. When no column answers, raises an error that
+// names the term and the date.
+long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, int months,
+                        EffectiveDay effective = EffectiveDay::After);
 
 // Slot r - 2 of each array gets the date and rate of grid row r, for every row from 2 on.
 void FillTaxTable(const Zdyzh::Grid& taxGrid, std::span<rtl::DateSerial> dates,

@@ -38,6 +38,13 @@ QString DateText(const rtl::Ymd& date) {
     return QString::fromStdString(rtl::IsoDate(date));
 }
 
+void AddConventions(Report& page, const calc::Conventions& conventions) {
+    if (!conventions.IsDefault()) {
+        page.inputs.append({QString("利率表"), QString::fromStdString(conventions.RateSetName())});
+        page.inputs.append({QString("计息规则"), QString::fromStdString(conventions.RulesName())});
+    }
+}
+
 } // namespace
 
 QString PageTitle(calc::DepositType type) {
@@ -53,7 +60,7 @@ QString PageTitle(calc::DepositType type) {
 }
 
 Report SchedulePage(const calc::TermInputs& inputs, const calc::TermOutcome& outcome,
-                    const QDate& printedOn) {
+                    const calc::Conventions& conventions, const QDate& printedOn) {
     const bool timeDeposit = outcome.type == calc::DepositType::Time;
     Report page;
     page.title = PageTitle(outcome.type);
@@ -65,6 +72,7 @@ Report SchedulePage(const calc::TermInputs& inputs, const calc::TermOutcome& out
         page.inputs.append({QString("存期"), QString(calc::TermName(inputs.termMonths))});
         page.inputs.append({QString("自动转存"), QString(inputs.rollover ? "是" : "否")});
     }
+    AddConventions(page, conventions);
     if (!outcome.withdrawalBeforeDeposit) {
         page.table = calc::ScheduleGrid(outcome);
     }
@@ -72,8 +80,10 @@ Report SchedulePage(const calc::TermInputs& inputs, const calc::TermOutcome& out
     return page;
 }
 
-Report LedgerPage(Zdyzh::Grid ledger, const QDate& printedOn) {
+Report LedgerPage(Zdyzh::Grid ledger, const calc::Conventions& conventions,
+                  const QDate& printedOn) {
     Report page;
+    AddConventions(page, conventions);
     page.title = PageTitle(calc::DepositType::Demand);
     page.printedOn = printedOn;
     page.table = std::move(ledger);

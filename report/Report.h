@@ -5,6 +5,7 @@
 // that result was worked out from.
 
 #include "Zdyzh/Grid.h"
+#include "calc/Conventions.h"
 #include "calc/TermSchedule.h"
 
 #include <QDate>
@@ -30,11 +31,12 @@ struct Report {
 // "整存整取利息计算", "定活两便利息计算" or "活期存款明细".
 QString PageTitle(calc::DepositType type);
 // The page of a term schedule: its type's title, the inputs it was worked out from, its rows
-// under one heading row, its summary. A refused schedule has inputs and no table.
+// under one heading row, its summary; the rate set and the rules when they are not the
+// defaults. A refused schedule has inputs and no table.
 Report SchedulePage(const calc::TermInputs& inputs, const calc::TermOutcome& outcome,
-                    const QDate& printedOn);
+                    const calc::Conventions& conventions, const QDate& printedOn);
 // The page of a demand-deposit ledger: its two heading rows and its entries as they stand.
-Report LedgerPage(Zdyzh::Grid ledger, const QDate& printedOn);
+Report LedgerPage(Zdyzh::Grid ledger, const calc::Conventions& conventions, const QDate& printedOn);
 
 QString ReportHtml(const Report& report);
 // Prints the report onto the device, page by page.

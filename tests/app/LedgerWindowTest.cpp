@@ -86,7 +86,8 @@ class LedgerWindowTest : public QObject {
 
     void listBox1_holdsTheSettlementCalendar() {
         WindowFixture fixture;
-        TForm1 form(TForm1::Environment{fixture.ProgramDir(), [] { return QSize(1024, 768); }});
+        TForm1 form(TForm1::Environment{fixture.ProgramDir(), [] { return QSize(1024, 768); },
+                                        fixture.SettingsFile()});
         QCOMPARE(form.ListBox1->count(), 440);
         QCOMPARE(form.ListBox1->item(0)->text(), QString("33318"));
         QCOMPARE(form.ListBox1->item(439)->text(), QString("73405"));

@@ -51,7 +51,8 @@ class StartupTest : public QObject {
 
     void designValues_areInPlace() {
         WindowFixture fixture;
-        TForm1 form(TForm1::Environment{fixture.ProgramDir(), [] { return QSize(1024, 768); }});
+        TForm1 form(TForm1::Environment{fixture.ProgramDir(), [] { return QSize(1024, 768); },
+                                        fixture.SettingsFile()});
         QCOMPARE(form.windowTitle(), QString("Vantel V1.0"));
         QCOMPARE(form.Edit1->text(), QString("10000"));
         QCOMPARE(form.SpinEdit1->Value(), 2006);

@@ -60,10 +60,12 @@ class WindowFixture {
 
     QString ProgramDir() const { return programDir_.path(); }
     QString CurrentDir() const { return programDir_.path() + "/cwd"; }
+    // The user's choices, kept apart from the real user's.
+    QString SettingsFile() const { return programDir_.path() + "/settings.ini"; }
 
     TForm1& Show(QSize screen = {1024, 768}) {
         window = std::make_unique<TForm1>(
-            TForm1::Environment{ProgramDir(), [screen] { return screen; }});
+            TForm1::Environment{ProgramDir(), [screen] { return screen; }, SettingsFile()});
         window->show();
         return *window;
     }

@@ -1,0 +1,90 @@
+#include "calc/BankDemand.h"
+
+#include "rtl/convert.h"
+#include "rtl/money.h"
+
+namespace calc {
+
+namespace {
+
+constexpr int kCreditingDay = 21;
+const rtl::DateSerial kLastYearlyCrediting = rtl::EncodeDate(2005, 7, 1);
+const rtl::DateSerial kFirstQuarterlyCrediting = rtl::EncodeDate(2005, 12, 21);
+
+rtl::DateSerial NextQuarterlyCrediting(rtl::DateSerial after) {
+    const rtl::Ymd date = rtl::DecodeDate(after);
+    for (int year = date.year;; ++year) {
+        for (int month : {3, 6, 9, 12}) {
+            const rtl::DateSerial day = rtl::EncodeDate(year, month, kCreditingDay);
+            if (day > after) {
+                return day;
+            }
+        }
+    }
+}
+
+} // namespace
+
+rtl::DateSerial NextCreditingDay(rtl::DateSerial after) {
+    if (after >= kFirstQuarterlyCrediting) {
+        return NextQuarterlyCrediting(after);
+    }
+    if (after >= kLastYearlyCrediting) {
+        return kFirstQuarterlyCrediting;
+    }
+    const int year = rtl::DecodeDate(after).year;
+    const rtl::DateSerial july = rtl::EncodeDate(year, 7, 1);
+    return july > after ? july : rtl::EncodeDate(year + 1, 7, 1);
+}
+
+BankDemandAccount::BankDemandAccount(const Tables& tables, rtl::DateSerial opened,
+                                     long double balance)
+    : tables_(tables), reached_(opened), balance_(balance) {}
+
+void BankDemandAccount::AdvanceTo(rtl::DateSerial date) {
+    for (rtl::DateSerial day = NextCreditingDay(reached_); day <= date;
+         day = NextCreditingDay(day)) {
+        Accrue(day);
+        Credit(day - 1);
+    }
+    Accrue(date);
+}
+
+void BankDemandAccount::Close() {
+    Credit(reached_);
+}
+
+BankDemandAccount::Credited BankDemandAccount::TakeCredited() {
+    const Credited taken = credited_;
+    credited_ = {};
+    return taken;
+}
+
+void BankDemandAccount::Accrue(rtl::DateSerial until) {
+    if (until > reached_) {
+        open_.push_back({rtl::TruncToInt64(balance_), reached_, until});
+        reached_ = until;
+    }
+}
+
+void BankDemandAccount::Credit(rtl::DateSerial rateDay) {
+    const long double rate =
+        rates::RateInForce(tables_.rates, rateDay, 0, rates::EffectiveDay::On) / 100;
+    long double interest = 0;
+    long double tax = 0;
+    for (const Stretch& stretch : open_) {
+        const long double earned =
+            static_cast<long double>(stretch.yuan) * rate * (stretch.end - stretch.start) / 360;
+        interest += earned;
+        tax += rates::TaxOnInterest(stretch.start, stretch.end, earned, tables_.tax.dates,
+                                    tables_.tax.rates);
+    }
+    open_.clear();
+    const long double creditedInterest = rtl::RoundMoney(interest);
+    const long double creditedTax = rtl::RoundMoney(tax);
+    balance_ += creditedInterest - creditedTax;
+    credited_.interest += creditedInterest;
+    credited_.tax += creditedTax;
+}
+
+} // namespace calc

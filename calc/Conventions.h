@@ -1,0 +1,27 @@
+#pragma once
+// Which rate history and which rules a calculation follows, as the user chose them, and how the
+// program names them to the user.
+
+#include "calc/Tables.h"
+
+#include <string>
+
+namespace calc {
+
+enum class RateSet { Benchmark, BigBanks, File };
+
+struct Conventions {
+    RateSet rateSet = RateSet::Benchmark;
+    std::string rateFile; // the file chosen, with RateSet::File
+    RuleSet rules = RuleSet::Vantel;
+
+    bool IsDefault() const { return rateSet == RateSet::Benchmark && rules == RuleSet::Vantel; }
+    // "人民银行基准利率", "大型银行挂牌利率" or "利率文件 <name>".
+    std::string RateSetName() const;
+    // "本程序规则" or "银行规定".
+    std::string RulesName() const;
+    // "利率表：<rate set>；计息规则：<rules>".
+    std::string InForce() const;
+};
+
+} // namespace calc

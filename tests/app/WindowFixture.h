@@ -42,6 +42,7 @@ class WindowFixture {
     void UseBundledData() {
         CopyBundled(kTaxFile, ProgramDir());
         CopyBundled(kRateFile, ProgramDir());
+        CopyBundled(calc::kBigBankRateFile, ProgramDir());
         CopyBundled(kInstructionsFile, CurrentDir());
         CopyBundled(kLedgerTemplate, CurrentDir());
     }

@@ -332,3 +332,40 @@ TEST(CliOutput, chineseCharactersTakeTwoColumns) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CliConventions, rateSetAndRulesAreAppliedAndNamed) {
+    const std::vector<std::string> args{
+        "time",   "--amount", "10000",      "--deposit", "2024-01-10", "--withdrawal", "2025-01-10",
+        "--term", "12",       "--rate-set", "big-banks", "--rules",    "bank"};
+    const Result text = RunCli(args);
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("第1期  1.45       145.00"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("本息合计（税后）：10145.00元\n"
+                            "利率表：大型银行挂牌利率；计息规则：银行规定\n"),
+              std::string::npos)
+        << text.out;
+
+    std::vector<std::string> json = args;
+    json.insert(json.end(), {"--format", "json"});
+    const nlohmann::json inputs = nlohmann::json::parse(RunCli(json).out)["inputs"];
+    EXPECT_EQ(inputs["rateSet"], "big-banks");
+    EXPECT_EQ(inputs["rules"], "bank");
+}
+
+TEST(CliConventions, defaultsPrintNoLineAndBankRulesChangeTheFigure) {
+    const Result own = RunCli(
+        {"compare", "--amount", "10000", "--deposit", "2006-12-02", "--withdrawal", "2008-12-16"});
+    EXPECT_EQ(own.out.find("利率表"), std::string::npos);
+    const Result bank = RunCli(TimeArgs({"--no-rollover", "--rules", "bank"}));
+    EXPECT_NE(bank.out.find("计息规则：银行规定"), std::string::npos);
+}
+
+TEST(CliConventions, aRateSetAndARateFileTogether_isAUsageError) {
+    const Result both = RunCli(TimeArgs({"--rate-set", "big-banks", "--rates", "x.dhf"}));
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(RunCli(TimeArgs({"--rules", "fair"})).status, 2);
+}
+
+} // namespace

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 
 namespace {
 
@@ -235,7 +236,8 @@ void TForm1::showEvent(QShowEvent* event) {
     if (!shown_) {
         shown_ = true;
         Run([this] { FormShow(this); });
-        Run([this] { ApplySavedConventions(); });
+        // Once the window is on screen, so that a message about the kept choice stands over it.
+        QTimer::singleShot(0, this, [this] { Run([this] { ApplySavedConventions(); }); });
     }
 }
 

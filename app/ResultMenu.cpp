@@ -6,6 +6,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/StringGrid.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -111,9 +112,16 @@ void ResultMenu::AddConventionMenus() {
     QMenu* rules = menu_->addMenu("计息规则");
     vantelRulesAction = rules->addAction("本程序规则");
     bankRulesAction = rules->addAction("银行规定");
-    for (QAction* action : {benchmarkRatesAction, bigBankRatesAction, rateFileAction,
-                            vantelRulesAction, bankRulesAction}) {
+    // One choice in each: shown as radio items.
+    auto* rateChoices = new QActionGroup(this);
+    for (QAction* action : {benchmarkRatesAction, bigBankRatesAction, rateFileAction}) {
         action->setCheckable(true);
+        rateChoices->addAction(action);
+    }
+    auto* ruleChoices = new QActionGroup(this);
+    for (QAction* action : {vantelRulesAction, bankRulesAction}) {
+        action->setCheckable(true);
+        ruleChoices->addAction(action);
     }
 
     const auto choose = [this](QAction* action, const std::function<void()>& choice) {

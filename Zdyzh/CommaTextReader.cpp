@@ -38,7 +38,7 @@ std::string QuotedItem(std::string_view line, std::size_t& i) {
 
 } // namespace
 
-void LoadCommaTextFile(const std::string& fileName, Grid& grid) {
+template <typename Table> void LoadCommaText(const std::string& fileName, Table& grid) {
     rtl::InputFile file(fileName);
     TextLines lines(file);
     int row = 0;
@@ -54,7 +54,7 @@ void LoadCommaTextFile(const std::string& fileName, Grid& grid) {
         for (std::string& item : items) {
             item = item.empty() ? " " : rtl::GbkToUtf8(item);
         }
-        grid.SetRowCells(row, items);
+        grid.SetRowCells(row, std::span<const std::string>(items));
         ++row;
         if (lines.AtEnd()) {
             break;
@@ -63,6 +63,9 @@ void LoadCommaTextFile(const std::string& fileName, Grid& grid) {
     grid.SetRowCount(row);
     grid.SetFixedCols(0);
 }
+
+template void LoadCommaText(const std::string&, Grid&);
+template void LoadCommaText(const std::string&, RowStream&);
 
 std::vector<std::string> SplitCommaText(std::string_view line) {
     line = line.substr(0, line.find('\0'));

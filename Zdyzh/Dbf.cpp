@@ -151,7 +151,7 @@ const FieldKind& KindOf(const FieldDescriptor& field) {
 
 // The header's promise of records must fit in the file before the grid is sized for them.
 void CheckRecordsFit(const ByteReader& reader, std::int32_t headerLength, std::int32_t records,
-                     const std::vector<FieldDescriptor>& fields) {
+                     const std::vector<FieldDescriptor>& fields, bool keepsRows) {
     if (records <= 0) {
         return;
     }
@@ -164,12 +164,14 @@ void CheckRecordsFit(const ByteReader& reader, std::int32_t headerLength, std::i
     if (needed > reader.Size()) {
         rtl::ThrowReadBeyondEnd();
     }
-    CellBudget(reader.Size()).Spend(static_cast<std::uint64_t>(records) * (fields.size() + 1));
+    if (keepsRows) {
+        CellBudget(reader.Size()).Spend(static_cast<std::uint64_t>(records) * (fields.size() + 1));
+    }
 }
 
 } // namespace
 
-void LoadDbfFile(const std::string& fileName, Grid& grid) {
+template <typename Table> void LoadDbf(const std::string& fileName, Table& grid) {
     const rtl::MappedFile file(fileName);
     ByteReader reader(file.Bytes());
     const std::string_view header = reader.Read(kHeaderSize);
@@ -183,7 +185,7 @@ void LoadDbfFile(const std::string& fileName, Grid& grid) {
         fields.push_back(ReadDescriptor(reader));
         kinds.push_back(&KindOf(fields.back()));
     }
-    CheckRecordsFit(reader, headerLength, records, fields);
+    CheckRecordsFit(reader, headerLength, records, fields, KeepsRows(grid));
     reader.Seek(static_cast<std::size_t>(std::max(headerLength, 0)));
 
     // Counts wrap as 32-bit integers: a record count of 2^31 or more gives no rows.
@@ -191,6 +193,9 @@ void LoadDbfFile(const std::string& fileName, Grid& grid) {
     grid.SetColCount(fieldCount + 1);
     for (std::size_t k = 0; k < fields.size(); ++k) {
         grid.SetCell(static_cast<int>(k) + 1, 0, kinds[k]->heading(fields[k]));
+    }
+    // Row by row, so that a stream can pass each on.
+    for (std::size_t k = 0; k < fields.size(); ++k) {
         grid.SetCell(static_cast<int>(k) + 1, 1, rtl::GbkToUtf8(fields[k].name));
     }
     // Cell texts point into the file's bytes where those are ASCII as they stand.
@@ -207,10 +212,11 @@ void LoadDbfFile(const std::string& fileName, Grid& grid) {
         }
         grid.SetRowCells(row, std::span<const std::string_view>(cells));
     }
-    grid.SetCol(1);
-    grid.SetRow(2);
-    grid.SetFixedRows(2);
+    SetLoadedCursor(grid);
 }
+
+template void LoadDbf(const std::string&, Grid&);
+template void LoadDbf(const std::string&, RowStream&);
 
 long double PowerOf(long double base, long double exponent) {
     const long double rounded = std::nearbyint(exponent);

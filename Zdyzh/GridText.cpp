@@ -6,18 +6,25 @@ namespace Zdyzh {
 
 namespace {
 
-std::string CsvField(const std::string& cell) {
-    if (cell.find_first_of(",\"\r\n") == std::string::npos) {
-        return cell;
+void AppendCsvField(std::string& out, std::string_view cell) {
+    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += cell;
+        return;
     }
-    std::string quoted = "\"";
+    out += '"';
     for (char c : cell) {
-        quoted += c;
+        out += c;
         if (c == '"') {
-            quoted += '"';
+            out += '"';
         }
     }
-    return quoted + "\"";
+    out += '"';
+}
+
+std::string CsvField(const std::string& cell) {
+    std::string field;
+    AppendCsvField(field, cell);
+    return field;
 }
 
 std::string TabField(std::string cell) {
@@ -49,6 +56,16 @@ std::string JoinCells(const Grid& grid, char separator, const char* lineEnd, Fie
 }
 
 } // namespace
+
+void AppendCsvRow(std::string& out, std::span<const std::string_view> cells) {
+    for (std::size_t col = 0; col < cells.size(); ++col) {
+        if (col > 0) {
+            out += ',';
+        }
+        AppendCsvField(out, cells[col]);
+    }
+    out += "\r\n";
+}
 
 std::string GridToCsv(const Grid& grid) {
     return JoinCells(grid, ',', "\r\n", CsvField);

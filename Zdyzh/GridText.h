@@ -4,11 +4,17 @@
 
 #include "Zdyzh/Grid.h"
 
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace Zdyzh {
 
 enum class CsvEncoding { Utf8WithBom, Gbk };
+
+// One row of CSV: the cells joined by commas, then CR LF; a cell holding a comma, a double quote
+// or a line break is quoted, its double quotes doubled.
+void AppendCsvRow(std::string& out, std::span<const std::string_view> cells);
 
 // Every row and column, one row a line ending in CR LF; a cell holding a comma, a double quote
 // or a line break is quoted, its double quotes doubled.

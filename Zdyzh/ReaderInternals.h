@@ -4,6 +4,8 @@
 // the width of a heading descriptor and the items of comma text.
 
 #include "Zdyzh/Grid.h"
+#include "Zdyzh/RowStream.h"
+#include "rtl/gbk.h"
 
 #include <cstdint>
 #include <string>
@@ -19,15 +21,45 @@ struct LayoutChoice {
     char separator;
 };
 
+// The layouts' readers fill a Grid, or a RowStream that passes rows on as they are read; the
+// guard against cells that would exhaust memory counts what a grid keeps.
+inline bool KeepsRows(const Grid&) {
+    return true;
+}
+inline bool KeepsRows(const RowStream&) {
+    return false;
+}
+
+LayoutChoice ChooseLayout(const std::string& fileName);
+
 // The delimited and fixed-width layouts.
-void LoadSeparatedFile(const std::string& fileName, Grid& grid, LayoutChoice choice);
+template <typename Table>
+void LoadSeparatedFile(const std::string& fileName, Table& table, LayoutChoice choice);
+template <typename Table> void LoadCommaText(const std::string& fileName, Table& table);
+template <typename Table> void LoadDbf(const std::string& fileName, Table& table);
 
 // Splits like SplitFields into views of the line; returns how many entries it wrote.
 std::size_t SplitViews(std::string_view line, char separator,
                        std::vector<std::string_view>& fields);
 
 // A loaded grid's two fixed heading rows and its current cell on the first data cell.
-void SetLoadedCursor(Grid& grid);
+template <typename Table> void SetLoadedCursor(Table& table) {
+    table.SetCol(1);
+    table.SetRow(2);
+    table.SetFixedRows(2);
+}
+
+// Cell (k, row) gets fields[k - 1], decoded from GBK, for k = 1 .. column count - 1; cell 0 keeps
+// its text.
+template <typename Table>
+void SetRowFromFields(Table& table, int row, const std::vector<std::string>& fields) {
+    std::vector<std::string> cells(static_cast<std::size_t>(table.ColCount()));
+    cells[0] = table.Cell(0, row);
+    for (std::size_t k = 1; k < cells.size(); ++k) {
+        rtl::GbkToUtf8(fields[k - 1], cells[k]);
+    }
+    table.SetRowCells(row, std::span<const std::string>(cells));
+}
 
 // A file yields at most about two cells of text per byte; more can only come from short lines
 // repeating the cells of a very wide row above them, which a damaged or hostile file would use to

@@ -27,7 +27,8 @@ std::size_t SliceFixedWidth(std::string_view line, const std::vector<std::uint8_
 
 } // namespace
 
-void LoadSeparatedFile(const std::string& fileName, Grid& grid, LayoutChoice choice) {
+template <typename Table>
+void LoadSeparatedFile(const std::string& fileName, Table& grid, LayoutChoice choice) {
     rtl::InputFile file(fileName);
     CellBudget budget(file.Size());
     TextLines lines(file);
@@ -41,9 +42,9 @@ void LoadSeparatedFile(const std::string& fileName, Grid& grid, LayoutChoice cho
     std::vector<std::uint8_t> widths(fields.size());
     SplitFields(firstLine, separator, fields);
     const std::vector<std::string> descriptors = fields;
-    SetGridRow(grid, 0, fields);
+    SetRowFromFields(grid, 0, fields);
     SplitFields(lines.ReadLine(), separator, fields);
-    SetGridRow(grid, 1, fields);
+    SetRowFromFields(grid, 1, fields);
     for (std::size_t k = 1; k < widths.size(); ++k) {
         widths[k] = DescriptorWidth(descriptors[k - 1]);
     }
@@ -75,12 +76,17 @@ void LoadSeparatedFile(const std::string& fileName, Grid& grid, LayoutChoice cho
             }
         }
         grid.AppendRow(std::span(leading).first(written + 1));
-        budget.Spend(grid.StoredCells(grid.RowCount() - 1));
+        if (KeepsRows(grid)) {
+            budget.Spend(grid.StoredCells(grid.RowCount() - 1));
+        }
         if (lines.AtEnd()) {
             break;
         }
     }
     SetLoadedCursor(grid);
 }
+
+template void LoadSeparatedFile(const std::string&, Grid&, LayoutChoice);
+template void LoadSeparatedFile(const std::string&, RowStream&, LayoutChoice);
 
 } // namespace Zdyzh

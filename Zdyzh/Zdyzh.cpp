@@ -27,6 +27,8 @@ std::string UpperCaseExtension(const std::string& fileName) {
     return extension;
 }
 
+} // namespace
+
 LayoutChoice ChooseLayout(const std::string& fileName) {
     const std::string extension = UpperCaseExtension(fileName);
     if (extension == ".DBF") {
@@ -46,22 +48,41 @@ LayoutChoice ChooseLayout(const std::string& fileName) {
     }
 }
 
-} // namespace
+namespace {
 
-void LoadTableFile(const std::string& fileName, Grid& grid) {
+template <typename Table> void LoadByLayout(const std::string& fileName, Table& table) {
     const LayoutChoice choice = ChooseLayout(fileName);
     switch (choice.layout) {
     case Layout::Dbf:
-        LoadDbfFile(fileName, grid);
+        LoadDbf(fileName, table);
         return;
     case Layout::CommaText:
-        LoadCommaTextFile(fileName, grid);
+        LoadCommaText(fileName, table);
         return;
     case Layout::Delimited:
     case Layout::FixedWidth:
-        LoadSeparatedFile(fileName, grid, choice);
+        LoadSeparatedFile(fileName, table, choice);
         return;
     }
+}
+
+} // namespace
+
+void LoadTableFile(const std::string& fileName, Grid& grid) {
+    LoadByLayout(fileName, grid);
+}
+
+void StreamTableFile(const std::string& fileName, RowStream& stream) {
+    LoadByLayout(fileName, stream);
+    stream.Finish();
+}
+
+void LoadCommaTextFile(const std::string& fileName, Grid& grid) {
+    LoadCommaText(fileName, grid);
+}
+
+void LoadDbfFile(const std::string& fileName, Grid& grid) {
+    LoadDbf(fileName, grid);
 }
 
 // Splits like SplitFields into views of the line; returns how many entries it wrote.
@@ -87,12 +108,6 @@ std::size_t SplitViews(std::string_view line, char separator,
     return i + 1;
 }
 
-void SetLoadedCursor(Grid& grid) {
-    grid.SetCol(1);
-    grid.SetRow(2);
-    grid.SetFixedRows(2);
-}
-
 void CellBudget::Spend(std::uint64_t cells) {
     if (cells > left_) {
         throw rtl::Exception("表格文件有误：单元格数远超文件内容");
@@ -109,12 +124,7 @@ void SplitFields(std::string_view line, char separator, std::vector<std::string>
 }
 
 void SetGridRow(Grid& grid, int row, const std::vector<std::string>& fields) {
-    std::vector<std::string> cells(static_cast<std::size_t>(grid.ColCount()));
-    cells[0] = grid.Cell(0, row);
-    for (std::size_t k = 1; k < cells.size(); ++k) {
-        rtl::GbkToUtf8(fields[k - 1], cells[k]);
-    }
-    grid.SetRowCells(row, cells);
+    SetRowFromFields(grid, row, fields);
 }
 
 int CountSeparators(std::string_view line, std::string_view separator) {

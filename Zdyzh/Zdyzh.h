@@ -9,6 +9,7 @@
 // what they share lies in ReaderInternals.h.
 
 #include "Zdyzh/Grid.h"
+#include "Zdyzh/RowStream.h"
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,8 @@
 namespace Zdyzh {
 
 void LoadTableFile(const std::string& fileName, Grid& grid);
+// The same table, its rows passed on as they are read (RowStream.h); the stream is finished.
+void StreamTableFile(const std::string& fileName, RowStream& stream);
 void LoadCommaTextFile(const std::string& fileName, Grid& grid);
 // A dBase table: heading descriptors by field type in row 0, field names in row 1, one record
 // per row from row 2. Raises "Read beyond end of file" for a file shorter than its header

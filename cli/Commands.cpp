@@ -4,7 +4,9 @@
 #include "calc/Compare.h"
 #include "calc/Demand.h"
 #include "calc/ScheduleGrid.h"
+#include "cli/Destination.h"
 #include "cli/Output.h"
+#include "cli/TableOutput.h"
 #include "cli/TypedJson.h"
 #include "report/Report.h"
 #include "rtl/dates.h"
@@ -70,16 +72,22 @@ CLI::Validator RealDay() {
         "YYYY-MM-DD");
 }
 
-void AddFormatOption(CLI::App& command, std::string& format) {
+void AddOutputOption(CLI::App& command, std::string& output) {
+    command.add_option("--output", output,
+                       "write to FILE instead of standard output, whole or not at all");
+}
+
+void AddFormatOptions(CLI::App& command, std::string& format, std::string& output) {
     command.add_option("--format", format, "text, csv or json")
         ->check(CLI::IsMember({"text", "csv", "json"}));
+    AddOutputOption(command, output);
 }
 
 // The schedules can also be written as a printed page.
 void AddScheduleFormatOptions(CLI::App& command, std::string& format, std::string& output) {
-    command.add_option("--format", format, "text, csv, json or pdf")
+    command.add_option("--format", format, "text, csv, json or pdf (pdf needs --output)")
         ->check(CLI::IsMember({"text", "csv", "json", "pdf"}));
-    command.add_option("--output", output, "the PDF file to write (with --format pdf)");
+    AddOutputOption(command, output);
 }
 
 Format FormatNamed(const std::string& name) {
@@ -127,7 +135,7 @@ CLI::App* AddTermCommand(CLI::App& app, const char* name, const char* descriptio
     if (withPdf) {
         AddScheduleFormatOptions(*command, options.format, options.output);
     } else {
-        AddFormatOption(*command, options.format);
+        AddFormatOptions(*command, options.format, options.output);
     }
     return command;
 }
@@ -153,10 +161,18 @@ void EnsureGuiApplication() {
 }
 
 void WriteSchedulePdf(const calc::TermInputs& inputs, const calc::TermOutcome& outcome,
-                      const calc::Conventions& conventions, const std::string& fileName) {
+                      const calc::Conventions& conventions, const Destination& out) {
     EnsureGuiApplication();
     report::WritePdf(report::SchedulePage(inputs, outcome, conventions, QDate::currentDate()),
-                     QString::fromStdString(fileName));
+                     QString::fromStdString(out.TemporaryPath()));
+}
+
+// A calculation's output is made whole before any of it is written, so that a failure prints
+// nothing.
+void Deliver(Destination& out, const Printed& printed, const std::string& format) {
+    std::ostringstream text;
+    Print(text, printed, FormatNamed(format));
+    out.Write(text.str());
 }
 
 calc::TermInputs InputsOf(const TermCommand& options) {
@@ -164,7 +180,7 @@ calc::TermInputs InputsOf(const TermCommand& options) {
             !options.noRollover};
 }
 
-void RunTermCommand(const TermCommand& options, calc::DepositType type, std::ostream& out) {
+void RunTermCommand(const TermCommand& options, calc::DepositType type, Destination& out) {
     const calc::LoadedTables loaded = LoadTables(options.tables);
     const calc::TermInputs inputs = InputsOf(options);
     Zdyzh::Grid grid = calc::TermResultGrid();
@@ -175,17 +191,17 @@ void RunTermCommand(const TermCommand& options, calc::DepositType type, std::ost
         throw CalculationFailed{calc::kWithdrawalBeforeDeposit};
     }
     if (options.format == "pdf") {
-        WriteSchedulePdf(inputs, outcome, options.tables.conventions, options.output);
+        WriteSchedulePdf(inputs, outcome, options.tables.conventions, out);
         return;
     }
-    Print(out,
-          {grid, outcome.summary, false, ScheduleJson(inputs, outcome, options.tables.conventions),
-           options.tables.Note()},
-          FormatNamed(options.format));
+    Deliver(out,
+            {grid, outcome.summary, false,
+             ScheduleJson(inputs, outcome, options.tables.conventions), options.tables.Note()},
+            options.format);
 }
 
 // Every choice for the amount and dates, best first.
-void RunCompareCommand(const TermCommand& options, std::ostream& out) {
+void RunCompareCommand(const TermCommand& options, Destination& out) {
     const calc::LoadedTables loaded = LoadTables(options.tables);
     const std::vector<std::string> calendar = calc::SettlementCalendar();
     const calc::TermInputs inputs = InputsOf(options);
@@ -196,20 +212,21 @@ void RunCompareCommand(const TermCommand& options, std::ostream& out) {
     }
     Zdyzh::Grid grid(4, 1, 0, 1);
     calc::WriteComparison(comparison, grid);
-    Print(out,
-          {grid, std::nullopt, false,
-           ComparisonJson(inputs, comparison, options.tables.conventions), options.tables.Note()},
-          FormatNamed(options.format));
+    Deliver(out,
+            {grid, std::nullopt, false,
+             ComparisonJson(inputs, comparison, options.tables.conventions), options.tables.Note()},
+            options.format);
 }
 
 struct LedgerCommand {
     std::string file;
     TableOptions tables;
     std::string format = "text";
+    std::string output;
 };
 
 // The ledger is loaded as the window loads its template, with at least its 22 rows.
-void RunLedgerCommand(const LedgerCommand& options, std::ostream& out) {
+void RunLedgerCommand(const LedgerCommand& options, Destination& out) {
     const calc::LoadedTables loaded = LoadTables(options.tables);
     Zdyzh::Grid grid = calc::TermResultGrid();
     Zdyzh::LoadTableFile(options.file, grid);
@@ -220,23 +237,17 @@ void RunLedgerCommand(const LedgerCommand& options, std::ostream& out) {
     if (ledger.outcome == calc::LedgerOutcome::FirstEntryMissing) {
         throw CalculationFailed{calc::kFillInLedger};
     }
-    Print(out,
-          {grid, std::nullopt, false, LedgerJson(ledger, options.tables.conventions),
-           options.tables.Note()},
-          FormatNamed(options.format));
+    Deliver(out,
+            {grid, std::nullopt, false, LedgerJson(ledger, options.tables.conventions),
+             options.tables.Note()},
+            options.format);
 }
 
 struct GridCommand {
     std::string file;
     std::string format = "text";
+    std::string output;
 };
-
-// Any table file through the table reader, by its extension; the grid starts as a new one does.
-void RunGridCommand(const GridCommand& options, std::ostream& out) {
-    Zdyzh::Grid grid;
-    Zdyzh::LoadTableFile(options.file, grid);
-    Print(out, {grid, std::nullopt, true}, FormatNamed(options.format));
-}
 
 void DefaultTables(TableOptions& tables, const std::string& programDir) {
     calc::Conventions& conventions = tables.conventions;
@@ -278,13 +289,13 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     ledgerCommand->add_option("FILE", ledger.file, "ledger in the template's table form")
         ->required();
     AddTableOptions(*ledgerCommand, ledger.tables);
-    AddFormatOption(*ledgerCommand, ledger.format);
+    AddFormatOptions(*ledgerCommand, ledger.format, ledger.output);
 
     GridCommand grid;
     CLI::App* gridCommand = app.add_subcommand("grid", "any table file loaded and printed");
     gridCommand->add_option("FILE", grid.file, "table file: .dhf, .txt, .sdf, .csv, .dbf ...")
         ->required();
-    AddFormatOption(*gridCommand, grid.format);
+    AddFormatOptions(*gridCommand, grid.format, grid.output);
 
     try {
         app.parse(argc, argv);
@@ -296,29 +307,39 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         return 2;
     }
     for (const TermCommand* schedule : {&time, &flexible}) {
-        if (schedule->format == "pdf" && schedule->output.empty()) {
+        if (schedule->format == "pdf" && (schedule->output.empty() || schedule->output == "-")) {
             err << "--output is required with --format pdf\n";
             return 2;
         }
     }
 
-    // The output is built first, so a failure prints nothing on standard output.
-    std::ostringstream printed;
     try {
         if (timeCommand->parsed()) {
             DefaultTables(time.tables, programDir);
-            RunTermCommand(time, calc::DepositType::Time, printed);
+            Destination destination(out, time.output);
+            RunTermCommand(time, calc::DepositType::Time, destination);
+            destination.Commit();
         } else if (flexibleCommand->parsed()) {
             DefaultTables(flexible.tables, programDir);
-            RunTermCommand(flexible, calc::DepositType::Flexible, printed);
+            Destination destination(out, flexible.output);
+            RunTermCommand(flexible, calc::DepositType::Flexible, destination);
+            destination.Commit();
         } else if (compareCommand->parsed()) {
             DefaultTables(compare.tables, programDir);
-            RunCompareCommand(compare, printed);
+            Destination destination(out, compare.output);
+            RunCompareCommand(compare, destination);
+            destination.Commit();
         } else if (ledgerCommand->parsed()) {
             DefaultTables(ledger.tables, programDir);
-            RunLedgerCommand(ledger, printed);
+            Destination destination(out, ledger.output);
+            RunLedgerCommand(ledger, destination);
+            destination.Commit();
         } else if (gridCommand->parsed()) {
-            RunGridCommand(grid, printed);
+            // Any table file through the table reader, by its extension, as a new grid reads it;
+            // rows are written as they are read.
+            Destination destination(out, grid.output);
+            PrintTableFile(destination, grid.file, FormatNamed(grid.format));
+            destination.Commit();
         }
     } catch (const CalculationFailed& failure) {
         err << failure.message << '\n';
@@ -327,7 +348,6 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         err << error.what() << '\n';
         return 1;
     }
-    out << printed.str();
     return 0;
 }
 

@@ -1,0 +1,70 @@
+#pragma once
+// A table read as a stream: the table readers fill a RowStream as they fill a grid, with the same
+// counts, fixed rows and current cell, but the stream keeps only the row being written and the
+// one above it (which a short line repeats). A row goes to the writer as soon as a later row is
+// begun, and the rest at Finish(), so memory does not grow with the table.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Zdyzh {
+
+// Receives each row of a table, in order, with one cell per column.
+class RowWriter {
+  public:
+    virtual ~RowWriter() = default;
+    virtual void Write(std::span<const std::string_view> cells) = 0;
+};
+
+class RowStream {
+  public:
+    // Starts as a new grid does: 5 columns, 5 rows, one fixed column and one fixed row.
+    explicit RowStream(RowWriter& writer);
+
+    int ColCount() const { return colCount_; }
+    int RowCount() const { return rowCount_; }
+    int FixedRows() const { return fixedRows_; }
+    int Col() const { return col_; }
+    int Row() const { return row_; }
+
+    // The grid's operations the readers use, with the grid's rules and errors. Rows are written
+    // front to back: a row before the one in hand can no longer change.
+    void SetColCount(int count);
+    void SetRowCount(int count);
+    void SetFixedCols(int count);
+    void SetFixedRows(int count);
+    void SetCol(int col);
+    void SetRow(int row);
+    std::string Cell(int col, int row) const;
+    void SetCell(int col, int row, std::string_view text);
+    void SetRowCells(int row, std::span<const std::string_view> texts);
+    void SetRowCells(int row, std::span<const std::string> texts);
+    void AppendRow(std::span<const std::string_view> leading);
+    std::size_t StoredCells(int row) const;
+    void Reserve(std::size_t, std::size_t, std::size_t) {}
+
+    // Writes the row in hand and every row after it up to the row count.
+    void Finish();
+
+  private:
+    void MoveTo(int row);
+    void WriteRow(const std::vector<std::string>& cells);
+    std::vector<std::string> EmptyRow() const;
+
+    RowWriter& writer_;
+    int colCount_ = 5;
+    int rowCount_ = 5;
+    int fixedCols_ = 1;
+    int fixedRows_ = 1;
+    int col_ = 1;
+    int row_ = 1;
+    int written_ = 0; // rows handed to the writer
+    int inHand_ = -1; // the row being written; -1 before the first
+    std::vector<std::string> current_;
+    std::vector<std::string> above_;
+    std::vector<std::string_view> views_;
+};
+
+} // namespace Zdyzh

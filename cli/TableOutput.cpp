@@ -1,0 +1,199 @@
+#include "cli/TableOutput.h"
+
+#include "Zdyzh/GridText.h"
+#include "Zdyzh/Zdyzh.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace cli {
+
+namespace {
+
+// Collects output and hands it to the destination in large pieces.
+class Buffered {
+  public:
+    explicit Buffered(Destination& out) : out_(out) { text_.reserve(2 * kPiece); }
+    std::string& Text() { return text_; }
+    void MaybeFlush() {
+        if (text_.size() >= kPiece) {
+            Flush();
+        }
+    }
+    void Flush() {
+        out_.Write(text_);
+        text_.clear();
+    }
+
+  private:
+    static constexpr std::size_t kPiece = 1 << 20;
+    Destination& out_;
+    std::string text_;
+};
+
+class CsvWriter : public Zdyzh::RowWriter {
+  public:
+    explicit CsvWriter(Buffered& out) : out_(out) {}
+    void Write(std::span<const std::string_view> cells) override {
+        Zdyzh::AppendCsvRow(out_.Text(), cells);
+        out_.MaybeFlush();
+    }
+
+  private:
+    Buffered& out_;
+};
+
+// True for UTF-8 that JSON can carry as it stands: well formed, without control characters,
+// quotes or backslashes.
+bool IsPlainJsonText(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c < 0x20 || c == '"' || c == '\\') {
+                return false;
+            }
+            ++i;
+            continue;
+        }
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        if (c < 0xC2 || c > 0xF4 || i + length > text.size()) {
+            return false;
+        }
+        char32_t code = c & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+class JsonWriter : public Zdyzh::RowWriter {
+  public:
+    explicit JsonWriter(Buffered& out) : out_(out) { out_.Text() += "{\"cells\":["; }
+    void Write(std::span<const std::string_view> cells) override {
+        std::string& text = out_.Text();
+        text += first_ ? "[" : ",[";
+        first_ = false;
+        for (std::size_t col = 0; col < cells.size(); ++col) {
+            if (col > 0) {
+                text += ',';
+            }
+            AppendString(text, cells[col]);
+        }
+        text += ']';
+        out_.MaybeFlush();
+    }
+    void Close(const Zdyzh::RowStream& stream) {
+        out_.Text() += "],\"fixedRows\":" + std::to_string(stream.FixedRows()) +
+                       ",\"col\":" + std::to_string(stream.Col()) +
+                       ",\"row\":" + std::to_string(stream.Row()) + "}\n";
+    }
+
+  private:
+    // Plain text as it stands; anything else through the JSON library's own escaping.
+    static void AppendString(std::string& text, std::string_view cell) {
+        if (IsPlainJsonText(cell)) {
+            text += '"';
+            text += cell;
+            text += '"';
+            return;
+        }
+        text += nlohmann::ordered_json(std::string(cell))
+                    .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+
+    Buffered& out_;
+    bool first_ = true;
+};
+
+// The first reading for text: each column's width and the last row that holds anything.
+class WidthWriter : public Zdyzh::RowWriter {
+  public:
+    void Write(std::span<const std::string_view> cells) override {
+        widths.resize(std::max(widths.size(), cells.size()), 0);
+        bool holds = false;
+        for (std::size_t col = 0; col < cells.size(); ++col) {
+            widths[col] = std::max(widths[col], DisplayWidth(std::string(cells[col])));
+            holds = holds || !cells[col].empty();
+        }
+        if (holds) {
+            rowsToPrint = rows + 1;
+        }
+        ++rows;
+    }
+
+    std::vector<std::size_t> widths;
+    int rows = 0;
+    int rowsToPrint = 1; // empty rows at the bottom are left out for a person
+};
+
+class TextWriter : public Zdyzh::RowWriter {
+  public:
+    TextWriter(Buffered& out, const WidthWriter& measured) : out_(out), measured_(measured) {}
+    void Write(std::span<const std::string_view> cells) override {
+        if (row_++ >= measured_.rowsToPrint) {
+            return;
+        }
+        std::string line;
+        for (std::size_t col = 0; col < cells.size(); ++col) {
+            const std::string cell(cells[col]);
+            if (col > 0) {
+                line += "  ";
+            }
+            line += cell;
+            line.append(measured_.widths[col] - DisplayWidth(cell), ' ');
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        out_.Text() += line;
+        out_.Text() += '\n';
+        out_.MaybeFlush();
+    }
+
+  private:
+    Buffered& out_;
+    const WidthWriter& measured_;
+    int row_ = 0;
+};
+
+} // namespace
+
+void PrintTableFile(Destination& out, const std::string& fileName, Format format) {
+    Buffered buffered(out);
+    switch (format) {
+    case Format::Csv: {
+        CsvWriter writer(buffered);
+        Zdyzh::RowStream stream(writer);
+        Zdyzh::StreamTableFile(fileName, stream);
+        break;
+    }
+    case Format::Json: {
+        JsonWriter writer(buffered);
+        Zdyzh::RowStream stream(writer);
+        Zdyzh::StreamTableFile(fileName, stream);
+        writer.Close(stream);
+        break;
+    }
+    case Format::Text: {
+        WidthWriter measured;
+        Zdyzh::RowStream measuring(measured);
+        Zdyzh::StreamTableFile(fileName, measuring);
+        TextWriter writer(buffered, measured);
+        Zdyzh::RowStream stream(writer);
+        Zdyzh::StreamTableFile(fileName, stream);
+        break;
+    }
+    }
+    buffered.Flush();
+}
+
+} // namespace cli

@@ -1,0 +1,15 @@
+#pragma once
+// vantel-cli grid: a table file through the table reader, written as it is read. CSV and JSON
+// pass each row on as soon as it is complete; text reads the file twice, once for the column
+// widths and once to write, so that neither holds the table.
+
+#include "cli/Destination.h"
+#include "cli/Output.h"
+
+#include <string>
+
+namespace cli {
+
+void PrintTableFile(Destination& out, const std::string& fileName, Format format);
+
+} // namespace cli

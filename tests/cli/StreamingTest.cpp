@@ -1,0 +1,223 @@
+// vantel-cli grid writes rows as it reads them; what it writes must be, byte for byte, what the
+// whole grid printed gives, for every layout, the fuzz seeds and the files that stretch the
+// reader's rules.
+
+#include "../TempDir.h"
+#include "Zdyzh/Zdyzh.h"
+#include "cli/Destination.h"
+#include "cli/Output.h"
+#include "cli/TableOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Printed {
+    std::string out;
+    std::string error;
+};
+
+Printed FromGrid(const std::string& file, cli::Format format) {
+    try {
+        Zdyzh::Grid grid;
+        Zdyzh::LoadTableFile(file, grid);
+        std::ostringstream out;
+        cli::Print(out, {grid, std::nullopt, true}, format);
+        return {out.str(), ""};
+    } catch (const std::exception& error) {
+        return {"", error.what()};
+    }
+}
+
+Printed Streamed(const std::string& file, cli::Format format) {
+    std::ostringstream out;
+    try {
+        cli::Destination destination(out, "");
+        cli::PrintTableFile(destination, file, format);
+        destination.Commit();
+        return {out.str(), ""};
+    } catch (const std::exception& error) {
+        return {"", error.what()};
+    }
+}
+
+void ExpectSameOutput(const std::string& file) {
+    for (const cli::Format format : {cli::Format::Text, cli::Format::Csv, cli::Format::Json}) {
+        const Printed grid = FromGrid(file, format);
+        const Printed stream = Streamed(file, format);
+        EXPECT_EQ(stream.error, grid.error) << file << " format " << static_cast<int>(format);
+        if (grid.error.empty()) {
+            EXPECT_EQ(stream.out, grid.out) << file << " format " << static_cast<int>(format);
+        }
+    }
+}
+
+// Each seed under the extension of the layout it was made for, and under its own name.
+TEST(Streaming, everyFuzzSeedPrintsAsTheGridDoes) {
+    TempDir dir;
+    int files = 0;
+    for (const auto& folder : fs::directory_iterator(VANTEL_FUZZ_CORPUS)) {
+        const std::string layout = folder.path().filename().string();
+        for (const auto& seed : fs::directory_iterator(folder.path())) {
+            std::ifstream in(seed.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            ExpectSameOutput(seed.path().string());
+            ExpectSameOutput(dir.Write("seed" + std::to_string(files++) + "." + layout, bytes));
+        }
+    }
+    EXPECT_GT(files, 10);
+}
+
+struct Fixture {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    friend void PrintTo(const Fixture& f, std::ostream* os) { *os << f.name; }
+};
+
+class StreamingFixture : public testing::TestWithParam<Fixture> {};
+
+TEST_P(StreamingFixture, printsAsTheGridDoes) {
+    TempDir dir;
+    ExpectSameOutput(dir.Write(GetParam().file, GetParam().bytes));
+}
+
+const std::string kHeading = "C4,C4,C4\r\n\xC3\xFB,b,c\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, StreamingFixture,
+    testing::Values(Fixture{"shortLinesRepeatTheRowAbove", "t.dhf",
+                            kHeading + "1,2,3\r\n4\r\n\r\n5,6\r\n"},
+                    Fixture{"endOfFileMarkAndBareCarriageReturns", "t.dhf",
+                            kHeading + "1,2\r3\r\n\x1A"
+                                       "9,9,9\r\n"},
+                    Fixture{"jsonSpecialsAndDamagedGbk", "t.dhf",
+                            kHeading + "\"q\",back\\slash,tab\there\r\n\x81,\x7F\x01,\xC3\r\n"},
+                    Fixture{"longerLinesThanTheHeading", "t.dhf", kHeading + "1,2,3,4,5,6\r\n"},
+                    Fixture{"tabSeparated", "t.9", "C3\tC3\r\na\tb\r\nx\ty\r\n"},
+                    Fixture{"backQuoted", "t.txt", "C3`C3\r\na`b\r\nx`\xD6\xD0\r\n"},
+                    Fixture{"fixedWidth", "t.sdf", "C3 C2\r\na b\r\nabcde\r\nxy\r\n"},
+                    Fixture{"commaTextLongerAndShorterThanFive", "t.csv",
+                            "a,\"b c\",,d\r\n1 2\r\n\"x\"\"y\",z\r\n"},
+                    Fixture{"commaTextOfOneLine", "t.csv", "only"},
+                    Fixture{"badDescriptor", "t.dhf", "C4,X\r\na,b\r\n1,2\r\n"},
+                    Fixture{"emptyFile", "t.dhf", ""}),
+    [](const testing::TestParamInfo<Fixture>& info) { return info.param.name; });
+
+TEST(Streaming, aDbaseTablePrintsAsTheGridDoes) {
+    // Two fields, C3 and N5.1, two records; a header of 32 bytes, 2 descriptors and the end mark.
+    std::string header(32, '\0');
+    header[0] = 3;
+    header[4] = 2;
+    header[8] = static_cast<char>(32 + 2 * 32 + 1);
+    header[10] = 1 + 3 + 5;
+    auto descriptor = [](const char* name, char type, int length, int decimals) {
+        std::string d(32, '\0');
+        d.replace(0, std::string(name).size(), name);
+        d[11] = type;
+        d[16] = static_cast<char>(length);
+        d[17] = static_cast<char>(decimals);
+        return d;
+    };
+    const std::string bytes = header + descriptor("NAME", 'C', 3, 0) +
+                              descriptor("SUM", 'N', 5, 1) + "\r" + " ab\xD6\xD0 12.5" +
+                              "*xyz  -1.0" + "\x1A";
+    TempDir dir;
+    ExpectSameOutput(dir.Write("t.dbf", bytes));
+}
+
+// The program itself, as a shell runs it: standard error and the exit status.
+struct ShellRun {
+    int status;
+    std::string err;
+};
+
+ShellRun Shell(const std::string& command, const TempDir& dir) {
+    const std::string errFile = (dir.Path() / "err.txt").string();
+    const int raw = std::system(("(" + command + ") 2> '" + errFile + "'").c_str());
+    std::ifstream in(errFile);
+    return {WEXITSTATUS(raw), std::string((std::istreambuf_iterator<char>(in)), {})};
+}
+
+std::string BigTable(const TempDir& dir) {
+    std::string bytes = kHeading;
+    for (int i = 0; i < 100000; ++i) {
+        bytes += "1990,4,15\r\n";
+    }
+    return dir.Write("big.dhf", bytes);
+}
+
+TEST(StreamingProgram, aFullDisk_exitsWithAMessageNamingTheOutput) {
+    TempDir dir;
+    const ShellRun full = Shell(
+        std::string(VANTEL_CLI) + " grid '" + BigTable(dir) + "' --format csv > /dev/full", dir);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "无法写入标准输出\n");
+}
+
+TEST(StreamingProgram, aClosedPipe_endsQuietly) {
+    TempDir dir;
+    const ShellRun piped =
+        Shell(std::string(VANTEL_CLI) + " grid '" + BigTable(dir) + "' | head -1", dir);
+    EXPECT_EQ(piped.err, "");
+}
+
+TEST(StreamingProgram, aFailedRun_leavesNoOutputFile) {
+    TempDir dir;
+    const std::string target = (dir.Path() / "out.json").string();
+    const ShellRun failed =
+        Shell(std::string(VANTEL_CLI) + " grid '" + dir.Write("bad.dhf", "C4,X\r\na,b\r\n1,2\r\n") +
+                  "' --format json --output '" + target + "'",
+              dir);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "'' is not a valid integer value\n");
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_EQ(Shell(std::string(VANTEL_CLI) + " grid '" + BigTable(dir) +
+                        "' --format json --output '" + target + "'",
+                    dir)
+                  .status,
+              0);
+    EXPECT_GT(fs::file_size(target), 1000000u);
+}
+
+TEST(Destination, aFileIsWrittenWholeOrNotAtAll) {
+    TempDir dir;
+    const std::string target = (dir.Path() / "out.csv").string();
+    std::ostringstream unused;
+    {
+        cli::Destination destination(unused, target);
+        destination.Write("half");
+        // Not committed: as if the command had failed.
+    }
+    EXPECT_TRUE(fs::is_empty(dir.Path()));
+    {
+        cli::Destination destination(unused, target);
+        destination.Write("whole\n");
+        destination.Commit();
+    }
+    std::ifstream in(target);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "whole\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(Destination, aWriteThatFails_namesTheOutput) {
+    std::ostringstream closed;
+    closed.setstate(std::ios::badbit);
+    cli::Destination destination(closed, "-");
+    try {
+        destination.Write("x");
+        ADD_FAILURE() << "nothing was raised";
+    } catch (const std::exception& error) {
+        EXPECT_STREQ(error.what(), "无法写入标准输出");
+    }
+    EXPECT_THROW(cli::Destination(closed, "/nonexistent/dir/out.csv"), std::exception);
+}
+
+} // namespace

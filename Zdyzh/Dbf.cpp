@@ -116,7 +116,7 @@ std::string_view DateTimeCell(const FieldDescriptor&, std::string_view bytes, st
 }
 
 std::string OwnLetterHeading(const FieldDescriptor& field) {
-    return std::string(1, field.type) + rtl::IntToStr(field.length);
+    return std::string(1, field.type).append(rtl::IntToStr(field.length));
 }
 
 // What a field type shows: the heading descriptor it gets in row 0 and the text of its cells.
@@ -131,7 +131,10 @@ const FieldKind kFieldKinds[] = {
     {'M', [](const FieldDescriptor&) { return std::string("M8.0"); }, MemoCell},
     {'N',
      [](const FieldDescriptor& field) {
-         return "N" + rtl::IntToStr(field.length) + "." + rtl::IntToStr(field.decimals);
+         return std::string("N")
+             .append(rtl::IntToStr(field.length))
+             .append(".")
+             .append(rtl::IntToStr(field.decimals));
      },
      TextCell},
     {'T', [](const FieldDescriptor&) { return std::string("C14"); }, DateTimeCell},

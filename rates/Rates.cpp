@@ -21,7 +21,7 @@ rtl::DateSerial RowDate(const Zdyzh::Grid& grid, int row) {
 long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, int months,
                         EffectiveDay effective) {
     const rtl::DateSerial seen = effective == EffectiveDay::On ? date + 1 : date;
-    const std::string code = "C" + rtl::IntToStr(months);
+    const std::string code = std::string("C").append(rtl::IntToStr(months));
     for (int col = 1; col < rateTable.ColCount(); ++col) {
         if (rateTable.Cell(col, 0) != code) {
             continue;

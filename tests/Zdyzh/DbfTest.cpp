@@ -213,7 +213,7 @@ TEST_F(DbfTest, moreThan255Fields_load) {
     std::vector<Field> fields;
     std::vector<std::string> values;
     for (int k = 0; k < 300; ++k) {
-        fields.push_back({"F" + std::to_string(k), 'C', 1});
+        fields.push_back({std::string("F").append(std::to_string(k)), 'C', 1});
         values.push_back(std::to_string(k % 10));
     }
     const Grid grid = Load(DbfBuilder(fields).Record(values).Bytes());

@@ -30,8 +30,8 @@ std::string LoadError(const TempDir& dir, const std::string& name, const std::st
 TEST(HostileFiles, shortLinesUnderAWideRow_failInsteadOfExhaustingMemory) {
     TempDir dir;
     const int columns = 5000;
-    const std::string header = "C1" + Repeat(",C1", columns - 1) + "\n";
-    const std::string titles = "t" + Repeat(",t", columns - 1) + "\n";
+    const std::string header = std::string("C1").append(Repeat(",C1", columns - 1)) + "\n";
+    const std::string titles = std::string("t").append(Repeat(",t", columns - 1)) + "\n";
     EXPECT_EQ(LoadError(dir, "wide.dhf", header + titles + std::string(20000, '\n')),
               kTooManyCells);
     EXPECT_EQ(LoadError(dir, "wide.txt", header.substr(0, 2) + Repeat("`C1", columns - 1) +

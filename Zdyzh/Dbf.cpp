@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 32;
 constexpr std::size_t kDescriptorSize = 32;
+constexpr std::size_t kReleaseStep = 8 << 20;
 // The Julian day number of 30 December 1899, the first date serial.
 constexpr std::int64_t kJulianDayOfSerialZero = 2415019;
 
@@ -42,6 +43,7 @@ class ByteReader {
         return bytes;
     }
     void Seek(std::size_t position) { pos_ = position; }
+    std::size_t Position() const { return pos_; }
     std::size_t Size() const { return content_.size(); }
 
   private:
@@ -175,7 +177,7 @@ void CheckRecordsFit(const ByteReader& reader, std::int32_t headerLength, std::i
 } // namespace
 
 template <typename Table> void LoadDbf(const std::string& fileName, Table& grid) {
-    const rtl::MappedFile file(fileName);
+    rtl::MappedFile file(fileName);
     ByteReader reader(file.Bytes());
     const std::string_view header = reader.Read(kHeaderSize);
     const std::int32_t records = HeaderInteger(header, 4, 4);
@@ -206,9 +208,15 @@ template <typename Table> void LoadDbf(const std::string& fileName, Table& grid)
     std::vector<std::string_view> cells(made.size());
     grid.Reserve(0, static_cast<std::size_t>(std::max(records, 0)) * cells.size(),
                  reader.Size() + reader.Size() / 2);
+    std::size_t released = 0;
     for (std::int32_t row = 2; row <= records + 1 && row < grid.RowCount(); ++row) {
         made[0] = rtl::IntToStr(row - 1);
         cells[0] = made[0];
+        // What has been read is not needed again: a table far larger than memory streams through.
+        if (reader.Position() - released >= kReleaseStep) {
+            released = reader.Position();
+            file.Release(released);
+        }
         reader.Read(1); // the deletion flag: deleted records are shown like the others
         for (std::size_t k = 0; k < fields.size(); ++k) {
             cells[k + 1] = kinds[k]->cell(fields[k], reader.Read(fields[k].length), made[k + 1]);

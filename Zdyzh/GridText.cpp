@@ -6,8 +6,18 @@ namespace Zdyzh {
 
 namespace {
 
+bool NeedsQuotes(std::string_view cell) {
+    // A plain loop: a search for any of four bytes goes byte by byte through the library.
+    for (const char c : cell) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+            return true;
+        }
+    }
+    return false;
+}
+
 void AppendCsvField(std::string& out, std::string_view cell) {
-    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (!NeedsQuotes(cell)) {
         out += cell;
         return;
     }

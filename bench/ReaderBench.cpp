@@ -1,93 +1,19 @@
 // Table-reader throughput on generated files: MB/s, the peak memory against the file's size, and
 // the same cost per byte for ten times the rows.
 
+#include "BenchFiles.h"
 #include "Zdyzh/Zdyzh.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <sys/resource.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path BenchFile(const std::string& name) {
-    return fs::temp_directory_path() / name;
-}
-
-// A ".dhf" of the given rows and ten columns, about 43 bytes a row: 2.3 million rows make 100 MB.
-const fs::path& DhfFile(std::int64_t rows) {
-    static std::map<std::int64_t, fs::path> files;
-    fs::path& path = files[rows];
-    if (path.empty()) {
-        path = BenchFile("vantel-bench-" + std::to_string(rows) + ".dhf");
-        std::ofstream out(path, std::ios::binary);
-        out << "N4.0,N2.0,N2.0,C0,C3,C6,C12,C24,C36,C60\r\n"
-               "\xC4\xEA,\xD4\xC2,\xC8\xD5,a,b,c,d,e,f,g\r\n";
-        for (std::int64_t i = 0; i < rows; ++i) {
-            out << 1990 + i % 100 << ',' << 1 + i % 12 << ',' << 1 + i % 28
-                << ",0.72,1.71,2.07,2.25,2.70,3.24,3.60\r\n";
-        }
-    }
-    return path;
-}
-
-void PutLe(std::ofstream& out, std::uint32_t value, int bytes) {
-    for (int k = 0; k < bytes; ++k) {
-        out.put(static_cast<char>((value >> (8 * k)) & 0xFF));
-    }
-}
-
-// A dBase table of a million records: C20, N12.2, D8, L1 and C40 holding GBK text.
-const fs::path& DbfFile() {
-    static fs::path path;
-    if (path.empty()) {
-        path = BenchFile("vantel-bench.dbf");
-        struct Field {
-            const char* name;
-            char type;
-            int length;
-            int decimals;
-        };
-        const Field fields[] = {{"NAME", 'C', 20, 0},
-                                {"AMOUNT", 'N', 12, 2},
-                                {"DAY", 'D', 8, 0},
-                                {"OK", 'L', 1, 0},
-                                {"NOTE", 'C', 40, 0}};
-        const std::uint32_t records = 1000000;
-        std::ofstream out(path, std::ios::binary);
-        out.put(0x03);
-        out.write("\x7e\x0c\x0d", 3);
-        PutLe(out, records, 4);
-        PutLe(out, 32 + 32 * 5 + 1, 2);
-        PutLe(out, 1 + 20 + 12 + 8 + 1 + 40, 2);
-        out << std::string(20, '\0');
-        for (const Field& field : fields) {
-            std::string descriptor(32, '\0');
-            descriptor.replace(0, std::strlen(field.name), field.name);
-            descriptor[11] = field.type;
-            descriptor[16] = static_cast<char>(field.length);
-            descriptor[17] = static_cast<char>(field.decimals);
-            out << descriptor;
-        }
-        out.put('\r');
-        // 存入利息 in GBK, padded.
-        const std::string note =
-            std::string("\xB4\xE6\xC8\xEB\xC0\xFB\xCF\xA2") + std::string(32, ' ');
-        for (std::uint32_t i = 0; i < records; ++i) {
-            char name[21];
-            std::snprintf(name, sizeof name, "%-20u", i);
-            char amount[13];
-            std::snprintf(amount, sizeof amount, "%12.2f", i * 1.25);
-            out << ' ' << name << amount << "20050601" << 'T' << note;
-        }
-    }
-    return path;
-}
+using bench_files::DbfFile;
+using bench_files::DhfFile;
 
 double PeakRssMb() {
     rusage usage{};

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Runs every benchmark (built by ./test.sh into build/bin) and prints one line per figure:
-# name, value, target, met or not. Each figure runs in a process of its own, so the peak memory
-# it reports is its own.
+# Builds the benchmarks in a Release tree (build-release), runs every one and prints one line per
+# figure: name, value, target, met or not. Each figure runs in a process of its own, so the peak
+# memory it reports is its own. The tools vantel-cli is measured against (pandas, dbfread) are
+# installed here, for the benchmarks only.
 set -euo pipefail
-BIN="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/bin"
+VANTEL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$VANTEL_ROOT/tools/setup.sh"
+VANTEL_PACKAGES+=(python3-pandas python3-dbfread)
+vantel_install_missing
+vantel_build "$VANTEL_ROOT/build-release" -DCMAKE_BUILD_TYPE=Release >/dev/null
+BIN="$VANTEL_ROOT/build-release/bin"
 export QT_QPA_PLATFORM=offscreen
 
 # Prints the named CSV columns of the one benchmark the filter selects; fails, naming it, when the
@@ -31,7 +37,7 @@ report() { # name value target comparison(le|ge) unit
     printf '%-44s %12.3f %-4s %s %-8s %s\n' "$1" "$2" "$5" "$([ "$4" = le ] && echo '<=' || echo '>=')" "$3" "$met"
 }
 
-for binary in reader_bench window_bench calc_bench; do
+for binary in reader_bench window_bench calc_bench user_path_bench; do
     if [ ! -x "$BIN/$binary" ]; then
         echo "bench/run.sh: $BIN/$binary is not built (run ./test.sh first)" >&2
         exit 1
@@ -45,6 +51,22 @@ dbf=$(field reader_bench 'BM_LoadDbf' bytes_per_second peak_rss_mb file_mb)
 startup_ms=$(field window_bench 'BM_Startup' real_time)
 recalc_us=$(field window_bench 'BM_RecalculateDayStep60Terms' real_time)
 ledger_us=$(field calc_bench 'BM_Ledger20Entries' real_time)
+# vantel-cli grid as a whole process (times in ms), beside pandas and dbfread doing the same.
+cli_csv=$(field user_path_bench 'CliGrid/dhf_csv/' real_time peak_rss_mb file_mb)
+cli_csv_tenth=$(field user_path_bench 'CliGrid/dhf_csv_tenth/' real_time)
+cli_json=$(field user_path_bench 'CliGrid/dhf_json/' real_time peak_rss_mb)
+cli_text=$(field user_path_bench 'CliGrid/dhf_text/' peak_rss_mb file_mb)
+cli_dbf=$(field user_path_bench 'CliGrid/dbf_csv/' real_time peak_rss_mb)
+cli_gb_csv=$(field user_path_bench 'CliGrid/dhf_csv_1GB/' peak_rss_mb file_mb)
+cli_gb_json=$(field user_path_bench 'CliGrid/dhf_json_1GB/' peak_rss_mb)
+pandas_csv=$(field user_path_bench 'Peer/pandas_dhf_csv/' real_time)
+pandas_json=$(field user_path_bench 'Peer/pandas_dhf_json/' real_time)
+dbfread_csv=$(field user_path_bench 'Peer/dbfread_dbf_csv/' real_time)
+read -r csv_ms csv_rss csv_mb <<<"$cli_csv"
+read -r json_ms json_rss <<<"$cli_json"
+read -r text_rss text_mb <<<"$cli_text"
+read -r dbf_cli_ms dbf_cli_rss <<<"$cli_dbf"
+read -r gb_csv_rss gb_mb <<<"$cli_gb_csv"
 read -r dhf_bps dhf_rss dhf_mb dhf_ms <<<"$dhf"
 read -r dbf_bps dbf_rss dbf_mb <<<"$dbf"
 
@@ -56,3 +78,14 @@ report "Start-up sequence after Qt is up" "$startup_ms" 5 le ms
 report "Day stepped, 60-term schedule" "$recalc_us" 200 le us
 report "Ledger of 20 entries, 2000 to 2099" "$(awk -v u="$ledger_us" 'BEGIN{print u/1000}')" 2 le ms
 report "10x rows: time ratio" "$(awk -v a="$dhf_ms" -v b="$small_ms" 'BEGIN{print a/b}')" 11 le x
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN{print a/b}'; }
+report "grid .dhf 100 MB --format csv: pandas time / ours" "$(ratio "$pandas_csv" "$csv_ms")" 10 ge x
+report "grid .dhf 100 MB --format json: pandas time / ours" "$(ratio "$pandas_json" "$json_ms")" 10 ge x
+report "grid .dbf 1M records --format csv: dbfread / ours" "$(ratio "$dbfread_csv" "$dbf_cli_ms")" 10 ge x
+report "grid --format csv peak memory, 100 MB .dhf" "$csv_rss" 64 le MB
+report "grid --format json peak memory, 100 MB .dhf" "$json_rss" 64 le MB
+report "grid --format csv peak memory, .dbf" "$dbf_cli_rss" 64 le MB
+report "grid --format csv peak memory, $(printf '%.0f' "$gb_mb") MB .dhf" "$gb_csv_rss" 64 le MB
+report "grid --format json peak memory, $(printf '%.0f' "$gb_mb") MB .dhf" "$cli_gb_json" 64 le MB
+report "grid --format text peak memory / file size" "$(awk -v r="$text_rss" -v f="$text_mb" 'BEGIN{print r*1.048576/f}')" 1.5 le x
+report "grid --format csv, 10x rows: time ratio" "$(ratio "$csv_ms" "$cli_csv_tenth")" 11 le x

@@ -2,6 +2,7 @@
 
 #include "rtl/errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -79,6 +80,14 @@ MappedFile::MappedFile(const std::string& path) {
     }
     data_ = static_cast<char*>(mapped);
     ::madvise(mapped, size_, MADV_SEQUENTIAL);
+}
+
+void MappedFile::Release(std::size_t offset) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t length = std::min(offset, size_) / page * page;
+    if (data_ && length > 0) {
+        ::madvise(data_, length, MADV_DONTNEED);
+    }
 }
 
 MappedFile::~MappedFile() {

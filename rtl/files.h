@@ -42,6 +42,9 @@ class MappedFile {
     ~MappedFile();
 
     std::string_view Bytes() const { return {data_, size_}; }
+    // The bytes before the offset will not be read again: the system may drop them from memory,
+    // so that reading a large file front to back keeps little of it resident.
+    void Release(std::size_t offset);
 
   private:
     char* data_ = nullptr;

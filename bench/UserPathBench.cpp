@@ -1,0 +1,148 @@
+// What a user runs: vantel-cli grid as a whole process on the generated tables, to /dev/null, with
+// its peak memory; and the same work done by the tools a user would otherwise reach for (pandas,
+// Python's dbfread), measured in the same run when they are installed.
+
+#include "BenchFiles.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using bench_files::DbfFile;
+using bench_files::DhfFile;
+
+struct ProcessRun {
+    double seconds;
+    double peakRssMb;
+    int status;
+};
+
+// Runs the command with standard output to /dev/null and reports its time and peak memory.
+ProcessRun RunProcess(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& arg : command) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return {0, 0, -1};
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return {elapsed.count(), static_cast<double>(usage.ru_maxrss) / 1024.0,
+            WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+void MeasureProcess(benchmark::State& state, const std::vector<std::string>& command,
+                    const fs::path& file) {
+    double peak = 0;
+    for (auto _ : state) {
+        const ProcessRun run = RunProcess(command);
+        if (run.status != 0) {
+            state.SkipWithError("the command failed");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        peak = std::max(peak, run.peakRssMb);
+    }
+    const auto bytes = static_cast<double>(fs::file_size(file));
+    state.counters["file_mb"] = bytes / 1e6;
+    state.counters["peak_rss_mb"] = peak;
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+
+void Grid(benchmark::State& state, const fs::path& file, const std::string& format) {
+    MeasureProcess(state, {VANTEL_CLI, "grid", file.string(), "--format", format}, file);
+}
+
+const char kPython[] = "/usr/bin/python3";
+
+bool PythonHas(const std::string& module) {
+    return RunProcess({kPython, "-c", "import " + module}).status == 0;
+}
+
+const char kPandasCsv[] = R"(import sys, pandas
+pandas.read_csv(sys.argv[1], dtype=str, header=None, encoding="gbk",
+                keep_default_na=False).to_csv(sys.stdout, header=False, index=False))";
+const char kPandasJson[] = R"(import sys, pandas
+pandas.read_csv(sys.argv[1], dtype=str, header=None, encoding="gbk",
+                keep_default_na=False).to_json(sys.stdout, orient="values", force_ascii=False))";
+const char kDbfreadCsv[] = R"(import sys, csv, dbfread
+table = dbfread.DBF(sys.argv[1], encoding="gbk", raw=True)
+out = csv.writer(sys.stdout)
+out.writerow(table.field_names)
+for record in table:
+    out.writerow([value.decode("gbk") for value in record.values()]))";
+
+void Peer(benchmark::State& state, const std::string& module, const char* script,
+          const fs::path& file) {
+    if (!PythonHas(module)) {
+        state.SkipWithError(("python3-" + module + " is not installed").c_str());
+        return;
+    }
+    MeasureProcess(state, {kPython, "-c", script, file.string()}, file);
+}
+
+void Register() {
+    const auto ours = [](const char* name, auto file, const char* format, int iterations) {
+        benchmark::RegisterBenchmark(name,
+                                     [=](benchmark::State& state) { Grid(state, file(), format); })
+            ->UseManualTime()
+            ->Iterations(iterations)
+            ->Unit(benchmark::kMillisecond);
+    };
+    ours(
+        "CliGrid/dhf_csv", [] { return DhfFile(2300000); }, "csv", 3);
+    ours(
+        "CliGrid/dhf_csv_tenth", [] { return DhfFile(230000); }, "csv", 3);
+    ours(
+        "CliGrid/dhf_json", [] { return DhfFile(2300000); }, "json", 3);
+    ours(
+        "CliGrid/dhf_text", [] { return DhfFile(2300000); }, "text", 1);
+    ours(
+        "CliGrid/dbf_csv", [] { return DbfFile(); }, "csv", 3);
+    ours(
+        "CliGrid/dhf_csv_1GB", [] { return DhfFile(23000000); }, "csv", 1);
+    ours(
+        "CliGrid/dhf_json_1GB", [] { return DhfFile(23000000); }, "json", 1);
+
+    const auto peer = [](const char* name, const char* module, const char* script, auto file) {
+        benchmark::RegisterBenchmark(
+            name, [=](benchmark::State& state) { Peer(state, module, script, file()); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    };
+    peer("Peer/pandas_dhf_csv", "pandas", kPandasCsv, [] { return DhfFile(2300000); });
+    peer("Peer/pandas_dhf_json", "pandas", kPandasJson, [] { return DhfFile(2300000); });
+    peer("Peer/dbfread_dbf_csv", "dbfread", kDbfreadCsv, [] { return DbfFile(); });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Register();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

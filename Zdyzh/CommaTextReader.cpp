@@ -39,11 +39,15 @@ std::string QuotedItem(std::string_view line, std::size_t& i) {
 } // namespace
 
 template <typename Table> void LoadCommaText(const std::string& fileName, Table& grid) {
+    const rtl::FileEncoding encoding = rtl::DetectEncoding(fileName);
     rtl::InputFile file(fileName);
     TextLines lines(file);
     int row = 0;
     for (;;) {
-        const std::string_view line = lines.ReadLine();
+        std::string_view line = lines.ReadLine();
+        if (row == 0 && encoding.byteOrderMark) {
+            line.remove_prefix(rtl::kByteOrderMark.size());
+        }
         if (row == 0) {
             grid.SetColCount(static_cast<int>(std::count(line.begin(), line.end(), ',')) + 1);
         }
@@ -52,7 +56,7 @@ template <typename Table> void LoadCommaText(const std::string& fileName, Table&
         }
         std::vector<std::string> items = SplitCommaText(line);
         for (std::string& item : items) {
-            item = item.empty() ? " " : rtl::GbkToUtf8(item);
+            item = item.empty() ? " " : rtl::Decode(item, encoding.encoding);
         }
         grid.SetRowCells(row, std::span<const std::string>(items));
         ++row;

@@ -170,7 +170,7 @@ void CheckRecordsFit(const ByteReader& reader, std::int32_t headerLength, std::i
         rtl::ThrowReadBeyondEnd();
     }
     if (keepsRows) {
-        CellBudget(reader.Size()).Spend(static_cast<std::uint64_t>(records) * (fields.size() + 1));
+        CellBudget().Spend(static_cast<std::uint64_t>(records) * (fields.size() + 1));
     }
 }
 

@@ -49,34 +49,42 @@ template <typename Table> void SetLoadedCursor(Table& table) {
     table.SetFixedRows(2);
 }
 
-// Cell (k, row) gets fields[k - 1], decoded from GBK, for k = 1 .. column count - 1; cell 0 keeps
-// its text.
+// Cell (k, row) gets fields[k - 1], decoded from the file's encoding, for k = 1 .. column count -
+// 1; cell 0 keeps its text.
 template <typename Table>
-void SetRowFromFields(Table& table, int row, const std::vector<std::string>& fields) {
+void SetRowFromFields(Table& table, int row, const std::vector<std::string>& fields,
+                      rtl::Encoding encoding = rtl::Encoding::Gbk) {
     std::vector<std::string> cells(static_cast<std::size_t>(table.ColCount()));
     cells[0] = table.Cell(0, row);
     for (std::size_t k = 1; k < cells.size(); ++k) {
-        rtl::GbkToUtf8(fields[k - 1], cells[k]);
+        rtl::Decode(fields[k - 1], encoding, cells[k]);
     }
     table.SetRowCells(row, std::span<const std::string>(cells));
 }
 
-// A file yields at most about two cells of text per byte; more can only come from short lines
-// repeating the cells of a very wide row above them, which a damaged or hostile file would use to
-// exhaust memory. Spending beyond that raises "表格文件有误：单元格数远超文件内容".
+// The most cells a load may keep: 2^26, some 67 million, two and a half times the cells of a
+// 100 MB rate table and far beyond any table the program itself reads. A grid holds about 8
+// bytes a cell, so the ceiling keeps a load under about half a gigabyte. Only a damaged or
+// hostile file gets there: short lines under a very wide row repeat its cells in every row below,
+// and a dBase header can promise billions. Spending beyond it raises
+// "表格文件有误：单元格数远超文件内容".
+inline constexpr std::uint64_t kMaxCellsKept = std::uint64_t{1} << 26;
+
 class CellBudget {
   public:
-    explicit CellBudget(std::size_t fileSize)
-        : left_(2 * static_cast<std::uint64_t>(fileSize) + 4096) {}
     void Spend(std::uint64_t cells);
+    // Raises as Spend would when that many more cells are certain to come, spending nothing: a
+    // hostile file fails before it has filled memory.
+    void Foresee(std::int64_t cells) const;
 
   private:
-    std::uint64_t left_;
+    std::uint64_t left_ = kMaxCellsKept;
 };
 
 // The width of a heading descriptor such as C12, N10.2 or D8, kept to its low 8 bits. Raises
 // "'<width text>' is not a valid integer value" when the width does not convert.
-std::uint8_t DescriptorWidth(std::string_view descriptor);
+std::uint8_t DescriptorWidth(std::string_view descriptor,
+                             rtl::Encoding encoding = rtl::Encoding::Gbk);
 
 // The items of one line of comma text, as raw bytes; an empty item stays empty here.
 std::vector<std::string> SplitCommaText(std::string_view line);

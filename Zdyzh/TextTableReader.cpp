@@ -29,11 +29,15 @@ std::size_t SliceFixedWidth(std::string_view line, const std::vector<std::uint8_
 
 template <typename Table>
 void LoadSeparatedFile(const std::string& fileName, Table& grid, LayoutChoice choice) {
+    const rtl::FileEncoding encoding = rtl::DetectEncoding(fileName);
     rtl::InputFile file(fileName);
-    CellBudget budget(file.Size());
+    CellBudget budget;
     TextLines lines(file);
     const char separator = choice.separator;
-    const std::string firstLine(lines.ReadLine());
+    std::string firstLine(lines.ReadLine());
+    if (encoding.byteOrderMark) {
+        firstLine.erase(0, rtl::kByteOrderMark.size());
+    }
     const int separators = CountSeparators(firstLine, std::string_view(&separator, 1));
     grid.SetColCount(separators + 2);
     grid.SetRowCount(2);
@@ -42,11 +46,11 @@ void LoadSeparatedFile(const std::string& fileName, Table& grid, LayoutChoice ch
     std::vector<std::uint8_t> widths(fields.size());
     SplitFields(firstLine, separator, fields);
     const std::vector<std::string> descriptors = fields;
-    SetRowFromFields(grid, 0, fields);
+    SetRowFromFields(grid, 0, fields, encoding.encoding);
     SplitFields(lines.ReadLine(), separator, fields);
-    SetRowFromFields(grid, 1, fields);
+    SetRowFromFields(grid, 1, fields, encoding.encoding);
     for (std::size_t k = 1; k < widths.size(); ++k) {
-        widths[k] = DescriptorWidth(descriptors[k - 1]);
+        widths[k] = DescriptorWidth(descriptors[k - 1], encoding.encoding);
     }
 
     // Cell k of a data row is field entry k - 1 decoded; the entries a line does not reach keep
@@ -71,13 +75,18 @@ void LoadSeparatedFile(const std::string& fileName, Table& grid, LayoutChoice ch
             if (asciiLine || rtl::IsAscii(raw[k])) {
                 leading[k + 1] = raw[k];
             } else {
-                rtl::GbkToUtf8(raw[k], decoded[k]);
+                rtl::Decode(raw[k], encoding.encoding, decoded[k]);
                 leading[k + 1] = decoded[k];
             }
         }
         grid.AppendRow(std::span(leading).first(written + 1));
         if (KeepsRows(grid)) {
-            budget.Spend(grid.StoredCells(grid.RowCount() - 1));
+            const auto cells = static_cast<std::int64_t>(grid.StoredCells(grid.RowCount() - 1));
+            budget.Spend(static_cast<std::uint64_t>(cells));
+            // Each line still to come repeats at least this row's cells, unless it is long enough
+            // to hold its own, which costs bytes the file has to have.
+            const auto linesLeft = static_cast<std::int64_t>(encoding.lineFeeds) - grid.RowCount();
+            budget.Foresee(linesLeft * cells - static_cast<std::int64_t>(size));
         }
         if (lines.AtEnd()) {
             break;

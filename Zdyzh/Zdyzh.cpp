@@ -108,11 +108,25 @@ std::size_t SplitViews(std::string_view line, char separator,
     return i + 1;
 }
 
+namespace {
+
+[[noreturn]] void ThrowTooManyCells() {
+    throw rtl::Exception("表格文件有误：单元格数远超文件内容");
+}
+
+} // namespace
+
 void CellBudget::Spend(std::uint64_t cells) {
     if (cells > left_) {
-        throw rtl::Exception("表格文件有误：单元格数远超文件内容");
+        ThrowTooManyCells();
     }
     left_ -= cells;
+}
+
+void CellBudget::Foresee(std::int64_t cells) const {
+    if (cells > 0 && static_cast<std::uint64_t>(cells) > left_) {
+        ThrowTooManyCells();
+    }
 }
 
 void SplitFields(std::string_view line, char separator, std::vector<std::string>& fields) {
@@ -155,7 +169,7 @@ std::string_view TrimText(std::string_view text) {
     return text.substr(i);
 }
 
-std::uint8_t DescriptorWidth(std::string_view descriptor) {
+std::uint8_t DescriptorWidth(std::string_view descriptor, rtl::Encoding encoding) {
     const std::string_view d = TrimText(descriptor);
     std::string_view widthText;
     if (!d.empty() && (d[0] == 'N' || d[0] == 'M')) {
@@ -164,7 +178,7 @@ std::uint8_t DescriptorWidth(std::string_view descriptor) {
     } else if (!d.empty()) {
         widthText = d.substr(1);
     }
-    const std::int32_t width = rtl::StrToInt(rtl::GbkToUtf8(widthText));
+    const std::int32_t width = rtl::StrToInt(rtl::Decode(widthText, encoding));
     return static_cast<std::uint8_t>(width & 0xFF);
 }
 

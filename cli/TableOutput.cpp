@@ -2,6 +2,7 @@
 
 #include "Zdyzh/GridText.h"
 #include "Zdyzh/Zdyzh.h"
+#include "rtl/gbk.h"
 
 #include <nlohmann/json.hpp>
 
@@ -47,34 +48,12 @@ class CsvWriter : public Zdyzh::RowWriter {
 // True for UTF-8 that JSON can carry as it stands: well formed, without control characters,
 // quotes or backslashes.
 bool IsPlainJsonText(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            if (c < 0x20 || c == '"' || c == '\\') {
-                return false;
-            }
-            ++i;
-            continue;
-        }
-        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-        if (c < 0xC2 || c > 0xF4 || i + length > text.size()) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') {
             return false;
         }
-        char32_t code = c & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return false;
-        }
-        i += length;
     }
-    return true;
+    return rtl::IsUtf8(text);
 }
 
 class JsonWriter : public Zdyzh::RowWriter {

@@ -124,4 +124,60 @@ void WriteWholeFile(const std::string& path, std::string_view bytes) {
     }
 }
 
+namespace {
+
+// Where the last whole UTF-8 sequence of the bytes ends: a sequence cut by the end of a block is
+// judged with the next block.
+std::size_t WholeSequencesEnd(std::string_view bytes) {
+    for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if (byte < 0x80) {
+            break;
+        }
+        if (byte >= 0xC0) {
+            const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+            return length > back ? bytes.size() - back : bytes.size();
+        }
+    }
+    return bytes.size();
+}
+
+} // namespace
+
+FileEncoding DetectEncoding(const std::string& path) {
+    constexpr std::size_t kBlock = 1 << 20;
+    InputFile file(path);
+    FileEncoding found;
+    std::string chunk;
+    std::size_t carried = 0;
+    bool aboveAscii = false;
+    bool utf8 = true;
+    for (bool first = true;; first = false) {
+        chunk.resize(carried + kBlock);
+        const std::size_t got = file.Read(chunk.data() + carried, kBlock);
+        chunk.resize(carried + got);
+        if (got == 0) {
+            break;
+        }
+        found.lineFeeds += static_cast<std::uint64_t>(
+            std::count(chunk.begin() + static_cast<std::ptrdiff_t>(carried), chunk.end(), '\n'));
+        found.byteOrderMark = found.byteOrderMark || (first && chunk.starts_with(kByteOrderMark));
+        if (!utf8 || found.byteOrderMark) {
+            carried = 0;
+            chunk.clear();
+            continue;
+        }
+        const std::size_t whole = WholeSequencesEnd(chunk);
+        const std::string_view checked(chunk.data(), whole);
+        utf8 = IsUtf8(checked);
+        aboveAscii = aboveAscii || !IsAscii(checked);
+        chunk.erase(0, whole);
+        carried = chunk.size();
+    }
+    // A sequence cut short by the end of the file is not UTF-8.
+    const bool isUtf8 = found.byteOrderMark || (utf8 && carried == 0 && aboveAscii);
+    found.encoding = isUtf8 ? Encoding::Utf8 : Encoding::Gbk;
+    return found;
+}
+
 } // namespace rtl

@@ -2,6 +2,8 @@
 // Whole-file reads with the run-time library's input/output errors. The file is open only for
 // the duration of the call and is closed on every path.
 
+#include "rtl/gbk.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -53,6 +55,16 @@ class MappedFile {
 
 // Replaces the file's content with the bytes; raises "无法写入文件：<path>" when it cannot.
 void WriteWholeFile(const std::string& path, std::string_view bytes);
+
+// How a text file is encoded: UTF-8 when it starts with a byte-order mark, or when it has bytes
+// above ASCII and they all form well-formed UTF-8; GBK otherwise.
+// Read once before a table is loaded, with the number of line feeds the file holds.
+struct FileEncoding {
+    Encoding encoding = Encoding::Gbk;
+    bool byteOrderMark = false;
+    std::uint64_t lineFeeds = 0;
+};
+FileEncoding DetectEncoding(const std::string& path);
 
 // The whole content of the file; raises EInOutError when it cannot be opened or read.
 std::string ReadWholeFile(const std::string& path);

@@ -58,6 +58,9 @@ class Converter {
 };
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+// The one single byte above ASCII the code page gives a character: the euro sign.
+constexpr unsigned char kEuroByte = 0x80;
+constexpr std::string_view kEuro = "\xE2\x82\xAC";
 
 // The UTF-8 of every two-byte GBK character, made once with iconv: decoding is then a lookup.
 class GbkTable {
@@ -159,6 +162,11 @@ void GbkToUtf8(std::string_view gbk, std::string& out) {
             ++i;
             continue;
         }
+        if (lead == kEuroByte) {
+            out += kEuro;
+            ++i;
+            continue;
+        }
         const std::string_view character =
             i + 1 < gbk.size() ? table.Lookup(lead, static_cast<unsigned char>(gbk[i + 1]))
                                : std::string_view{};
@@ -172,7 +180,63 @@ std::string Utf8ToGbk(std::string_view utf8) {
         return std::string(utf8);
     }
     thread_local Converter converter("GBK", "UTF-8");
-    return converter.Convert(utf8, "?");
+    std::string gbk;
+    // The euro sign is the code page's single byte 0x80, which iconv's GBK does not know.
+    for (std::size_t start = 0;;) {
+        const std::size_t euro = utf8.find(kEuro, start);
+        gbk += converter.Convert(utf8.substr(start, euro - start), "?");
+        if (euro == std::string_view::npos) {
+            return gbk;
+        }
+        gbk += static_cast<char>(kEuroByte);
+        start = euro + kEuro.size();
+    }
+}
+
+bool IsUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (i + 8 <= text.size() && IsAscii(text.substr(i, 8))) {
+            i += 8;
+            continue;
+        }
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (lead < 0xC2 || lead > 0xF4 || i + length > text.size()) {
+            return false;
+        }
+        char32_t code = lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+void Decode(std::string_view bytes, Encoding encoding, std::string& out) {
+    if (encoding == Encoding::Utf8) {
+        out.assign(bytes);
+        return;
+    }
+    GbkToUtf8(bytes, out);
+}
+
+std::string Decode(std::string_view bytes, Encoding encoding) {
+    std::string out;
+    Decode(bytes, encoding, out);
+    return out;
 }
 
 } // namespace rtl

@@ -7,6 +7,7 @@
 #include "rtl/files.h"
 #include "rtl/gbk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -80,17 +81,40 @@ FieldDescriptor ReadDescriptor(ByteReader& reader) {
 }
 
 // "19" or "20", then the day as yy-mm-dd, then the hours and minutes.
+// A field of zero bytes or of blanks holds no date and time.
+bool HoldsNoDateTime(std::string_view bytes) {
+    const auto all = [&](char filler) {
+        return std::all_of(bytes.begin(), bytes.end(), [&](char c) { return c == filler; });
+    };
+    return all('\0') || all(' ');
+}
+
+// "19" or "20", then the day as yy-mm-dd, then the hours and minutes; a day outside 1900 to 2099
+// shows its whole year, and one outside the calendar its Julian day number.
 std::string DateTimeText(std::string_view bytes) {
+    if (HoldsNoDateTime(bytes)) {
+        return {};
+    }
     const std::int64_t julianDay = static_cast<std::uint32_t>(
         BytesToInt(Byte(bytes, 0), Byte(bytes, 1), Byte(bytes, 2), Byte(bytes, 3)));
-    const auto day = static_cast<rtl::DateSerial>(julianDay - kJulianDayOfSerialZero);
+    const std::int64_t day = julianDay - kJulianDayOfSerialZero;
     const std::int32_t milliseconds =
         BytesToInt(Byte(bytes, 4), Byte(bytes, 5), Byte(bytes, 6), Byte(bytes, 7));
     const std::int32_t seconds = milliseconds / 1000;
     const std::int32_t hours = seconds / 3600;
     const std::int32_t minutes = (seconds - 3600 * hours) / 60;
-    const rtl::Ymd date = rtl::DecodeDate(day);
     char text[64];
+    if (day < rtl::EncodeDate(1, 1, 1) || day > rtl::EncodeDate(9999, 12, 31)) {
+        std::snprintf(text, sizeof text, "JD%lld %.2d:%.2d", static_cast<long long>(julianDay),
+                      hours, minutes);
+        return text;
+    }
+    const rtl::Ymd date = rtl::DecodeDate(static_cast<rtl::DateSerial>(day));
+    if (date.year < 1900 || date.year > 2099) {
+        std::snprintf(text, sizeof text, "%d-%02d-%02d %.2d:%.2d", date.year, date.month, date.day,
+                      hours, minutes);
+        return text;
+    }
     std::snprintf(text, sizeof text, "%s%02d-%02d-%02d %.2d:%.2d", day > 36525 ? "20" : "19",
                   std::abs(date.year % 100), date.month, date.day, hours, minutes);
     return text;

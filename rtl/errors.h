@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace rtl {
 
@@ -37,7 +38,13 @@ class EInvalidOp : public Exception {
 
 // An output file that cannot be written: "无法写入文件：<name>".
 [[noreturn]] void ThrowCannotWrite(const std::string& fileName);
+// "'<text>' is not a valid integer value" and its floating-point twin. The text may come from a
+// file: it is quoted printable and short (QuotedText).
 [[noreturn]] void ThrowInvalidInteger(const std::string& text);
 [[noreturn]] void ThrowInvalidFloat(const std::string& text);
+
+// Text from outside as a message may show it: control characters but the tab written as \xNN, and
+// cut after 40 characters with "…". Ordinary short text is unchanged.
+std::string QuotedText(std::string_view text);
 
 } // namespace rtl

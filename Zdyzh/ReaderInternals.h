@@ -14,7 +14,7 @@
 
 namespace Zdyzh {
 
-enum class Layout { Dbf, Delimited, FixedWidth, CommaText };
+enum class Layout { Dbf, Delimited, FixedWidth, CommaText, Rfc4180 };
 
 struct LayoutChoice {
     Layout layout;
@@ -31,12 +31,15 @@ inline bool KeepsRows(const RowStream&) {
 }
 
 LayoutChoice ChooseLayout(const std::string& fileName);
+// The layout of that name (IsLayoutName), whatever the file's extension.
+LayoutChoice NamedLayout(std::string_view name);
 
 // The delimited and fixed-width layouts.
 template <typename Table>
 void LoadSeparatedFile(const std::string& fileName, Table& table, LayoutChoice choice);
 template <typename Table> void LoadCommaText(const std::string& fileName, Table& table);
 template <typename Table> void LoadDbf(const std::string& fileName, Table& table);
+template <typename Table> void LoadRfc4180(const std::string& fileName, Table& table);
 
 // Splits like SplitFields into views of the line; returns how many entries it wrote.
 std::size_t SplitViews(std::string_view line, char separator,

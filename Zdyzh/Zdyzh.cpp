@@ -50,9 +50,42 @@ LayoutChoice ChooseLayout(const std::string& fileName) {
 
 namespace {
 
-template <typename Table> void LoadByLayout(const std::string& fileName, Table& table) {
-    const LayoutChoice choice = ChooseLayout(fileName);
+struct NamedChoice {
+    std::string_view name;
+    LayoutChoice choice;
+};
+
+constexpr NamedChoice kLayoutNames[] = {
+    {"dhf", {Layout::Delimited, ','}},     {"txt", {Layout::Delimited, '`'}},
+    {"tab", {Layout::Delimited, '\t'}},    {"sdf", {Layout::FixedWidth, ' '}},
+    {"commatext", {Layout::CommaText, 0}}, {"dbf", {Layout::Dbf, 0}},
+    {"csv", {Layout::Rfc4180, 0}}};
+
+} // namespace
+
+bool IsLayoutName(std::string_view name) {
+    return std::any_of(std::begin(kLayoutNames), std::end(kLayoutNames),
+                       [&](const NamedChoice& named) { return named.name == name; });
+}
+
+LayoutChoice NamedLayout(std::string_view name) {
+    for (const NamedChoice& named : kLayoutNames) {
+        if (named.name == name) {
+            return named.choice;
+        }
+    }
+    throw rtl::Exception("no table layout is named " + std::string(name));
+}
+
+namespace {
+
+template <typename Table>
+void LoadByLayout(const std::string& fileName, Table& table, std::string_view layout = {}) {
+    const LayoutChoice choice = layout.empty() ? ChooseLayout(fileName) : NamedLayout(layout);
     switch (choice.layout) {
+    case Layout::Rfc4180:
+        LoadRfc4180(fileName, table);
+        return;
     case Layout::Dbf:
         LoadDbf(fileName, table);
         return;
@@ -72,8 +105,8 @@ void LoadTableFile(const std::string& fileName, Grid& grid) {
     LoadByLayout(fileName, grid);
 }
 
-void StreamTableFile(const std::string& fileName, RowStream& stream) {
-    LoadByLayout(fileName, stream);
+void StreamTableFile(const std::string& fileName, RowStream& stream, std::string_view layout) {
+    LoadByLayout(fileName, stream, layout);
     stream.Finish();
 }
 

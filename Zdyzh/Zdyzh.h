@@ -19,8 +19,11 @@
 namespace Zdyzh {
 
 void LoadTableFile(const std::string& fileName, Grid& grid);
-// The same table, its rows passed on as they are read (RowStream.h); the stream is finished.
-void StreamTableFile(const std::string& fileName, RowStream& stream);
+// The same table, its rows passed on as they are read (RowStream.h); the stream is finished. A
+// layout name (IsLayoutName) chooses the layout in place of the extension.
+void StreamTableFile(const std::string& fileName, RowStream& stream, std::string_view layout = {});
+// dhf, txt, tab, sdf, commatext, dbf, and csv: RFC 4180, as vantel-cli writes it.
+bool IsLayoutName(std::string_view name);
 void LoadCommaTextFile(const std::string& fileName, Grid& grid);
 // A dBase table: heading descriptors by field type in row 0, field names in row 1, one record
 // per row from row 2. Raises "Read beyond end of file" for a file shorter than its header

@@ -5,6 +5,7 @@
 #include "calc/Demand.h"
 #include "calc/ScheduleGrid.h"
 #include "cli/Destination.h"
+#include "cli/InputTable.h"
 #include "cli/Output.h"
 #include "cli/TableOutput.h"
 #include "cli/TypedJson.h"
@@ -41,8 +42,19 @@ struct TableOptions {
     std::string Note() const { return conventions.IsDefault() ? "" : conventions.InForce(); }
 };
 
+// The tax file first, then the rates, as start-up reads them; a failure names its file.
 calc::LoadedTables LoadTables(const TableOptions& options) {
-    return calc::LoadTables(options.rates, options.tax);
+    calc::LoadedTables loaded;
+    Zdyzh::Grid taxGrid;
+    loaded.tax = InFile(options.tax, [&] {
+        const InputTable input(options.tax);
+        return calc::LoadTaxTable(input.Path(), taxGrid);
+    });
+    InFile(options.rates, [&] {
+        const InputTable input(options.rates);
+        Zdyzh::LoadTableFile(input.Path(), loaded.rates);
+    });
+    return loaded;
 }
 
 rtl::Ymd ParseDate(const std::string& text) {
@@ -229,7 +241,10 @@ struct LedgerCommand {
 void RunLedgerCommand(const LedgerCommand& options, Destination& out) {
     const calc::LoadedTables loaded = LoadTables(options.tables);
     Zdyzh::Grid grid = calc::TermResultGrid();
-    Zdyzh::LoadTableFile(options.file, grid);
+    InFile(options.file, [&] {
+        const InputTable input(options.file);
+        Zdyzh::LoadTableFile(input.Path(), grid);
+    });
     grid.SetRowCount(std::max(grid.RowCount(), 22));
     const std::vector<std::string> calendar = calc::SettlementCalendar();
     const calc::LedgerResult ledger =
@@ -245,9 +260,19 @@ void RunLedgerCommand(const LedgerCommand& options, Destination& out) {
 
 struct GridCommand {
     std::string file;
+    std::string layout;
     std::string format = "text";
     std::string output;
 };
+
+// Any table file through the table reader, by its extension or the layout named, as a new grid
+// reads it; rows are written as they are read.
+void RunGridCommand(const GridCommand& options, Destination& out) {
+    InFile(options.file, [&] {
+        const InputTable input(options.file);
+        PrintTableFile(out, input.Path(), FormatNamed(options.format), options.layout);
+    });
+}
 
 void DefaultTables(TableOptions& tables, const std::string& programDir) {
     calc::Conventions& conventions = tables.conventions;
@@ -293,8 +318,16 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
     GridCommand grid;
     CLI::App* gridCommand = app.add_subcommand("grid", "any table file loaded and printed");
-    gridCommand->add_option("FILE", grid.file, "table file: .dhf, .txt, .sdf, .csv, .dbf ...")
+    gridCommand
+        ->add_option("FILE", grid.file,
+                     "table file: .dhf, .txt, .sdf, .csv, .dbf ...; - reads "
+                     "standard input")
         ->required();
+    gridCommand
+        ->add_option("--layout", grid.layout,
+                     "dhf, txt, tab, sdf, commatext, dbf or csv (RFC 4180), in place of the "
+                     "extension")
+        ->check(CLI::IsMember({"dhf", "txt", "tab", "sdf", "commatext", "dbf", "csv"}));
     AddFormatOptions(*gridCommand, grid.format, grid.output);
 
     try {
@@ -335,10 +368,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             RunLedgerCommand(ledger, destination);
             destination.Commit();
         } else if (gridCommand->parsed()) {
-            // Any table file through the table reader, by its extension, as a new grid reads it;
-            // rows are written as they are read.
             Destination destination(out, grid.output);
-            PrintTableFile(destination, grid.file, FormatNamed(grid.format));
+            RunGridCommand(grid, destination);
             destination.Commit();
         }
     } catch (const CalculationFailed& failure) {

@@ -1,7 +1,5 @@
 #include "cli/Destination.h"
 
-#include "rtl/errors.h"
-
 #include <cstdlib>
 #include <ostream>
 #include <sys/stat.h>
@@ -41,10 +39,7 @@ Destination::~Destination() {
 }
 
 void Destination::Fail() const {
-    if (fileName_.empty()) {
-        throw rtl::EInOutError("无法写入标准输出");
-    }
-    rtl::ThrowCannotWrite(fileName_);
+    throw WriteError(fileName_.empty() ? "无法写入标准输出" : "无法写入文件：" + fileName_);
 }
 
 void Destination::Write(std::string_view bytes) {

@@ -4,10 +4,17 @@
 
 #include <cstdio>
 #include <iosfwd>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace cli {
+
+// Output that could not be written; raised by Destination and never blamed on an input file.
+class WriteError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 class Destination {
   public:
@@ -18,7 +25,8 @@ class Destination {
     // A file that was not committed is removed.
     ~Destination();
 
-    // Raises "无法写入文件：<name>" (or "无法写入标准输出") when the bytes cannot be written.
+    // Raises WriteError "无法写入文件：<name>" (or "无法写入标准输出") when the bytes cannot be
+    // written.
     void Write(std::string_view bytes);
     // The temporary file, for writers that want a file name of their own (the PDF page).
     const std::string& TemporaryPath() const { return temporary_; }

@@ -146,29 +146,30 @@ class TextWriter : public Zdyzh::RowWriter {
 
 } // namespace
 
-void PrintTableFile(Destination& out, const std::string& fileName, Format format) {
+void PrintTableFile(Destination& out, const std::string& fileName, Format format,
+                    const std::string& layout) {
     Buffered buffered(out);
     switch (format) {
     case Format::Csv: {
         CsvWriter writer(buffered);
         Zdyzh::RowStream stream(writer);
-        Zdyzh::StreamTableFile(fileName, stream);
+        Zdyzh::StreamTableFile(fileName, stream, layout);
         break;
     }
     case Format::Json: {
         JsonWriter writer(buffered);
         Zdyzh::RowStream stream(writer);
-        Zdyzh::StreamTableFile(fileName, stream);
+        Zdyzh::StreamTableFile(fileName, stream, layout);
         writer.Close(stream);
         break;
     }
     case Format::Text: {
         WidthWriter measured;
         Zdyzh::RowStream measuring(measured);
-        Zdyzh::StreamTableFile(fileName, measuring);
+        Zdyzh::StreamTableFile(fileName, measuring, layout);
         TextWriter writer(buffered, measured);
         Zdyzh::RowStream stream(writer);
-        Zdyzh::StreamTableFile(fileName, stream);
+        Zdyzh::StreamTableFile(fileName, stream, layout);
         break;
     }
     }

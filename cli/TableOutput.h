@@ -10,6 +10,8 @@
 
 namespace cli {
 
-void PrintTableFile(Destination& out, const std::string& fileName, Format format);
+// layout: a layout name (Zdyzh::IsLayoutName), or empty to choose by the file's extension.
+void PrintTableFile(Destination& out, const std::string& fileName, Format format,
+                    const std::string& layout = {});
 
 } // namespace cli

@@ -68,36 +68,9 @@ std::size_t InputFile::Read(char* buffer, std::size_t count) {
     }
 }
 
-MappedFile::MappedFile(const std::string& path) {
-    InputFile file(path);
-    size_ = static_cast<std::size_t>(file.Size());
-    if (size_ == 0) {
-        return;
-    }
-    void* mapped = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, file.Descriptor(), 0);
-    if (mapped == MAP_FAILED) {
-        ThrowIoError(errno);
-    }
-    data_ = static_cast<char*>(mapped);
-    ::madvise(mapped, size_, MADV_SEQUENTIAL);
-}
+namespace {
 
-void MappedFile::Release(std::size_t offset) {
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t length = std::min(offset, size_) / page * page;
-    if (data_ && length > 0) {
-        ::madvise(data_, length, MADV_DONTNEED);
-    }
-}
-
-MappedFile::~MappedFile() {
-    if (data_) {
-        ::munmap(data_, size_);
-    }
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    InputFile file(path);
+std::string ReadAll(InputFile& file) {
     std::string content(file.Size(), '\0');
     std::size_t filled = 0;
     for (;;) {
@@ -111,6 +84,49 @@ std::string ReadWholeFile(const std::string& path) {
         }
         filled += got;
     }
+}
+
+} // namespace
+
+MappedFile::MappedFile(const std::string& path) {
+    InputFile file(path);
+    struct stat status {};
+    if (::fstat(file.Descriptor(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        read_ = ReadAll(file);
+        data_ = read_.data();
+        size_ = read_.size();
+        return;
+    }
+    size_ = static_cast<std::size_t>(file.Size());
+    if (size_ == 0) {
+        return;
+    }
+    void* mapped = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, file.Descriptor(), 0);
+    if (mapped == MAP_FAILED) {
+        ThrowIoError(errno);
+    }
+    data_ = static_cast<char*>(mapped);
+    mapped_ = true;
+    ::madvise(mapped, size_, MADV_SEQUENTIAL);
+}
+
+void MappedFile::Release(std::size_t offset) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t length = std::min(offset, size_) / page * page;
+    if (mapped_ && length > 0) {
+        ::madvise(data_, length, MADV_DONTNEED);
+    }
+}
+
+MappedFile::~MappedFile() {
+    if (mapped_) {
+        ::munmap(data_, size_);
+    }
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    InputFile file(path);
+    return ReadAll(file);
 }
 
 void WriteWholeFile(const std::string& path, std::string_view bytes) {

@@ -34,7 +34,8 @@ class InputFile {
     std::uint64_t size_ = 0;
 };
 
-// A file's whole content mapped into memory for reading, without copying it.
+// A file's whole content mapped into memory for reading, without copying it; a file that cannot
+// be mapped (a pipe) is read into memory instead.
 class MappedFile {
   public:
     // Raises EInOutError when the file cannot be opened or mapped.
@@ -51,6 +52,8 @@ class MappedFile {
   private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
+    bool mapped_ = false;
+    std::string read_; // the content, when the file was read rather than mapped
 };
 
 // Replaces the file's content with the bytes; raises "无法写入文件：<path>" when it cannot.

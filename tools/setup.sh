@@ -7,7 +7,7 @@ VANTEL_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libcli11-dev nlohmann-json3-dev
+    libcli11-dev nlohmann-json3-dev libcsv-dev
     fonts-arphic-uming
     shapelib
     poppler-utils

@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"time", "--amount", "1", "--deposit", "2006-12-02", "--withdrawal",
                                  "2008-12-16", "--term", "12", "--rates", "/nonexistent/r.dhf"},
                                 1,
-                                "File not found"},
+                                "/nonexistent/r.dhf: File not found"},
                     FailureCase{"dateNotARealDay",
                                 {"time", "--amount", "1", "--deposit", "2007-02-29", "--withdrawal",
                                  "2008-12-16", "--term", "12"},
@@ -269,9 +269,10 @@ TEST_F(CliLedger, failuresGoToStandardError) {
     EXPECT_EQ(empty.status, 1);
     EXPECT_EQ(empty.out, "");
     EXPECT_EQ(empty.err, "请填写存入和支取情况后计算！\n");
-    const Result missing = RunCli({"ledger", (dir.Path() / "none.dhf").string()});
+    const std::string none = (dir.Path() / "none.dhf").string();
+    const Result missing = RunCli({"ledger", none});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "File not found\n");
+    EXPECT_EQ(missing.err, none + ": File not found\n");
     const Result dashes = RunCli({"ledger", WriteLedger("20050601,a,1,\r\n2005-09-01,b,1,\r\n")});
     EXPECT_EQ(dashes.status, 1);
     EXPECT_EQ(dashes.err, "'9-' is not a valid integer value\n");
@@ -286,9 +287,10 @@ TEST(CliGrid, printsAnyLayoutWithItsCursorInJson) {
                         "[\"1\",\"xyz\",\"12\"]],\"fixedRows\":2,\"col\":1,\"row\":2}\n");
     const Result csv = RunCli({"grid", dir.Write("t.csv", "a,\"b,c\"\n"), "--format", "csv"});
     EXPECT_EQ(csv.out, "a,\"b,c\",\r\n"); // every comma counts a column, quoted or not
-    const Result bad = RunCli({"grid", dir.Write("t.dhf", "N8,C1\nx,y\n")});
+    const std::string badFile = dir.Write("t.dhf", "N8,C1\nx,y\n");
+    const Result bad = RunCli({"grid", badFile});
     EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.err, "'' is not a valid integer value\n");
+    EXPECT_EQ(bad.err, badFile + ": '' is not a valid integer value\n");
     EXPECT_EQ(RunCli({"grid"}).status, 2);
 }
 

@@ -1,0 +1,39 @@
+#pragma once
+// A table file named on the command line, ready for the table reader: "-" (standard input) and
+// pipes are first copied to a temporary file, which keeps the name's extension, so that the
+// reader can read it more than once and choose its layout as usual.
+
+#include "cli/Destination.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace cli {
+
+class InputTable {
+  public:
+    explicit InputTable(const std::string& name);
+    InputTable(const InputTable&) = delete;
+    InputTable& operator=(const InputTable&) = delete;
+    ~InputTable();
+
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+    bool temporary_ = false;
+};
+
+// Runs the load; an error it raises is raised again with the file's name before its message
+// ("rates.dhf: File not found").
+template <typename Load> auto InFile(const std::string& name, Load load) -> decltype(load()) {
+    try {
+        return load();
+    } catch (const WriteError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw std::runtime_error(name + ": " + error.what());
+    }
+}
+
+} // namespace cli

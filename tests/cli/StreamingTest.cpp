@@ -172,12 +172,12 @@ TEST(StreamingProgram, aClosedPipe_endsQuietly) {
 TEST(StreamingProgram, aFailedRun_leavesNoOutputFile) {
     TempDir dir;
     const std::string target = (dir.Path() / "out.json").string();
-    const ShellRun failed =
-        Shell(std::string(VANTEL_CLI) + " grid '" + dir.Write("bad.dhf", "C4,X\r\na,b\r\n1,2\r\n") +
-                  "' --format json --output '" + target + "'",
-              dir);
+    const std::string bad = dir.Write("bad.dhf", "C4,X\r\na,b\r\n1,2\r\n");
+    const ShellRun failed = Shell(
+        std::string(VANTEL_CLI) + " grid '" + bad + "' --format json --output '" + target + "'",
+        dir);
     EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.err, "'' is not a valid integer value\n");
+    EXPECT_EQ(failed.err, bad + ": '' is not a valid integer value\n");
     EXPECT_FALSE(fs::exists(target));
     EXPECT_EQ(Shell(std::string(VANTEL_CLI) + " grid '" + BigTable(dir) +
                         "' --format json --output '" + target + "'",

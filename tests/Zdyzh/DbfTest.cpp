@@ -157,7 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
                     StampCase{"lastDayOf1999", 2451544, 52200000, "1999-12-31 14:30"},
                     StampCase{"midnight", 2453523, 0, "2005-06-01 00:00"},
                     // Before 1926 the Julian day needs its third byte.
-                    StampCase{"march1900", 2415080, 3599999, "1900-03-01 00:59"}),
+                    StampCase{"march1900", 2415080, 3599999, "1900-03-01 00:59"},
+                    // An empty field holds no day at all; one outside 1900-2099 keeps its year.
+                    StampCase{"zeroBytes", 0, 0, ""},
+                    StampCase{"blanks", 0x20202020, 0x20202020, ""},
+                    StampCase{"year2200", 2524594, 86340000, "2200-01-01 23:59"},
+                    StampCase{"year1800", 2378497, 0, "1800-01-01 00:00"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DbfTest, headerLength65_givesOneField) {

@@ -98,4 +98,23 @@ TEST(TruncToInt64, truncatesTowardZeroAndFailsBeyond63Bits) {
     }
 }
 
+TEST(QuotedText, fileTextInAMessageIsPrintableAndShort) {
+    EXPECT_EQ(rtl::QuotedText("1..2"), "1..2");
+    EXPECT_EQ(rtl::QuotedText("\x1B]0;x\a\x1B[2J"), "\\x1B]0;x\\x07\\x1B[2J");
+    EXPECT_EQ(rtl::QuotedText(std::string("a\0b", 3)), "a\\x00b");
+    EXPECT_EQ(rtl::QuotedText(std::string(20000000, '7')), std::string(40, '7') + "…");
+    std::string chinese;
+    for (int i = 0; i < 41; ++i) {
+        chinese += "利";
+    }
+    EXPECT_EQ(rtl::QuotedText(chinese), chinese.substr(0, 40 * 3) + "…");
+    try {
+        rtl::StrToInt(std::string(100, '9') + "\x1B[2J");
+        ADD_FAILURE() << "no error";
+    } catch (const rtl::EConvertError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "'" + std::string(40, '9') + "…' is not a valid integer value");
+    }
+}
+
 } // namespace

@@ -77,7 +77,8 @@ struct EncodingCase {
 class DetectEncoding : public testing::TestWithParam<EncodingCase> {};
 
 TEST_P(DetectEncoding, byMarkOrByWellFormedUtf8) {
-    const fs::path path = fs::temp_directory_path() / "vantel_encoding.dhf";
+    const fs::path path =
+        fs::temp_directory_path() / (std::string("vantel_encoding_") + GetParam().name + ".dhf");
     std::ofstream(path, std::ios::binary) << GetParam().bytes;
     const rtl::FileEncoding found = rtl::DetectEncoding(path.string());
     EXPECT_EQ(found.encoding, GetParam().encoding);

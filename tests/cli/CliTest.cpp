@@ -371,3 +371,67 @@ TEST(CliConventions, aRateSetAndARateFileTogether_isAUsageError) {
 }
 
 } // namespace
+
+namespace {
+
+// The same ledger as GBK, as UTF-8 and as UTF-8 behind a byte-order mark: the same figures.
+TEST(CliEncodings, aLedgerInUtf8GivesTheFiguresOfTheGbkLedger) {
+    TempDir dir;
+    const std::string gbk = "D8,C20,N14.2,N14.2\r\n\xC8\xD5\xC6\xDA,b,c,d\r\n"
+                            "20050601,a,10000,\r\n20050901,b,-3000,\r\n"
+                            "20051201,\xBD\xE1\xCF\xA2,,\r\n";
+    const std::string utf8 = "D8,C20,N14.2,N14.2\r\n日期,b,c,d\r\n"
+                             "20050601,a,10000,\r\n20050901,b,-3000,\r\n20051201,结息,,\r\n";
+    const Result fromGbk = RunCli({"ledger", dir.Write("gbk.dhf", gbk), "--format", "csv"});
+    ASSERT_EQ(fromGbk.status, 0) << fromGbk.err;
+    EXPECT_NE(fromGbk.out.find("3,20051201,结息,10.21,7024.93\r\n"), std::string::npos);
+    for (const std::string& bytes : {utf8, "\xEF\xBB\xBF" + utf8}) {
+        const Result result = RunCli({"ledger", dir.Write("utf8.dhf", bytes), "--format", "csv"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, fromGbk.out);
+    }
+}
+
+TEST(CliEncodings, aRateFileWithAByteOrderMarkLoads) {
+    TempDir dir;
+    std::ifstream in(std::string(VANTEL_DATA_DIR) + "/vantel利率.dhf", std::ios::binary);
+    const std::string gbk((std::istreambuf_iterator<char>(in)), {});
+    // The headings' Chinese titles are the only bytes above ASCII: keep the line, drop them.
+    const std::size_t titles = gbk.find('\n') + 1;
+    const std::string utf8 = "\xEF\xBB\xBF" + gbk.substr(0, titles) + "y,m,d,a,b,c,d,e,f,g\r\n" +
+                             gbk.substr(gbk.find('\n', titles) + 1);
+    const Result result = RunCli(TimeArgs({"--rates", dir.Write("rates.dhf", utf8)}));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("本息合计（税后）：10592.73元"), std::string::npos);
+}
+
+TEST(CliMessages, aBinaryOrEscapeLadenFileGivesAShortPrintableMessage) {
+    TempDir dir;
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) {
+        binary += static_cast<char>((i * 37) % 256);
+    }
+    for (const std::string& bytes :
+         {binary, std::string("\x1B]0;owned\a\x1B[2J,C1\r\nx,y\r\n"), std::string(200000, '7')}) {
+        const std::string file = dir.Write("hostile.dhf", bytes);
+        const Result result = RunCli({"grid", file});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_LT(result.err.size(), file.size() + 200);
+        EXPECT_TRUE(result.err.starts_with(file + ": ")) << result.err;
+        EXPECT_EQ(
+            std::count_if(result.err.begin(), result.err.end() - 1,
+                          [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; }),
+            0)
+            << result.err;
+    }
+}
+
+TEST(CliLayouts, aLayoutNameOverridesTheExtension) {
+    TempDir dir;
+    const std::string tsv = dir.Write("t.tsv", "C3\tC3\r\na\tb\r\nx y\tz\r\n");
+    EXPECT_EQ(RunCli({"grid", tsv, "--layout", "tab", "--format", "csv"}).out,
+              ",C3,C3\r\n,a,b\r\n1,x y,z\r\n");
+    EXPECT_EQ(RunCli({"grid", tsv, "--layout", "fancy"}).status, 2);
+}
+
+} // namespace

@@ -173,9 +173,9 @@ TEST(StreamingProgram, aFailedRun_leavesNoOutputFile) {
     TempDir dir;
     const std::string target = (dir.Path() / "out.json").string();
     const std::string bad = dir.Write("bad.dhf", "C4,X\r\na,b\r\n1,2\r\n");
-    const ShellRun failed = Shell(
-        std::string(VANTEL_CLI) + " grid '" + bad + "' --format json --output '" + target + "'",
-        dir);
+    const ShellRun failed = Shell(std::string(VANTEL_CLI) + " grid '" + bad +
+                                      "' --format json --output '" + target + "'",
+                                  dir);
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.err, bad + ": '' is not a valid integer value\n");
     EXPECT_FALSE(fs::exists(target));
@@ -218,6 +218,76 @@ TEST(Destination, aWriteThatFails_namesTheOutput) {
         EXPECT_STREQ(error.what(), "无法写入标准输出");
     }
     EXPECT_THROW(cli::Destination(closed, "/nonexistent/dir/out.csv"), std::exception);
+}
+
+} // namespace
+
+namespace {
+
+TEST(StreamingProgram, standardInputAndAPipeAreRead) {
+    TempDir dir;
+    const std::string cli = VANTEL_CLI;
+    const std::string table = dir.Write("t.dhf", kHeading + "1,2,3\r\n");
+    const std::string expected = dir.Write("expected.csv", "");
+    Shell(cli + " grid '" + table + "' --format csv > '" + expected + "'", dir);
+    const std::string fromStdin = (dir.Path() / "stdin.csv").string();
+    EXPECT_EQ(
+        Shell(cli + " grid - --layout dhf --format csv < '" + table + "' > '" + fromStdin + "'",
+              dir)
+            .status,
+        0);
+    const std::string fifo = (dir.Path() / "fifo.dhf").string();
+    const std::string fromFifo = (dir.Path() / "fifo.csv").string();
+    EXPECT_EQ(Shell("mkfifo '" + fifo + "' && (cat '" + table + "' > '" + fifo + "' &) && " + cli +
+                        " grid '" + fifo + "' --format csv > '" + fromFifo + "'",
+                    dir)
+                  .status,
+              0);
+    const auto bytes = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    EXPECT_EQ(bytes(fromStdin), bytes(expected));
+    EXPECT_EQ(bytes(fromFifo), bytes(expected));
+    EXPECT_NE(bytes(expected).find("1,1,2,3\r\n"), std::string::npos);
+}
+
+// What the tool writes as CSV it reads back as CSV, quotes, commas and line breaks included.
+TEST(StreamingProgram, itsOwnCsvReadsBackByteForByte) {
+    TempDir dir;
+    const std::string cli = VANTEL_CLI;
+    const std::string table = dir.Write(
+        "t.dhf", kHeading + "\"Zhang San\",\"a,b\",x\r\n1\r\n,,\r\n\xD6\xD0 \xCE\xC4,2,3\r\n");
+    const std::string first = (dir.Path() / "first.csv").string();
+    const std::string second = (dir.Path() / "second.csv").string();
+    Shell(cli + " grid '" + table + "' --format csv > '" + first + "'", dir);
+    EXPECT_EQ(Shell(cli + " grid '" + table + "' --format csv | " + cli +
+                        " grid - --layout csv --format csv > '" + second + "'",
+                    dir)
+                  .status,
+              0);
+    std::ifstream a(first, std::ios::binary);
+    std::ifstream b(second, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(a)), {}),
+              std::string((std::istreambuf_iterator<char>(b)), {}));
+}
+
+TEST(StreamingProgram, aDbaseTableRoundTripsThroughCsv) {
+    TempDir dir;
+    const std::string cli = VANTEL_CLI;
+    const std::string table = (dir.Path() / "t.dbf").string();
+    const std::string copy = (dir.Path() / "t.csv").string();
+    const std::string back = (dir.Path() / "back.csv").string();
+    fs::copy_file(std::string(VANTEL_FUZZ_CORPUS) + "/dbf/seed.dbf", table);
+    Shell(cli + " grid '" + table + "' --format csv > '" + copy + "'", dir);
+    Shell(cli + " grid '" + table + "' --format csv | " + cli +
+              " grid - --layout csv --format csv > '" + back + "'",
+          dir);
+    std::ifstream a(copy, std::ios::binary);
+    std::ifstream b(back, std::ios::binary);
+    const std::string first((std::istreambuf_iterator<char>(a)), {});
+    EXPECT_GT(first.size(), 10u);
+    EXPECT_EQ(first, std::string((std::istreambuf_iterator<char>(b)), {}));
 }
 
 } // namespace

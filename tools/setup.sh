@@ -5,7 +5,7 @@ set -euo pipefail
 
 VANTEL_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
     libcli11-dev nlohmann-json3-dev libcsv-dev
     fonts-arphic-uming

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPalette>
 
 namespace widgets {
@@ -83,14 +84,52 @@ StringGrid::StringGrid(Zdyzh::Grid grid, QWidget* parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab moves on to the next control, as it does everywhere else in the window.
+    setTabKeyNavigation(false);
     ApplyColWidths();
 }
 
 void StringGrid::Sync() {
+    syncing_ = true;
     model_.Sync();
     ApplyColWidths();
     if (grid_.Row() < model_.rowCount() && grid_.Col() < model_.columnCount()) {
         setCurrentIndex(model_.index(grid_.Row(), grid_.Col()));
+    }
+    syncing_ = false;
+}
+
+void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (!syncing_ && current.isValid() && current.row() < grid_.RowCount() &&
+        current.column() < grid_.ColCount()) {
+        grid_.SetCol(current.column());
+        grid_.SetRow(current.row());
+    }
+}
+
+void StringGrid::MoveToNextCell() {
+    const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
+    if (next.isValid()) {
+        setCurrentIndex(next);
+    }
+}
+
+void StringGrid::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && state() != EditingState && editTriggers() != NoEditTriggers) {
+        MoveToNextCell();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    // Enter ends an edit by submitting it: the next cell follows, ready for typing.
+    if (hint == QAbstractItemDelegate::SubmitModelCache) {
+        MoveToNextCell();
     }
 }
 
@@ -128,6 +167,8 @@ void StringGrid::ApplyColWidths() {
     colWidths_.erase(colWidths_.lower_bound(grid_.ColCount()), colWidths_.end());
     horizontalHeader()->setDefaultSectionSize(defaultColWidth_);
     for (int col = 0; col < model_.columnCount(); ++col) {
+        // The ledger's row numbers stand in a column 1 pixel wide: out of reach of the keys.
+        setColumnHidden(col, ColWidth(col) <= 1);
         setColumnWidth(col, ColWidth(col));
     }
 }

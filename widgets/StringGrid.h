@@ -2,7 +2,9 @@
 // A string grid: a table view over a Zdyzh::Grid. The core writes the Grid directly; Sync() then
 // tells the view what changed. Fixed rows are drawn as headings and cannot be edited; the other
 // cells can be edited when the grid allows it. Column widths are the grid's own: a default width
-// and widths given to single columns.
+// and widths given to single columns; a column of width 1 or less takes no focus. The current
+// cell is the grid's: the core's moves show on Sync, and the user's moves are written back. Tab
+// leaves the grid; Enter moves to the next cell.
 
 #include "Zdyzh/Grid.h"
 
@@ -56,10 +58,17 @@ class StringGrid : public QTableView {
     int ColWidth(int col) const;
     void SetDefaultRowHeight(int height);
 
+  protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
   private:
     void ApplyColWidths();
+    void MoveToNextCell();
 
     Zdyzh::Grid grid_;
+    bool syncing_ = false;
     GridModel model_;
     int defaultColWidth_ = 64;
     std::map<int, int> colWidths_;

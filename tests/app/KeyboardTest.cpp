@@ -1,0 +1,86 @@
+#include "WindowFixture.h"
+#include "app/Application.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WindowFixture> fixture;
+
+    TForm1& Form() { return *fixture->window; }
+    widgets::StringGrid* Grid() { return Form().StringGrid2; }
+
+    void FocusGrid() {
+        Form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+        Grid()->setFocus();
+        QTRY_VERIFY(Grid()->hasFocus());
+    }
+
+  private slots:
+    void init() {
+        fixture = std::make_unique<WindowFixture>();
+        fixture->ShowWithBundledData();
+        Form().Memo1DblClick(&Form());
+    }
+
+    void cleanup() { fixture.reset(); }
+
+    void tabFromTheGrid_reachesTheInstructionsButton() {
+        FocusGrid();
+        QTest::keyClick(Grid(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form().BitBtn1));
+    }
+
+    void aKeyboardMove_survivesARecalculation() {
+        FocusGrid();
+        QTest::keyClick(Grid(), Qt::Key_Down);
+        QTest::keyClick(Grid(), Qt::Key_Down);
+        QTest::keyClick(Grid(), Qt::Key_Right);
+        Form().SpinEdit6->SetValue(17);
+        QCOMPARE(Grid()->currentIndex().row(), 3);
+        QCOMPARE(Grid()->currentIndex().column(), 1);
+        QCOMPARE(Grid()->Cells().Row(), 3);
+    }
+
+    void typingAfterShiftTab_goesToTheCellTheUserLastChose() {
+        Form().RadioGroup2->Button(0)->click();
+        FocusGrid();
+        QTest::keyClick(Grid(), Qt::Key_Down);
+        QTest::keyClick(Grid(), Qt::Key_Right);
+        QTest::keyClick(Grid(), Qt::Key_Backtab);
+        QVERIFY(!Grid()->hasFocus());
+        Form().BitBtn2->click(); // a handler runs while the focus is elsewhere
+        FocusGrid();
+        QTest::keyClicks(Grid(), "x");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The edit is committed once the event loop turns.
+        QTRY_COMPARE(QString::fromStdString(Grid()->Cells().Cell(2, 3)), QString("x"));
+        QCOMPARE(QString::fromStdString(Grid()->Cells().Cell(1, 2)), QString());
+    }
+
+    void theLedgersRowNumbers_takeNoFocus_andEnterMovesOn() {
+        Form().RadioGroup2->Button(0)->click();
+        FocusGrid();
+        QCOMPARE(Grid()->currentIndex().column(), 1);
+        QTest::keyClick(Grid(), Qt::Key_Left);
+        QCOMPARE(Grid()->currentIndex().column(), 1);
+        QTest::keyClick(Grid(), Qt::Key_Return);
+        QCOMPARE(Grid()->currentIndex().column(), 2);
+    }
+
+    void theTitleIsTheProgramsAndQtSpeaksChinese() {
+        ConfigureApplication(*qApp);
+        QCOMPARE(Form().windowTitle(), QString("Vantel V1.0"));
+        // The desktop adds the display name unless the title already ends with it.
+        QCOMPARE(QApplication::applicationDisplayName(), QString("Vantel V1.0"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QString("确定"));
+    }
+};
+
+QTEST_MAIN(KeyboardTest)
+#include "KeyboardTest.moc"

@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QVBoxLayout>
@@ -84,6 +85,9 @@ ResultMenu::ResultMenu(Window window)
     printAction = menu_->addAction("打印…");
     pdfAction = menu_->addAction("导出PDF…");
     AddConventionMenus();
+    menu_->addSeparator();
+    aboutAction = menu_->addAction("关于 Vantel…");
+    connect(aboutAction, &QAction::triggered, this, [this] { window_.run([this] { About(); }); });
 
     const std::pair<QAction*, void (ResultMenu::*)()> handlers[] = {
         {compareAction, &ResultMenu::Compare},
@@ -132,6 +136,11 @@ void ResultMenu::AddConventionMenus() {
     choose(rateFileAction, [this] { ChooseRateFile(); });
     choose(vantelRulesAction, [this] { window_.chooseRules(calc::RuleSet::Vantel); });
     choose(bankRulesAction, [this] { window_.chooseRules(calc::RuleSet::Bank); });
+}
+
+void ResultMenu::About() {
+    QMessageBox::about(window_.parent, "关于 Vantel",
+                       QString("Vantel %1\n人民币储蓄存款利息计算器\n\nMIT 许可证发布").arg(VANTEL_VERSION));
 }
 
 void ResultMenu::ChooseRateFile() {

@@ -63,6 +63,8 @@ class ResultMenu : public QObject {
     // "计息规则": the program's own, the banks'.
     QAction* vantelRulesAction;
     QAction* bankRulesAction;
+    // "关于 Vantel…": the version and the licence.
+    QAction* aboutAction;
 
     // Replaceable for tests: the save-file question (returns the file name, empty when
     // cancelled, and the chosen filter) and the print dialog (true to print).
@@ -81,6 +83,7 @@ class ResultMenu : public QObject {
   private:
     void AddConventionMenus();
     void ChooseRateFile();
+    void About();
     void Compare();
     void Copy();
     void ExportCsv();

@@ -3,6 +3,7 @@
 #include "Zdyzh/Zdyzh.h"
 #include "app/ResultMenu.h"
 #include "calc/Compare.h"
+#include "calc/DataFiles.h"
 #include "calc/Demand.h"
 #include "calc/ScheduleGrid.h"
 #include "report/Fonts.h"
@@ -228,7 +229,12 @@ void TForm1::SetSummary(const QString& text) {
 }
 
 std::string TForm1::ProgramFile(const char* name) const {
-    return (environment_.programDir + "/").toStdString() + name;
+    const std::string programDir = environment_.programDir.toStdString();
+    return calc::FindDataFile(name, programDir, programDir);
+}
+
+std::string TForm1::CurrentFolderFile(const char* name) const {
+    return calc::FindDataFile(name, "", environment_.programDir.toStdString());
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -256,7 +262,7 @@ void TForm1::FormShow(QObject*) {
 
     CalcTimeDeposit();
 
-    std::string instructions = rtl::GbkToUtf8(rtl::ReadWholeFile(calc::kInstructionsFile));
+    std::string instructions = rtl::GbkToUtf8(rtl::ReadWholeFile(CurrentFolderFile(calc::kInstructionsFile)));
     std::erase(instructions, '\r');
     Memo1->setPlainText(QString::fromStdString(instructions));
     BitBtn1->click();
@@ -502,7 +508,7 @@ void TForm1::RadioGroup2Click(QObject*) {
         BitBtn3->show();
         Panel1->hide();
         ClearResultRows();
-        Zdyzh::LoadTableFile(calc::kLedgerTemplate, StringGrid2->Cells());
+        Zdyzh::LoadTableFile(CurrentFolderFile(calc::kLedgerTemplate), StringGrid2->Cells());
         StringGrid2->SetDefaultColWidth(100);
         StringGrid2->SetColWidth(0, 1);
         StringGrid2->SetColWidth(3, 120);

@@ -132,7 +132,10 @@ class TForm1 : public QWidget {
                         widgets::SpinEdit* day);
     void SetSummary(const QString& text);
     void SyncGrids();
+    // The data files: beside the program (rates, tax) or in the current folder (the guide, the
+    // ledger template), else where an installed program keeps them (calc/DataFiles.h).
     std::string ProgramFile(const char* name) const;
+    std::string CurrentFolderFile(const char* name) const;
     calc::Tables Tables() const;
     std::vector<std::string> SettlementCalendar() const;
     void RunTermCalculation(calc::DepositType type);

@@ -2,6 +2,7 @@
 
 #include "Zdyzh/Zdyzh.h"
 #include "calc/Compare.h"
+#include "calc/DataFiles.h"
 #include "calc/Demand.h"
 #include "calc/ScheduleGrid.h"
 #include "cli/Destination.h"
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <sstream>
 
@@ -274,6 +276,15 @@ void RunGridCommand(const GridCommand& options, Destination& out) {
     });
 }
 
+// A bundled data file, found as the window finds it; a missing one names the places looked in.
+std::string BundledFile(const char* name, const std::string& programDir) {
+    const std::string path = calc::FindDataFile(name, programDir, programDir);
+    if (!std::filesystem::exists(path)) {
+        throw CalculationFailed{calc::NotFoundMessage(name, programDir, programDir)};
+    }
+    return path;
+}
+
 void DefaultTables(TableOptions& tables, const std::string& programDir) {
     calc::Conventions& conventions = tables.conventions;
     conventions.rules = tables.rules == "bank" ? calc::RuleSet::Bank : calc::RuleSet::Vantel;
@@ -282,12 +293,12 @@ void DefaultTables(TableOptions& tables, const std::string& programDir) {
         conventions.rateFile = tables.rates;
     } else if (tables.rateSet == "big-banks") {
         conventions.rateSet = calc::RateSet::BigBanks;
-        tables.rates = programDir + "/" + calc::kBigBankRateFile;
+        tables.rates = BundledFile(calc::kBigBankRateFile, programDir);
     } else {
-        tables.rates = programDir + "/" + calc::kRateFile;
+        tables.rates = BundledFile(calc::kRateFile, programDir);
     }
     if (tables.tax.empty()) {
-        tables.tax = programDir + "/" + calc::kTaxFile;
+        tables.tax = BundledFile(calc::kTaxFile, programDir);
     }
 }
 
@@ -297,6 +308,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                    const std::string& programDir) {
     CLI::App app("Interest on renminbi savings deposits", "vantel-cli");
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("vantel-cli ") + VANTEL_VERSION);
 
     TermCommand time;
     CLI::App* timeCommand =
@@ -334,6 +346,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         out << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        out << std::string("vantel-cli ") + VANTEL_VERSION << '\n';
         return 0;
     } catch (const CLI::ParseError& error) {
         err << error.what() << '\n' << "Run with --help for more information.\n";

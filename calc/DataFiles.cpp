@@ -1,0 +1,79 @@
+#include "calc/DataFiles.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace calc {
+
+namespace {
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The XDG data folders, as the specification orders them.
+std::vector<std::string> XdgDataDirs() {
+    std::vector<std::string> dirs;
+    const std::string home = Environment("XDG_DATA_HOME");
+    if (!home.empty()) {
+        dirs.push_back(home);
+    } else if (!Environment("HOME").empty()) {
+        dirs.push_back(Environment("HOME") + "/.local/share");
+    }
+    std::string list = Environment("XDG_DATA_DIRS");
+    if (list.empty()) {
+        list = "/usr/local/share:/usr/share";
+    }
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t colon = std::min(list.find(':', start), list.size());
+        if (colon > start) {
+            dirs.push_back(list.substr(start, colon - start));
+        }
+        start = colon + 1;
+    }
+    return dirs;
+}
+
+std::string Joined(const std::string& dir, const std::string& name) {
+    return dir.empty() ? name : dir + "/" + name;
+}
+
+} // namespace
+
+std::vector<std::string> DataPlaces(const std::string& firstPlace, const std::string& programDir) {
+    const std::string overriding = Environment("VANTEL_DATA_DIR");
+    if (!overriding.empty()) {
+        return {overriding};
+    }
+    std::vector<std::string> places{firstPlace, Joined(programDir, "../share/vantel")};
+    for (const std::string& dir : XdgDataDirs()) {
+        places.push_back(dir + "/vantel");
+    }
+    return places;
+}
+
+std::string FindDataFile(const std::string& name, const std::string& firstPlace,
+                         const std::string& programDir) {
+    const std::vector<std::string> places = DataPlaces(firstPlace, programDir);
+    for (const std::string& place : places) {
+        const std::string path = Joined(place, name);
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error)) {
+            return path;
+        }
+    }
+    return Joined(places.front(), name);
+}
+
+std::string NotFoundMessage(const std::string& name, const std::string& firstPlace,
+                            const std::string& programDir) {
+    std::string message = name + " 不在以下位置：";
+    const std::vector<std::string> places = DataPlaces(firstPlace, programDir);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        message += (i > 0 ? ", " : "") + (places[i].empty() ? std::string(".") : places[i]);
+    }
+    return message;
+}
+
+} // namespace calc

@@ -6,7 +6,7 @@
 set -euo pipefail
 VANTEL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$VANTEL_ROOT/tools/setup.sh"
-VANTEL_PACKAGES+=(python3-pandas python3-dbfread)
+VANTEL_PACKAGES+=("${VANTEL_TEST_PACKAGES[@]}" python3-pandas python3-dbfread)
 vantel_install_missing
 vantel_build "$VANTEL_ROOT/build-release" -DCMAKE_BUILD_TYPE=Release >/dev/null
 BIN="$VANTEL_ROOT/build-release/bin"

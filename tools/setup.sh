@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs (only those missing), then configures and builds.
-# Sourced by run.sh and test.sh.
+# Installs the Debian packages a command needs (only those missing), then configures and builds.
+# Sourced by run.sh (run time and build), test.sh (all three) and bench/run.sh.
 set -euo pipefail
 
-VANTEL_PACKAGES=(
-    cmake ninja-build g++ pkg-config
-    qt6-base-dev libgl-dev qt6-translations-l10n
-    libgtest-dev libgmock-dev libbenchmark-dev
-    libcli11-dev nlohmann-json3-dev libcsv-dev
-    fonts-arphic-uming
-    shapelib
-    poppler-utils
+# What the programs need when they run: the Song typeface's stand-in, Qt's platform plugins and
+# Qt's own texts in Chinese. (The libraries come with the build's -dev packages.)
+VANTEL_RUNTIME_PACKAGES=(
+    fonts-arphic-uming qt6-qpa-plugins qt6-translations-l10n
 )
+# What building them needs.
+VANTEL_BUILD_PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev libgl-dev
+    libcli11-dev nlohmann-json3-dev libcsv-dev
+)
+# What the tests, the benchmarks and the package checks need.
+VANTEL_TEST_PACKAGES=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    shapelib poppler-utils
+    dpkg-dev lintian desktop-file-utils appstream man-db
+)
+VANTEL_PACKAGES=("${VANTEL_RUNTIME_PACKAGES[@]}" "${VANTEL_BUILD_PACKAGES[@]}")
 
 vantel_install_missing() {
     local missing=()

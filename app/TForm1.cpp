@@ -262,7 +262,8 @@ void TForm1::FormShow(QObject*) {
 
     CalcTimeDeposit();
 
-    std::string instructions = rtl::GbkToUtf8(rtl::ReadWholeFile(CurrentFolderFile(calc::kInstructionsFile)));
+    std::string instructions =
+        rtl::GbkToUtf8(rtl::ReadWholeFile(CurrentFolderFile(calc::kInstructionsFile)));
     std::erase(instructions, '\r');
     Memo1->setPlainText(QString::fromStdString(instructions));
     BitBtn1->click();
@@ -345,10 +346,9 @@ std::unique_ptr<QSettings> TForm1::Settings() const {
 void TForm1::SaveConventions() const {
     const std::unique_ptr<QSettings> settings = Settings();
     const calc::Conventions& conventions = snapshot_.conventions;
-    const char* rateSets[] = {"benchmark", "big-banks", "file"};
-    settings->setValue("rateSet", rateSets[static_cast<int>(conventions.rateSet)]);
+    settings->setValue("rateSet", conventions.RateSetKey());
     settings->setValue("rateFile", QString::fromStdString(conventions.rateFile));
-    settings->setValue("rules", conventions.rules == calc::RuleSet::Bank ? "bank" : "vantel");
+    settings->setValue("rules", conventions.RulesKey());
 }
 
 void TForm1::ApplySavedConventions() {
@@ -356,14 +356,10 @@ void TForm1::ApplySavedConventions() {
         return;
     }
     const std::unique_ptr<QSettings> settings = Settings();
-    const QString rateSet = settings->value("rateSet").toString();
     calc::Conventions saved;
-    saved.rules =
-        settings->value("rules").toString() == "bank" ? calc::RuleSet::Bank : calc::RuleSet::Vantel;
-    if (rateSet == "big-banks") {
-        saved.rateSet = calc::RateSet::BigBanks;
-    } else if (rateSet == "file") {
-        saved.rateSet = calc::RateSet::File;
+    saved.SetRulesKey(settings->value("rules").toString().toStdString());
+    saved.SetRateSetKey(settings->value("rateSet").toString().toStdString());
+    if (saved.rateSet == calc::RateSet::File) {
         saved.rateFile = settings->value("rateFile").toString().toStdString();
     }
     if (saved.IsDefault()) {

@@ -22,4 +22,30 @@ std::string Conventions::InForce() const {
     return "利率表：" + RateSetName() + "；计息规则：" + RulesName();
 }
 
+const char* Conventions::RateSetKey() const {
+    switch (rateSet) {
+    case RateSet::Benchmark:
+        return "benchmark";
+    case RateSet::BigBanks:
+        return "big-banks";
+    case RateSet::File:
+        break;
+    }
+    return "file";
+}
+
+const char* Conventions::RulesKey() const {
+    return rules == RuleSet::Bank ? "bank" : "vantel";
+}
+
+void Conventions::SetRateSetKey(std::string_view key) {
+    rateSet = key == "big-banks" ? RateSet::BigBanks
+              : key == "file"    ? RateSet::File
+                                 : RateSet::Benchmark;
+}
+
+void Conventions::SetRulesKey(std::string_view key) {
+    rules = key == "bank" ? RuleSet::Bank : RuleSet::Vantel;
+}
+
 } // namespace calc

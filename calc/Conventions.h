@@ -5,6 +5,7 @@
 #include "calc/Tables.h"
 
 #include <string>
+#include <string_view>
 
 namespace calc {
 
@@ -22,6 +23,13 @@ struct Conventions {
     std::string RulesName() const;
     // "利率表：<rate set>；计息规则：<rules>".
     std::string InForce() const;
+
+    // The names the settings, vantel-cli and its JSON use: "benchmark", "big-banks", "file";
+    // "vantel", "bank". An unknown name reads as the default.
+    const char* RateSetKey() const;
+    const char* RulesKey() const;
+    void SetRateSetKey(std::string_view key);
+    void SetRulesKey(std::string_view key);
 };
 
 } // namespace calc

@@ -12,7 +12,7 @@ std::string Environment(const char* name) {
     return value ? value : "";
 }
 
-// The XDG data folders, as the specification orders them.
+// The XDG data folders, the user's own first.
 std::vector<std::string> XdgDataDirs() {
     std::vector<std::string> dirs;
     const std::string home = Environment("XDG_DATA_HOME");

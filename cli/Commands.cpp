@@ -287,12 +287,11 @@ std::string BundledFile(const char* name, const std::string& programDir) {
 
 void DefaultTables(TableOptions& tables, const std::string& programDir) {
     calc::Conventions& conventions = tables.conventions;
-    conventions.rules = tables.rules == "bank" ? calc::RuleSet::Bank : calc::RuleSet::Vantel;
-    if (!tables.rates.empty()) {
-        conventions.rateSet = calc::RateSet::File;
+    conventions.SetRulesKey(tables.rules);
+    conventions.SetRateSetKey(tables.rates.empty() ? tables.rateSet : "file");
+    if (conventions.rateSet == calc::RateSet::File) {
         conventions.rateFile = tables.rates;
-    } else if (tables.rateSet == "big-banks") {
-        conventions.rateSet = calc::RateSet::BigBanks;
+    } else if (conventions.rateSet == calc::RateSet::BigBanks) {
         tables.rates = BundledFile(calc::kBigBankRateFile, programDir);
     } else {
         tables.rates = BundledFile(calc::kRateFile, programDir);

@@ -1,5 +1,7 @@
 #include "cli/Destination.h"
 
+#include "rtl/errors.h"
+
 #include <cstdlib>
 #include <ostream>
 #include <sys/stat.h>
@@ -39,7 +41,7 @@ Destination::~Destination() {
 }
 
 void Destination::Fail() const {
-    throw WriteError(fileName_.empty() ? "无法写入标准输出" : "无法写入文件：" + fileName_);
+    throw WriteError(fileName_.empty() ? "无法写入标准输出" : rtl::CannotWriteMessage(fileName_));
 }
 
 void Destination::Write(std::string_view bytes) {

@@ -82,7 +82,7 @@ void PrintJson(std::ostream& out, const Printed& printed) {
 
 } // namespace
 
-std::size_t DisplayWidth(const std::string& text) {
+std::size_t DisplayWidth(std::string_view text) {
     std::size_t width = 0;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);

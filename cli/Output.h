@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace cli {
 
@@ -25,6 +26,6 @@ struct Printed {
 void Print(std::ostream& out, const Printed& printed, Format format);
 
 // Display columns of a UTF-8 text: Chinese characters take two.
-std::size_t DisplayWidth(const std::string& text);
+std::size_t DisplayWidth(std::string_view text);
 
 } // namespace cli

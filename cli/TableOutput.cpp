@@ -102,7 +102,7 @@ class WidthWriter : public Zdyzh::RowWriter {
         widths.resize(std::max(widths.size(), cells.size()), 0);
         bool holds = false;
         for (std::size_t col = 0; col < cells.size(); ++col) {
-            widths[col] = std::max(widths[col], DisplayWidth(std::string(cells[col])));
+            widths[col] = std::max(widths[col], DisplayWidth(cells[col]));
             holds = holds || !cells[col].empty();
         }
         if (holds) {
@@ -125,7 +125,7 @@ class TextWriter : public Zdyzh::RowWriter {
         }
         std::string line;
         for (std::size_t col = 0; col < cells.size(); ++col) {
-            const std::string cell(cells[col]);
+            const std::string_view cell = cells[col];
             if (col > 0) {
                 line += "  ";
             }

@@ -26,24 +26,12 @@ const char* KindName(calc::RowKind kind) {
     return "total";
 }
 
-const char* RateSetKey(calc::RateSet rateSet) {
-    switch (rateSet) {
-    case calc::RateSet::Benchmark:
-        return "benchmark";
-    case calc::RateSet::BigBanks:
-        return "big-banks";
-    case calc::RateSet::File:
-        break;
-    }
-    return "file";
-}
-
 Json ConventionsJson(const calc::Conventions& conventions) {
-    Json json = {{"rateSet", RateSetKey(conventions.rateSet)}};
+    Json json = {{"rateSet", conventions.RateSetKey()}};
     if (conventions.rateSet == calc::RateSet::File) {
         json["rateFile"] = conventions.rateFile;
     }
-    json["rules"] = conventions.rules == calc::RuleSet::Bank ? "bank" : "vantel";
+    json["rules"] = conventions.RulesKey();
     return json;
 }
 

@@ -4,8 +4,12 @@
 
 namespace rtl {
 
+std::string CannotWriteMessage(const std::string& fileName) {
+    return "无法写入文件：" + fileName;
+}
+
 void ThrowCannotWrite(const std::string& fileName) {
-    throw EInOutError("无法写入文件：" + fileName);
+    throw EInOutError(CannotWriteMessage(fileName));
 }
 
 namespace {

@@ -37,6 +37,7 @@ class EInvalidOp : public Exception {
 };
 
 // An output file that cannot be written: "无法写入文件：<name>".
+std::string CannotWriteMessage(const std::string& fileName);
 [[noreturn]] void ThrowCannotWrite(const std::string& fileName);
 // "'<text>' is not a valid integer value" and its floating-point twin. The text may come from a
 // file: it is quoted printable and short (QuotedText).

@@ -105,6 +105,10 @@ void LoadTableFile(const std::string& fileName, Grid& grid) {
     LoadByLayout(fileName, grid);
 }
 
+void LoadRateTableFile(const std::string& fileName, Grid& grid) {
+    LoadByLayout(fileName, grid, "dhf");
+}
+
 void StreamTableFile(const std::string& fileName, RowStream& stream, std::string_view layout) {
     LoadByLayout(fileName, stream, layout);
     stream.Finish();

@@ -19,6 +19,9 @@
 namespace Zdyzh {
 
 void LoadTableFile(const std::string& fileName, Grid& grid);
+// A rate, tax or ledger table: the comma-delimited layout of the program's own .dhf files,
+// whatever the file is called (standard input's copy has no extension).
+void LoadRateTableFile(const std::string& fileName, Grid& grid);
 // The same table, its rows passed on as they are read (RowStream.h); the stream is finished. A
 // layout name (IsLayoutName) chooses the layout in place of the extension.
 void StreamTableFile(const std::string& fileName, RowStream& stream, std::string_view layout = {});

@@ -2,7 +2,7 @@
 
 #include "Zdyzh/GridText.h"
 #include "report/Report.h"
-#include "rtl/files.h"
+#include "rtl/output.h"
 #include "widgets/Dialogs.h"
 #include "widgets/StringGrid.h"
 

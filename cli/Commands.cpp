@@ -50,11 +50,12 @@ calc::LoadedTables LoadTables(const TableOptions& options) {
     Zdyzh::Grid taxGrid;
     loaded.tax = InFile(options.tax, [&] {
         const InputTable input(options.tax);
-        return calc::LoadTaxTable(input.Path(), taxGrid);
+        Zdyzh::LoadRateTableFile(input.Path(), taxGrid);
+        return rates::BuildTaxTable(taxGrid);
     });
     InFile(options.rates, [&] {
         const InputTable input(options.rates);
-        Zdyzh::LoadTableFile(input.Path(), loaded.rates);
+        Zdyzh::LoadRateTableFile(input.Path(), loaded.rates);
     });
     return loaded;
 }
@@ -175,10 +176,11 @@ void EnsureGuiApplication() {
 }
 
 void WriteSchedulePdf(const calc::TermInputs& inputs, const calc::TermOutcome& outcome,
-                      const calc::Conventions& conventions, const Destination& out) {
+                      const calc::Conventions& conventions, Destination& out) {
     EnsureGuiApplication();
-    report::WritePdf(report::SchedulePage(inputs, outcome, conventions, QDate::currentDate()),
-                     QString::fromStdString(out.TemporaryPath()));
+    const QByteArray pdf =
+        report::PdfBytes(report::SchedulePage(inputs, outcome, conventions, QDate::currentDate()));
+    out.Write(std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
 }
 
 // A calculation's output is made whole before any of it is written, so that a failure prints
@@ -245,7 +247,7 @@ void RunLedgerCommand(const LedgerCommand& options, Destination& out) {
     Zdyzh::Grid grid = calc::TermResultGrid();
     InFile(options.file, [&] {
         const InputTable input(options.file);
-        Zdyzh::LoadTableFile(input.Path(), grid);
+        Zdyzh::LoadRateTableFile(input.Path(), grid);
     });
     grid.SetRowCount(std::max(grid.RowCount(), 22));
     const std::vector<std::string> calendar = calc::SettlementCalendar();

@@ -2,6 +2,7 @@
 
 #include "rtl/errors.h"
 #include "rtl/files.h"
+#include "rtl/output.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -28,30 +29,6 @@ std::string Extension(const std::string& name) {
     return name.substr(dot);
 }
 
-void CopyAll(int from, int to) {
-    char block[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(from, block, sizeof block);
-        if (got == 0) {
-            return;
-        }
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            rtl::ThrowIoError(errno);
-        }
-        for (ssize_t written = 0; written < got;) {
-            const ssize_t put =
-                ::write(to, block + written, static_cast<std::size_t>(got - written));
-            if (put < 0) {
-                rtl::ThrowIoError(errno);
-            }
-            written += put;
-        }
-    }
-}
-
 } // namespace
 
 InputTable::InputTable(const std::string& name) : path_(name) {
@@ -59,36 +36,37 @@ InputTable::InputTable(const std::string& name) : path_(name) {
         return;
     }
     const std::string extension = name == "-" ? "" : Extension(name);
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vantel-input-XXXXXX").string() + extension;
-    const int copy = ::mkstemps(pattern.data(), static_cast<int>(extension.size()));
+    const int copy = rtl::MakeTemporaryFile(path_, extension);
     if (copy < 0) {
         rtl::ThrowIoError(errno);
     }
-    path_ = pattern;
     temporary_ = true;
     const int source = name == "-" ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    try {
-        if (source < 0) {
-            rtl::ThrowIoError(errno);
-        }
-        CopyAll(source, copy);
-    } catch (...) {
-        ::close(copy);
-        if (source > STDIN_FILENO) {
-            ::close(source);
-        }
-        throw;
-    }
+    const bool copied = source >= 0 && rtl::CopyAll(source, copy);
+    const int error = errno;
     ::close(copy);
-    if (source != STDIN_FILENO) {
+    if (source > STDIN_FILENO) {
         ::close(source);
     }
+    if (!copied) {
+        Remove();
+        rtl::ThrowIoError(error);
+    }
+    if (name == "-" && std::filesystem::file_size(path_) == 0) {
+        Remove();
+        throw rtl::EInOutError("标准输入没有内容");
+    }
+}
+
+void InputTable::Remove() {
+    ::unlink(path_.c_str());
+    rtl::ForgetTemporary(path_);
+    temporary_ = false;
 }
 
 InputTable::~InputTable() {
     if (temporary_) {
-        std::remove(path_.c_str());
+        Remove();
     }
 }
 

@@ -20,6 +20,8 @@ class InputTable {
     const std::string& Path() const { return path_; }
 
   private:
+    void Remove();
+
     std::string path_;
     bool temporary_ = false;
 };

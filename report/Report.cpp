@@ -2,9 +2,9 @@
 
 #include "calc/ScheduleGrid.h"
 #include "report/Fonts.h"
-#include "rtl/errors.h"
+#include "rtl/output.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QPdfWriter>
 #include <QTextDocument>
 
@@ -118,16 +118,23 @@ void PrintReport(const Report& report, QPagedPaintDevice* device) {
     document.print(device);
 }
 
-void WritePdf(const Report& report, const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        rtl::ThrowCannotWrite(fileName.toStdString());
-    }
-    QPdfWriter writer(&file);
+QByteArray PdfBytes(const Report& report) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setTitle(report.title);
     writer.setCreator("Vantel");
     PrintReport(report, &writer);
+    return bytes;
+}
+
+void WritePdf(const Report& report, const QString& fileName) {
+    const QByteArray bytes = PdfBytes(report);
+    rtl::WriteWholeFile(
+        fileName.toStdString(),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 } // namespace report

@@ -8,6 +8,7 @@
 #include "calc/Conventions.h"
 #include "calc/TermSchedule.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QPair>
@@ -41,7 +42,10 @@ Report LedgerPage(Zdyzh::Grid ledger, const calc::Conventions& conventions, cons
 QString ReportHtml(const Report& report);
 // Prints the report onto the device, page by page.
 void PrintReport(const Report& report, QPagedPaintDevice* device);
-// Writes the report as an A4 PDF file; raises "无法写入文件：<name>" when it cannot.
+// The report as an A4 PDF document, made in memory so that writing it is checked like any file.
+QByteArray PdfBytes(const Report& report);
+// Writes the report as an A4 PDF file, whole or not at all; raises "无法写入文件：<name>" when it
+// cannot.
 void WritePdf(const Report& report, const QString& fileName);
 
 } // namespace report

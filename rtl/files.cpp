@@ -129,17 +129,6 @@ std::string ReadWholeFile(const std::string& path) {
     return ReadAll(file);
 }
 
-void WriteWholeFile(const std::string& path, std::string_view bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        ThrowCannotWrite(path);
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0 || !written) {
-        ThrowCannotWrite(path);
-    }
-}
-
 namespace {
 
 // Where the last whole UTF-8 sequence of the bytes ends: a sequence cut by the end of a block is

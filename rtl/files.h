@@ -56,9 +56,6 @@ class MappedFile {
     std::string read_; // the content, when the file was read rather than mapped
 };
 
-// Replaces the file's content with the bytes; raises "无法写入文件：<path>" when it cannot.
-void WriteWholeFile(const std::string& path, std::string_view bytes);
-
 // How a text file is encoded: UTF-8 when it starts with a byte-order mark, or when it has bytes
 // above ASCII and they all form well-formed UTF-8; GBK otherwise.
 // Read once before a table is loaded, with the number of line feeds the file holds.

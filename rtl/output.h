@@ -1,0 +1,61 @@
+#pragma once
+// Output files that are written whole or not at all, and the temporary files behind them.
+//
+// A regular file (or a symlink to one, which stays a link) is written to a temporary file and
+// only takes the new content when the run succeeds, keeping its permissions and, for root, its
+// owner. Anything else — a device, a FIFO, /dev/stdout, a process substitution — is opened and
+// written in place, as the shell's '>' would, and never replaced. Temporaries are removed on
+// failure and when the program is interrupted.
+
+#include <string>
+#include <string_view>
+
+namespace rtl {
+
+class OutputFile {
+  public:
+    // Raises "无法写入文件：<name>" when the file cannot be opened or no temporary can be made.
+    explicit OutputFile(const std::string& path);
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    // An uncommitted temporary is removed; the file keeps its old content.
+    ~OutputFile();
+
+    // Raises "无法写入文件：<name>" when the bytes cannot be written.
+    void Write(std::string_view bytes);
+    // Everything written reaches the file: synced and renamed into place, or copied into a file
+    // that has other hard links, so that they all see it.
+    void Commit();
+
+  private:
+    [[noreturn]] void Fail() const;
+    void OpenTemporary(const std::string& directory);
+    void Flush();
+
+    std::string name_;   // as given, for messages
+    std::string target_; // the file that gets the content, symlinks resolved
+    std::string temporary_;
+    bool copyIn_ = false; // the temporary is copied into the target rather than renamed
+    int fd_ = -1;
+    std::string pending_;
+};
+
+// Replaces the file's content with the bytes, as an OutputFile does.
+void WriteWholeFile(const std::string& path, std::string_view bytes);
+
+// A temporary file in the temporary folder ($TMPDIR, or /tmp when that is unusable), removed on
+// interruption while registered. Returns the descriptor and sets path; -1 when none can be made.
+int MakeTemporaryFile(std::string& path, std::string_view suffix = {});
+
+// Temporaries that an interruption (SIGINT, SIGTERM, SIGHUP) must remove. The first registration
+// installs the handlers, which remove every registered file and end the program as the signal
+// would have.
+void RegisterTemporary(const std::string& path);
+void ForgetTemporary(const std::string& path);
+
+// Writes all the bytes to the descriptor, retrying after interruptions; false on failure.
+bool WriteAll(int fd, std::string_view bytes);
+// Copies everything from one descriptor to the other; false on failure, with errno set.
+bool CopyAll(int from, int to);
+
+} // namespace rtl

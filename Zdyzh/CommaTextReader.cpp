@@ -4,6 +4,7 @@
 #include "Zdyzh/ReaderInternals.h"
 #include "Zdyzh/TextLines.h"
 #include "Zdyzh/Zdyzh.h"
+#include "rtl/encoding.h"
 #include "rtl/files.h"
 #include "rtl/gbk.h"
 

@@ -3,10 +3,13 @@
 // rows. It reads back what vantel-cli writes as CSV.
 
 #include "Zdyzh/ReaderInternals.h"
+#include "rtl/encoding.h"
 #include "rtl/errors.h"
 #include "rtl/files.h"
 
 #include <csv.h>
+
+#include <algorithm>
 
 namespace Zdyzh {
 
@@ -35,10 +38,6 @@ template <typename Table> class CsvRecords {
 
   private:
     void Field(std::string_view bytes) {
-        if (row_ == 0 && fields_.empty() && encoding_.byteOrderMark &&
-            bytes.starts_with(rtl::kByteOrderMark)) {
-            bytes.remove_prefix(rtl::kByteOrderMark.size());
-        }
         fields_.emplace_back();
         rtl::Decode(bytes, encoding_.encoding, fields_.back());
         previousTerminator_ = 0;
@@ -59,7 +58,8 @@ template <typename Table> class CsvRecords {
         if (blank) {
             fields_.emplace_back();
         }
-        if (row_ == 0) {
+        // A record longer than those above widens the table: no field is dropped.
+        if (row_ == 0 || static_cast<int>(fields_.size()) > table_.ColCount()) {
             table_.SetColCount(static_cast<int>(fields_.size()));
         }
         if (row_ >= table_.RowCount()) {
@@ -80,31 +80,54 @@ int NoSpaces(unsigned char) {
     return 0;
 }
 
+std::uint64_t LineFeeds(const char* bytes, std::size_t size) {
+    return static_cast<std::uint64_t>(std::count(bytes, bytes + size, '\n'));
+}
+
+[[noreturn]] void ThrowBadQuotes(std::uint64_t line) {
+    throw rtl::Exception("第" + std::to_string(line) +
+                         "行的引号不合CSV规则：带引号的字段要以引号结束，字段里的引号要写成两个");
+}
+
 } // namespace
 
 template <typename Table> void LoadRfc4180(const std::string& fileName, Table& table) {
     const rtl::FileEncoding encoding = rtl::DetectEncoding(fileName);
     rtl::InputFile file(fileName);
     csv_parser parser;
-    if (csv_init(&parser, CSV_REPALL_NL) != 0) {
+    // Strict: a stray quote is an error, not the start of a field that swallows the file.
+    if (csv_init(&parser, CSV_REPALL_NL | CSV_STRICT | CSV_STRICT_FINI) != 0) {
         throw std::bad_alloc();
     }
     // Blanks belong to the fields: nothing is trimmed.
     csv_set_space_func(&parser, NoSpaces);
     CsvRecords<Table> records(table, encoding);
     std::vector<char> block(1 << 20);
+    std::uint64_t line = 1;
     try {
-        for (;;) {
+        for (bool first = true;; first = false) {
             const std::size_t got = file.Read(block.data(), block.size());
             if (got == 0) {
                 break;
             }
-            if (csv_parse(&parser, block.data(), got, CsvRecords<Table>::OnField,
-                          CsvRecords<Table>::OnRecordEnd, &records) != got) {
+            // The byte-order mark goes before parsing, so that a quoted first field stays quoted.
+            const std::size_t skip =
+                first && encoding.byteOrderMark ? rtl::kByteOrderMark.size() : 0;
+            const std::size_t parsed =
+                csv_parse(&parser, block.data() + skip, got - skip, CsvRecords<Table>::OnField,
+                          CsvRecords<Table>::OnRecordEnd, &records);
+            line += LineFeeds(block.data() + skip, parsed);
+            if (parsed != got - skip) {
+                if (csv_error(&parser) == CSV_EPARSE) {
+                    ThrowBadQuotes(line);
+                }
                 throw rtl::Exception(csv_strerror(csv_error(&parser)));
             }
         }
-        csv_fini(&parser, CsvRecords<Table>::OnField, CsvRecords<Table>::OnRecordEnd, &records);
+        if (csv_fini(&parser, CsvRecords<Table>::OnField, CsvRecords<Table>::OnRecordEnd,
+                     &records) != 0) {
+            ThrowBadQuotes(line);
+        }
     } catch (...) {
         csv_free(&parser);
         throw;
@@ -112,7 +135,6 @@ template <typename Table> void LoadRfc4180(const std::string& fileName, Table& t
     csv_free(&parser);
     records.Finish();
 }
-
 template void LoadRfc4180(const std::string&, Grid&);
 template void LoadRfc4180(const std::string&, RowStream&);
 

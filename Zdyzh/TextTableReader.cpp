@@ -5,6 +5,7 @@
 #include "Zdyzh/TextLines.h"
 #include "Zdyzh/Zdyzh.h"
 #include "rtl/convert.h"
+#include "rtl/encoding.h"
 #include "rtl/files.h"
 #include "rtl/gbk.h"
 
@@ -59,11 +60,20 @@ void LoadSeparatedFile(const std::string& fileName, Table& grid, LayoutChoice ch
     std::vector<std::string_view> leading(fields.size());
     std::vector<std::string> decoded(fields.size());
     std::string number;
+    std::string gbkLine;
     // A data line holds at least a line feed, and each of its cells at least a separator.
     const auto size = static_cast<std::size_t>(file.Size());
     grid.Reserve(size / 16, size / 2, size);
     for (;;) {
-        const std::string_view line = lines.ReadLine();
+        std::string_view line = lines.ReadLine();
+        rtl::Encoding lineEncoding = encoding.encoding;
+        // Widths count the bytes of GBK, whatever the file holds.
+        if (choice.layout == Layout::FixedWidth && lineEncoding == rtl::Encoding::Utf8 &&
+            !rtl::IsAscii(line)) {
+            gbkLine = rtl::Utf8ToGbk(line);
+            line = gbkLine;
+            lineEncoding = rtl::Encoding::Gbk;
+        }
         const std::size_t written =
             std::min(choice.layout == Layout::FixedWidth ? SliceFixedWidth(line, widths, raw)
                                                          : SplitViews(line, separator, raw),
@@ -75,7 +85,7 @@ void LoadSeparatedFile(const std::string& fileName, Table& grid, LayoutChoice ch
             if (asciiLine || rtl::IsAscii(raw[k])) {
                 leading[k + 1] = raw[k];
             } else {
-                rtl::Decode(raw[k], encoding.encoding, decoded[k]);
+                rtl::Decode(raw[k], lineEncoding, decoded[k]);
                 leading[k + 1] = decoded[k];
             }
         }

@@ -56,16 +56,6 @@ class MappedFile {
     std::string read_; // the content, when the file was read rather than mapped
 };
 
-// How a text file is encoded: UTF-8 when it starts with a byte-order mark, or when it has bytes
-// above ASCII and they all form well-formed UTF-8; GBK otherwise.
-// Read once before a table is loaded, with the number of line feeds the file holds.
-struct FileEncoding {
-    Encoding encoding = Encoding::Gbk;
-    bool byteOrderMark = false;
-    std::uint64_t lineFeeds = 0;
-};
-FileEncoding DetectEncoding(const std::string& path);
-
 // The whole content of the file; raises EInOutError when it cannot be opened or read.
 std::string ReadWholeFile(const std::string& path);
 

@@ -193,31 +193,64 @@ std::string Utf8ToGbk(std::string_view utf8) {
     }
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at text[i], 0 when there is none.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+        return 1;
+    }
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (lead < 0xC2 || lead > 0xF4 || i + length > text.size()) {
+        return 0;
+    }
+    char32_t code = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) {
+            return 0;
+        }
+        code = (code << 6) | (next & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return 0;
+    }
+    return length;
+}
+
+// True when every character of the GBK text is ASCII or a common hanzi (U+4E00-U+9FFF).
+bool IsGbkHanzi(std::string_view gbk) {
+    const GbkTable& table = GbkTable::Get();
+    for (std::size_t i = 0; i < gbk.size();) {
+        const auto lead = static_cast<unsigned char>(gbk[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::string_view character =
+            i + 1 < gbk.size() ? table.Lookup(lead, static_cast<unsigned char>(gbk[i + 1]))
+                               : std::string_view{};
+        // U+4E00-U+9FFF are the three-byte sequences E4 B8 80 to E9 BF BF.
+        if (character.size() != 3 || character < "\xE4\xB8\x80" || character > "\xE9\xBF\xBF") {
+            return false;
+        }
+        i += 2;
+    }
+    return true;
+}
+
+} // namespace
+
 bool IsUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         if (i + 8 <= text.size() && IsAscii(text.substr(i, 8))) {
             i += 8;
             continue;
         }
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        if (lead < 0xC2 || lead > 0xF4 || i + length > text.size()) {
-            return false;
-        }
-        char32_t code = lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        const std::size_t length = Utf8SequenceAt(text, i);
+        if (length == 0) {
             return false;
         }
         i += length;
@@ -225,9 +258,35 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
+void ValidUtf8(std::string_view bytes, std::string& out) {
+    if (IsUtf8(bytes)) {
+        out.assign(bytes);
+        return;
+    }
+    out.clear();
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = Utf8SequenceAt(bytes, i);
+        out += length == 0 ? kReplacement : bytes.substr(i, length);
+        i += std::max<std::size_t>(length, 1);
+    }
+}
+
+LineKind KindOfLine(std::string_view line) {
+    if (IsAscii(line)) {
+        return LineKind::Ascii;
+    }
+    if (!IsUtf8(line)) {
+        return LineKind::Gbk;
+    }
+    // Only characters below U+0800 (two-byte sequences) can also read as GBK hanzi.
+    const bool belowU0800 = std::none_of(
+        line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE0; });
+    return belowU0800 && IsGbkHanzi(line) ? LineKind::Either : LineKind::Utf8;
+}
+
 void Decode(std::string_view bytes, Encoding encoding, std::string& out) {
     if (encoding == Encoding::Utf8) {
-        out.assign(bytes);
+        ValidUtf8(bytes, out);
         return;
     }
     GbkToUtf8(bytes, out);

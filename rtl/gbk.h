@@ -23,9 +23,18 @@ std::string Utf8ToGbk(std::string_view utf8);
 // Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no surrogates.
 bool IsUtf8(std::string_view text);
 
+// The bytes as UTF-8, each byte that begins no well-formed sequence replaced by U+FFFD.
+void ValidUtf8(std::string_view bytes, std::string& out);
+
 enum class Encoding { Gbk, Utf8 };
 
-// Bytes of a file in that encoding to UTF-8, into out.
+// What a line of a text file can be: plain ASCII; GBK only (not well-formed UTF-8); UTF-8 only;
+// or either, for UTF-8 of characters below U+0800 whose bytes also read as GBK hanzi (通知, 支取:
+// short Chinese text in GBK is often such UTF-8 by chance, so a file of such lines is GBK).
+enum class LineKind { Ascii, Gbk, Utf8, Either };
+LineKind KindOfLine(std::string_view line);
+
+// Bytes of a file in that encoding to UTF-8, into out; never invalid UTF-8.
 void Decode(std::string_view bytes, Encoding encoding, std::string& out);
 std::string Decode(std::string_view bytes, Encoding encoding);
 

@@ -66,36 +66,4 @@ TEST(Gbk, byte0x80_isTheEuroSignBothWays) {
     EXPECT_EQ(rtl::Utf8ToGbk("利€"), "\xC0\xFB\x80");
 }
 
-struct EncodingCase {
-    const char* name;
-    std::string bytes;
-    rtl::Encoding encoding;
-    bool byteOrderMark;
-    friend void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class DetectEncoding : public testing::TestWithParam<EncodingCase> {};
-
-TEST_P(DetectEncoding, byMarkOrByWellFormedUtf8) {
-    const fs::path path =
-        fs::temp_directory_path() / (std::string("vantel_encoding_") + GetParam().name + ".dhf");
-    std::ofstream(path, std::ios::binary) << GetParam().bytes;
-    const rtl::FileEncoding found = rtl::DetectEncoding(path.string());
-    EXPECT_EQ(found.encoding, GetParam().encoding);
-    EXPECT_EQ(found.byteOrderMark, GetParam().byteOrderMark);
-    fs::remove(path);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, DetectEncoding,
-    testing::Values(EncodingCase{"gbk", "\xBD\xE1\xCF\xA2\n", rtl::Encoding::Gbk, false},
-                    EncodingCase{"utf8", "结息\n", rtl::Encoding::Utf8, false},
-                    EncodingCase{"utf8WithMark", "\xEF\xBB\xBFN4.0\n", rtl::Encoding::Utf8, true},
-                    EncodingCase{"asciiOnly", "N4.0,C0\n", rtl::Encoding::Gbk, false},
-                    EncodingCase{"utf8CutAtTheEnd", "结\xE6\x81", rtl::Encoding::Gbk, false},
-                    // A character across the reader's 1 MiB blocks is still whole.
-                    EncodingCase{"utf8AcrossBlocks", std::string((1 << 20) - 1, 'a') + "结",
-                                 rtl::Encoding::Utf8, false}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 } // namespace

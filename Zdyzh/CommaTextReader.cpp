@@ -50,7 +50,10 @@ template <typename Table> void LoadCommaText(const std::string& fileName, Table&
             line.remove_prefix(rtl::kByteOrderMark.size());
         }
         if (row == 0) {
-            grid.SetColCount(static_cast<int>(std::count(line.begin(), line.end(), ',')) + 1);
+            const auto fields =
+                static_cast<std::uint64_t>(std::count(line.begin(), line.end(), ',')) + 1;
+            CheckFieldCount(fields);
+            grid.SetColCount(static_cast<int>(fields));
         }
         if (row >= grid.RowCount()) {
             grid.SetRowCount(row + 1);

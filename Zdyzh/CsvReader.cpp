@@ -38,6 +38,7 @@ template <typename Table> class CsvRecords {
 
   private:
     void Field(std::string_view bytes) {
+        CheckFieldCount(fields_.size() + 1);
         fields_.emplace_back();
         rtl::Decode(bytes, encoding_.encoding, fields_.back());
         previousTerminator_ = 0;

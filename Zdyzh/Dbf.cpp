@@ -194,7 +194,9 @@ void CheckRecordsFit(const ByteReader& reader, std::int32_t headerLength, std::i
         rtl::ThrowReadBeyondEnd();
     }
     if (keepsRows) {
-        CellBudget().Spend(static_cast<std::uint64_t>(records) * (fields.size() + 1));
+        const std::uint64_t cells = static_cast<std::uint64_t>(records) * (fields.size() + 1);
+        CellBudget().Spend(cells, static_cast<std::uint64_t>(records) * recordLength +
+                                      cells * sizeof(std::uint32_t));
     }
 }
 

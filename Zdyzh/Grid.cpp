@@ -96,6 +96,12 @@ std::string_view Grid::CellView(int col, int row) const {
     return std::string_view(text_.data() + ref.bytes + begin, ends[col] - begin);
 }
 
+std::size_t Grid::HeldBytes(int row) const {
+    const RowRef& ref = rows_[static_cast<std::size_t>(row)];
+    const std::size_t text = ref.cells == 0 ? 0 : ends_[ref.ends + ref.cells - 1];
+    return text + ref.cells * sizeof(std::uint32_t) + sizeof(RowRef);
+}
+
 void Grid::SetCell(int col, int row, std::string_view text) {
     if (col < 0 || col >= colCount_ || row < 0 || row >= RowCount()) {
         ThrowIndexOutOfRange();

@@ -58,6 +58,8 @@ class Grid {
     void AppendRow(std::span<const std::string_view> leading);
     // The cells of the row that hold text, from column 0 up to its last non-empty one.
     std::size_t StoredCells(int row) const { return rows_[static_cast<std::size_t>(row)].cells; }
+    // The memory the row takes: its text, its cells' offsets and its own entry.
+    std::size_t HeldBytes(int row) const;
     // Room for that much more, so a large load grows its storage once.
     void Reserve(std::size_t rows, std::size_t cells, std::size_t bytes);
 

@@ -65,24 +65,33 @@ void SetRowFromFields(Table& table, int row, const std::vector<std::string>& fie
     table.SetRowCells(row, std::span<const std::string>(cells));
 }
 
-// The most cells a load may keep: 2^26, some 67 million, two and a half times the cells of a
-// 100 MB rate table and far beyond any table the program itself reads. A grid holds about 8
-// bytes a cell, so the ceiling keeps a load under about half a gigabyte. Only a damaged or
-// hostile file gets there: short lines under a very wide row repeat its cells in every row below,
-// and a dBase header can promise billions. Spending beyond it raises
-// "表格文件有误：单元格数远超文件内容".
+// What a loaded table may hold: 2^26 cells, some 67 million (two and a half times the cells of a
+// 100 MB rate table), and 384 MB of cells, rows and text, so that a load stays well under half a
+// gigabyte. Only a table far beyond any the program itself reads gets there, or a hostile one:
+// short lines under a very wide or very long row repeat its cells in every row below, and a dBase
+// header can promise billions. Spending beyond either raises
+// "表格超出本程序能容纳的大小（6700万个单元格或384 MB）；vantel-cli grid
+// 可以逐行转换任意大小的表格".
 inline constexpr std::uint64_t kMaxCellsKept = std::uint64_t{1} << 26;
+inline constexpr std::uint64_t kMaxBytesKept = std::uint64_t{384} << 20;
+// The most fields a line is split into; a wider heading is refused before anything is sized.
+inline constexpr int kMaxFields = 32767;
 
 class CellBudget {
   public:
-    void Spend(std::uint64_t cells);
-    // Raises as Spend would when that many more cells are certain to come, spending nothing: a
-    // hostile file fails before it has filled memory.
-    void Foresee(std::int64_t cells) const;
+    void Spend(std::uint64_t cells, std::uint64_t bytes);
+    // Raises as Spend would when that many more cells or bytes are certain to come, spending
+    // nothing: a hostile file fails before it has filled memory.
+    void Foresee(std::int64_t cells, std::int64_t bytes) const;
 
   private:
-    std::uint64_t left_ = kMaxCellsKept;
+    std::uint64_t cellsLeft_ = kMaxCellsKept;
+    std::uint64_t bytesLeft_ = kMaxBytesKept;
 };
+
+// Raises "表格有<N>列，超过本程序能读的32767列" for a heading of more fields than a line is split
+// into.
+void CheckFieldCount(std::uint64_t fields);
 
 // The width of a heading descriptor such as C12, N10.2 or D8, kept to its low 8 bits. Raises
 // "'<width text>' is not a valid integer value" when the width does not convert.

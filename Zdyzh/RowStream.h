@@ -43,6 +43,7 @@ class RowStream {
     void SetRowCells(int row, std::span<const std::string> texts);
     void AppendRow(std::span<const std::string_view> leading);
     std::size_t StoredCells(int row) const;
+    std::size_t HeldBytes(int) const { return 0; } // nothing is kept
     void Reserve(std::size_t, std::size_t, std::size_t) {}
 
     // Writes the row in hand and every row after it up to the row count.

@@ -40,6 +40,7 @@ void LoadSeparatedFile(const std::string& fileName, Table& grid, LayoutChoice ch
         firstLine.erase(0, rtl::kByteOrderMark.size());
     }
     const int separators = CountSeparators(firstLine, std::string_view(&separator, 1));
+    CheckFieldCount(static_cast<std::uint64_t>(separators) + 1);
     grid.SetColCount(separators + 2);
     grid.SetRowCount(2);
 
@@ -91,12 +92,16 @@ void LoadSeparatedFile(const std::string& fileName, Table& grid, LayoutChoice ch
         }
         grid.AppendRow(std::span(leading).first(written + 1));
         if (KeepsRows(grid)) {
-            const auto cells = static_cast<std::int64_t>(grid.StoredCells(grid.RowCount() - 1));
-            budget.Spend(static_cast<std::uint64_t>(cells));
-            // Each line still to come repeats at least this row's cells, unless it is long enough
-            // to hold its own, which costs bytes the file has to have.
-            const auto linesLeft = static_cast<std::int64_t>(encoding.lineFeeds) - grid.RowCount();
-            budget.Foresee(linesLeft * cells - static_cast<std::int64_t>(size));
+            const int row = grid.RowCount() - 1;
+            const auto cells = static_cast<std::int64_t>(grid.StoredCells(row));
+            const auto bytes = static_cast<std::int64_t>(grid.HeldBytes(row));
+            budget.Spend(static_cast<std::uint64_t>(cells), static_cast<std::uint64_t>(bytes));
+            // Each line still to come repeats at least this row, unless it is long enough to hold
+            // its own cells, which costs bytes the file has to have.
+            const std::int64_t linesLeft = std::min<std::int64_t>(
+                static_cast<std::int64_t>(encoding.lineFeeds) - row - 1, std::int64_t{1} << 31);
+            budget.Foresee(linesLeft * cells - static_cast<std::int64_t>(size),
+                           linesLeft * bytes - static_cast<std::int64_t>(size));
         }
         if (lines.AtEnd()) {
             break;

@@ -11,8 +11,6 @@ namespace Zdyzh {
 
 namespace {
 
-constexpr int kMaxFields = 32767;
-
 std::string UpperCaseExtension(const std::string& fileName) {
     const std::size_t dot = fileName.rfind('.');
     if (dot == std::string::npos || fileName.find('/', dot) != std::string::npos) {
@@ -147,22 +145,32 @@ std::size_t SplitViews(std::string_view line, char separator,
 
 namespace {
 
-[[noreturn]] void ThrowTooManyCells() {
-    throw rtl::Exception("表格文件有误：单元格数远超文件内容");
+[[noreturn]] void ThrowTooLarge() {
+    throw rtl::Exception("表格超出本程序能容纳的大小（6700万个单元格或384 MB）；"
+                         "vantel-cli grid 可以逐行转换任意大小的表格");
 }
 
 } // namespace
 
-void CellBudget::Spend(std::uint64_t cells) {
-    if (cells > left_) {
-        ThrowTooManyCells();
+void CellBudget::Spend(std::uint64_t cells, std::uint64_t bytes) {
+    if (cells > cellsLeft_ || bytes > bytesLeft_) {
+        ThrowTooLarge();
     }
-    left_ -= cells;
+    cellsLeft_ -= cells;
+    bytesLeft_ -= bytes;
 }
 
-void CellBudget::Foresee(std::int64_t cells) const {
-    if (cells > 0 && static_cast<std::uint64_t>(cells) > left_) {
-        ThrowTooManyCells();
+void CellBudget::Foresee(std::int64_t cells, std::int64_t bytes) const {
+    if ((cells > 0 && static_cast<std::uint64_t>(cells) > cellsLeft_) ||
+        (bytes > 0 && static_cast<std::uint64_t>(bytes) > bytesLeft_)) {
+        ThrowTooLarge();
+    }
+}
+
+void CheckFieldCount(std::uint64_t fields) {
+    if (fields > static_cast<std::uint64_t>(kMaxFields)) {
+        throw rtl::Exception("表格有" + std::to_string(fields) + "列，超过本程序能读的" +
+                             std::to_string(kMaxFields) + "列");
     }
 }
 

@@ -2,11 +2,14 @@
 #include "Zdyzh/Zdyzh.h"
 #include "rtl/errors.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-const char kTooManyCells[] = "表格文件有误：单元格数远超文件内容";
+const char kTooLarge[] = "表格超出本程序能容纳的大小（6700万个单元格或384 MB）；"
+                         "vantel-cli grid 可以逐行转换任意大小的表格";
 
 std::string Repeat(const std::string& text, int times) {
     std::string result;
@@ -32,13 +35,41 @@ TEST(HostileFiles, shortLinesUnderAWideRow_failInsteadOfExhaustingMemory) {
     const int columns = 5000;
     const std::string header = std::string("C1").append(Repeat(",C1", columns - 1)) + "\n";
     const std::string titles = std::string("t").append(Repeat(",t", columns - 1)) + "\n";
-    EXPECT_EQ(LoadError(dir, "wide.dhf", header + titles + std::string(20000, '\n')),
-              kTooManyCells);
+    EXPECT_EQ(LoadError(dir, "wide.dhf", header + titles + std::string(20000, '\n')), kTooLarge);
     EXPECT_EQ(LoadError(dir, "wide.txt",
                         header.substr(0, 2) + Repeat("`C1", columns - 1) + "\n" +
                             Repeat("t`", columns) + "\n" + std::string(20000, '\n')),
-              kTooManyCells);
+              kTooLarge);
 }
+
+struct TooLargeCase {
+    const char* name;
+    std::string bytes;
+    std::string message;
+};
+
+class TooLargeTable : public testing::TestWithParam<TooLargeCase> {};
+
+// Each is refused before it has filled memory, by what it would hold rather than by its cells.
+TEST_P(TooLargeTable, isRefusedAsBeyondWhatTheProgramHolds) {
+    TempDir dir;
+    EXPECT_EQ(LoadError(dir, "t.dhf", GetParam().bytes), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostileFiles, TooLargeTable,
+    testing::Values(
+        // One long cell that every empty line below repeats.
+        TooLargeCase{"aLongCellRepeated",
+                     "D8,C20\nd,s\n20240101," + std::string(100000, 'x') + "\n" +
+                         std::string(5000, '\n'),
+                     kTooLarge},
+        // Few cells a row, but twelve million rows of them.
+        TooLargeCase{"millionsOfLineFeeds", "C1,C1\nx,y\n1,2\n" + std::string(12000000, '\n'),
+                     kTooLarge},
+        TooLargeCase{"aHeadingOfAbsurdWidth", "C1" + Repeat(",C1", 40000) + "\n",
+                     "表格有40001列，超过本程序能读的32767列"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Short lines repeating the row above are the format's own rule, however many the file has.
 TEST(HostileFiles, shortLinesUnderAModestRow_load) {
@@ -81,7 +112,58 @@ TEST(HostileFiles, dbfWithZeroLengthFieldsInTinyRecords_fails) {
         bytes += descriptor;
     }
     bytes += '\r' + std::string(records, ' ');
-    EXPECT_EQ(LoadError(dir, "memo.dbf", bytes), kTooManyCells);
+    EXPECT_EQ(LoadError(dir, "memo.dbf", bytes), kTooLarge);
 }
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class CollectedRows : public Zdyzh::RowWriter {
+  public:
+    void Write(std::span<const std::string_view> cells) override {
+        rows.emplace_back(cells.begin(), cells.end());
+    }
+    Rows rows;
+};
+
+struct CsvCase {
+    const char* name;
+    std::string bytes;
+    Rows rows;           // when it loads
+    std::string message; // when it is refused
+};
+
+class StrictCsv : public testing::TestWithParam<CsvCase> {};
+
+TEST_P(StrictCsv, keepsEveryFieldOrNamesTheLineItCannotRead) {
+    TempDir dir;
+    CollectedRows collected;
+    Zdyzh::RowStream stream(collected);
+    std::string message;
+    try {
+        Zdyzh::StreamTableFile(dir.Write("t.csv", GetParam().bytes), stream, "csv");
+    } catch (const rtl::Exception& error) {
+        message = error.what();
+    }
+    EXPECT_EQ(message, GetParam().message);
+    if (message.empty()) {
+        EXPECT_EQ(collected.rows, GetParam().rows);
+    }
+}
+
+const char kBadQuotes[] = "行的引号不合CSV规则：带引号的字段要以引号结束，字段里的引号要写成两个";
+
+INSTANTIATE_TEST_SUITE_P(
+    HostileFiles, StrictCsv,
+    testing::Values(
+        // A bank export's title line above the wider table.
+        CsvCase{"aLongerRecordWidensTheTable",
+                "title\r\na,b,c\r\n1,2,3\r\n",
+                {{"title", "", ""}, {"a", "b", "c"}, {"1", "2", "3"}},
+                ""},
+        CsvCase{"aMarkBeforeAQuotedField", "\xEF\xBB\xBF\"x,y\",z\n", {{"x,y", "z"}}, ""},
+        CsvCase{"aStrayQuote", "a,b\nc,d\"e\ng,h\n", {}, std::string("第2") + kBadQuotes},
+        CsvCase{
+            "aQuotedFieldNeverClosed", "a,b\n\"c,d\ng,h\n", {}, std::string("第4") + kBadQuotes}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

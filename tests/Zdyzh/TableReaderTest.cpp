@@ -168,6 +168,12 @@ TEST_F(TableReaderTest, fixedWidth_slicesDataLinesByTheDescriptorWidths) {
     EXPECT_EQ(Row(grid, 5), (Cells{"4", "xyz", "23"}));
 }
 
+// Widths count GBK bytes: a UTF-8 file is sliced as its GBK form would be.
+TEST_F(TableReaderTest, fixedWidthInUtf8_slicesTheGbkFormOfTheLine) {
+    const Grid grid = Load("t.sdf", "C4 N6.2\n摘要 金额\n存入 100.50\n");
+    EXPECT_EQ(Row(grid, 2), (Cells{"1", "存入", "100.50"}));
+}
+
 TEST_F(TableReaderTest, plainCommaText_followsTheCommaTextRules) {
     const Grid grid = Load("t.csv", "a b,\"c,d\",\n \"say \"\"hi\"\"\" , x\n");
     EXPECT_EQ(grid.ColCount(), 4);

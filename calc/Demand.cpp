@@ -3,6 +3,7 @@
 #include "calc/BankDemand.h"
 
 #include "rtl/convert.h"
+#include "rtl/errors.h"
 #include "rtl/gbk.h"
 #include "rtl/money.h"
 
@@ -83,8 +84,14 @@ bool ClearSettlementAmount(Zdyzh::Grid& grid) {
     return false;
 }
 
+// The entry's number as the ledger's first column shows it.
+std::string EntryNumber(int row) {
+    return std::to_string(row - 1);
+}
+
 // The ledger as the banks keep the account: entries add to the balance, and what was credited
-// on the crediting days between two entries joins the later one's balance.
+// on the crediting days between two entries joins the later one's balance. A bank books entries
+// in date order and pays out no more than the balance, so a ledger that does either is refused.
 LedgerResult WorkOutBankLedger(Zdyzh::Grid& grid, const Tables& tables) {
     LedgerResult result;
     const bool settles = ClearSettlementAmount(grid);
@@ -102,6 +109,10 @@ LedgerResult WorkOutBankLedger(Zdyzh::Grid& grid, const Tables& tables) {
         }
         const rtl::DateSerial from = Serial(ReadLedgerDate(grid, row));
         const rtl::DateSerial to = Serial(ReadLedgerDate(grid, row + 1));
+        if (to < from) {
+            throw rtl::Exception("第" + EntryNumber(row + 1) +
+                                 "笔的日期早于上一笔，银行不会这样记账");
+        }
         if (!account) {
             account.emplace(tables, from, 0);
         }
@@ -113,6 +124,10 @@ LedgerResult WorkOutBankLedger(Zdyzh::Grid& grid, const Tables& tables) {
         credited = account->TakeCredited();
         amount = Real(grid, 3, row + 1);
         balance = account->Balance() + amount;
+        if (balance < 0) {
+            throw rtl::Exception("第" + EntryNumber(row + 1) + "笔支取的金额超过了余额（余额将为" +
+                                 rtl::FormatMoney(balance) + "元）");
+        }
     }
 
     if (settles && account) {

@@ -4,6 +4,7 @@
 #include "calc/Compare.h"
 #include "calc/Demand.h"
 #include "calc/ScheduleGrid.h"
+#include "rtl/errors.h"
 #include "rtl/money.h"
 
 #include <gtest/gtest.h>
@@ -241,3 +242,47 @@ TEST(BankRulesCompare, everyChoiceFollowsTheRules) {
 }
 
 } // namespace
+
+struct RefusedLedgerCase {
+    const char* name;
+    std::vector<std::vector<std::string>> entries;
+    const char* message;            // under the banks' rules
+    const char* programsOwnClosing; // the program's own rules work the ledger out as before
+};
+
+class RefusedBankLedger : public testing::TestWithParam<RefusedLedgerCase> {};
+
+TEST_P(RefusedBankLedger, namesTheEntryUnderTheBanksRulesOnly) {
+    const RefusedLedgerCase& c = GetParam();
+    Zdyzh::Grid grid = Ledger(c.entries);
+    try {
+        calc::WorkOutLedger(grid, calc::SettlementCalendar(),
+                            Benchmark().View(calc::RuleSet::Bank));
+        ADD_FAILURE() << "nothing was raised";
+    } catch (const rtl::Exception& error) {
+        EXPECT_STREQ(error.what(), c.message);
+    }
+    Zdyzh::Grid own = Ledger(c.entries);
+    calc::WorkOutLedger(own, calc::SettlementCalendar(), Benchmark().View());
+    EXPECT_EQ(own.Cell(4, static_cast<int>(c.entries.size()) + 1), c.programsOwnClosing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedBankLedger,
+    testing::Values(RefusedLedgerCase{"aWithdrawalBeyondTheBalance",
+                                      {{"20051221", "存入", "10000"},
+                                       {"20060401", "支取", "-11000"},
+                                       {"20060601", "结息", ""}},
+                                      "第2笔支取的金额超过了余额（余额将为-985.60元）",
+                                      "-984.80"},
+                    RefusedLedgerCase{"anEntryDatedBeforeTheOneAbove",
+                                      {{"20060401", "存入", "10000"},
+                                       {"20051221", "存入", "100"},
+                                       {"20060601", "结息", ""}},
+                                      "第2笔的日期早于上一笔，银行不会这样记账",
+                                      "10126.20"},
+                    RefusedLedgerCase{"aSettlementDatedBeforeTheLastEntry",
+                                      {{"20060401", "存入", "10000"}, {"20060301", "结息", ""}},
+                                      "第2笔的日期早于上一笔，银行不会这样记账",
+                                      "10000.00"}),
+    [](const testing::TestParamInfo<RefusedLedgerCase>& info) { return info.param.name; });

@@ -1,17 +1,20 @@
 #include "calc/Conventions.h"
 
+#include "rtl/errors.h"
+
 namespace calc {
 
 std::string Conventions::RateSetName() const {
+    const std::string from = bundledFrom.empty() ? "" : "（" + rtl::EscapedText(bundledFrom) + "）";
     switch (rateSet) {
     case RateSet::Benchmark:
-        return "人民银行基准利率";
+        return "人民银行基准利率" + from;
     case RateSet::BigBanks:
-        return "大型银行挂牌利率";
+        return "大型银行挂牌利率" + from;
     case RateSet::File:
         break;
     }
-    return "利率文件 " + rateFile;
+    return "利率文件 " + rtl::EscapedText(rateFile);
 }
 
 std::string Conventions::RulesName() const {

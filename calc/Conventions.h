@@ -14,10 +14,16 @@ enum class RateSet { Benchmark, BigBanks, File };
 struct Conventions {
     RateSet rateSet = RateSet::Benchmark;
     std::string rateFile; // the file chosen, with RateSet::File
+    // A bundled rate history read from a folder the user named (VANTEL_DATA_DIR): its figures may
+    // not be the bundled ones, so the output says where they came from.
+    std::string bundledFrom;
     RuleSet rules = RuleSet::Vantel;
 
-    bool IsDefault() const { return rateSet == RateSet::Benchmark && rules == RuleSet::Vantel; }
-    // "人民银行基准利率", "大型银行挂牌利率" or "利率文件 <name>".
+    bool IsDefault() const {
+        return rateSet == RateSet::Benchmark && bundledFrom.empty() && rules == RuleSet::Vantel;
+    }
+    // "人民银行基准利率", "大型银行挂牌利率" (each with "（<file>）" when read from elsewhere) or
+    // "利率文件 <name>".
     std::string RateSetName() const;
     // "本程序规则" or "银行规定".
     std::string RulesName() const;

@@ -1,5 +1,7 @@
 #include "calc/DataFiles.h"
 
+#include "rtl/errors.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -16,7 +18,8 @@ std::string Environment(const char* name) {
 std::vector<std::string> XdgDataDirs() {
     std::vector<std::string> dirs;
     const std::string home = Environment("XDG_DATA_HOME");
-    if (!home.empty()) {
+    // The XDG rules: a relative entry is invalid and is ignored.
+    if (home.starts_with('/')) {
         dirs.push_back(home);
     } else if (!Environment("HOME").empty()) {
         dirs.push_back(Environment("HOME") + "/.local/share");
@@ -27,7 +30,7 @@ std::vector<std::string> XdgDataDirs() {
     }
     for (std::size_t start = 0; start <= list.size();) {
         const std::size_t colon = std::min(list.find(':', start), list.size());
-        if (colon > start) {
+        if (colon > start && list[start] == '/') {
             dirs.push_back(list.substr(start, colon - start));
         }
         start = colon + 1;
@@ -68,10 +71,10 @@ std::string FindDataFile(const std::string& name, const std::string& firstPlace,
 
 std::string NotFoundMessage(const std::string& name, const std::string& firstPlace,
                             const std::string& programDir) {
-    std::string message = name + " 不在以下位置：";
+    std::string message = rtl::EscapedText(name) + " 不在以下位置：";
     const std::vector<std::string> places = DataPlaces(firstPlace, programDir);
     for (std::size_t i = 0; i < places.size(); ++i) {
-        message += (i > 0 ? ", " : "") + (places[i].empty() ? std::string(".") : places[i]);
+        message += (i > 0 ? ", " : "") + (places[i].empty() ? "." : rtl::EscapedText(places[i]));
     }
     return message;
 }

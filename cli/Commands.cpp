@@ -293,14 +293,27 @@ void DefaultTables(TableOptions& tables, const std::string& programDir) {
     conventions.SetRateSetKey(tables.rates.empty() ? tables.rateSet : "file");
     if (conventions.rateSet == calc::RateSet::File) {
         conventions.rateFile = tables.rates;
-    } else if (conventions.rateSet == calc::RateSet::BigBanks) {
-        tables.rates = BundledFile(calc::kBigBankRateFile, programDir);
     } else {
-        tables.rates = BundledFile(calc::kRateFile, programDir);
+        tables.rates =
+            BundledFile(conventions.rateSet == calc::RateSet::BigBanks ? calc::kBigBankRateFile
+                                                                       : calc::kRateFile,
+                        programDir);
+        if (!qEnvironmentVariableIsEmpty("VANTEL_DATA_DIR")) {
+            conventions.bundledFrom = tables.rates;
+        }
     }
     if (tables.tax.empty()) {
         tables.tax = BundledFile(calc::kTaxFile, programDir);
     }
+}
+
+// Help and version text, checked like any output: a full device is a failure.
+int WriteOrFail(std::ostream& out, std::ostream& err, const std::string& text) {
+    if (!(out << text).flush()) {
+        err << "无法写入标准输出\n";
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -346,11 +359,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        out << app.help();
-        return 0;
+        return WriteOrFail(out, err, app.help());
     } catch (const CLI::CallForVersion&) {
-        out << std::string("vantel-cli ") + VANTEL_VERSION << '\n';
-        return 0;
+        return WriteOrFail(out, err, std::string("vantel-cli ") + VANTEL_VERSION + "\n");
     } catch (const CLI::ParseError& error) {
         err << error.what() << '\n' << "Run with --help for more information.\n";
         return 2;

@@ -4,6 +4,7 @@
 // reader can read it more than once and choose its layout as usual.
 
 #include "cli/Destination.h"
+#include "rtl/errors.h"
 
 #include <stdexcept>
 #include <string>
@@ -34,7 +35,7 @@ template <typename Load> auto InFile(const std::string& name, Load load) -> decl
     } catch (const WriteError&) {
         throw;
     } catch (const std::exception& error) {
-        throw std::runtime_error(name + ": " + error.what());
+        throw std::runtime_error(rtl::EscapedText(name) + ": " + error.what());
     }
 }
 

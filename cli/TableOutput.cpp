@@ -2,11 +2,13 @@
 
 #include "Zdyzh/GridText.h"
 #include "Zdyzh/Zdyzh.h"
+#include "rtl/errors.h"
 #include "rtl/gbk.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace cli {
 
@@ -116,6 +118,10 @@ class WidthWriter : public Zdyzh::RowWriter {
     int rowsToPrint = 1; // empty rows at the bottom are left out for a person
 };
 
+[[noreturn]] void ThrowChangedWhileRead() {
+    throw rtl::Exception("文件在读取时被改动，请在它不再变化时重新运行");
+}
+
 class TextWriter : public Zdyzh::RowWriter {
   public:
     TextWriter(Buffered& out, const WidthWriter& measured) : out_(out), measured_(measured) {}
@@ -123,9 +129,15 @@ class TextWriter : public Zdyzh::RowWriter {
         if (row_++ >= measured_.rowsToPrint) {
             return;
         }
+        if (cells.size() > measured_.widths.size()) {
+            ThrowChangedWhileRead();
+        }
         std::string line;
         for (std::size_t col = 0; col < cells.size(); ++col) {
             const std::string_view cell = cells[col];
+            if (DisplayWidth(cell) > measured_.widths[col]) {
+                ThrowChangedWhileRead();
+            }
             if (col > 0) {
                 line += "  ";
             }
@@ -143,6 +155,28 @@ class TextWriter : public Zdyzh::RowWriter {
     const WidthWriter& measured_;
     int row_ = 0;
 };
+
+// What tells one state of a file from another: which file, its size, when it last changed.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified = {};
+
+    bool operator!=(const FileIdentity& other) const {
+        return device != other.device || inode != other.inode || size != other.size ||
+               modified.tv_sec != other.modified.tv_sec ||
+               modified.tv_nsec != other.modified.tv_nsec;
+    }
+};
+
+FileIdentity IdentityOf(const std::string& fileName) {
+    struct stat status {};
+    if (::stat(fileName.c_str(), &status) != 0) {
+        return {};
+    }
+    return {status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+}
 
 } // namespace
 
@@ -164,12 +198,17 @@ void PrintTableFile(Destination& out, const std::string& fileName, Format format
         break;
     }
     case Format::Text: {
+        // The file is read twice: both readings must see the same file.
+        const FileIdentity before = IdentityOf(fileName);
         WidthWriter measured;
         Zdyzh::RowStream measuring(measured);
         Zdyzh::StreamTableFile(fileName, measuring, layout);
         TextWriter writer(buffered, measured);
         Zdyzh::RowStream stream(writer);
         Zdyzh::StreamTableFile(fileName, stream, layout);
+        if (IdentityOf(fileName) != before) {
+            ThrowChangedWhileRead();
+        }
         break;
     }
     }

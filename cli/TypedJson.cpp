@@ -30,6 +30,8 @@ Json ConventionsJson(const calc::Conventions& conventions) {
     Json json = {{"rateSet", conventions.RateSetKey()}};
     if (conventions.rateSet == calc::RateSet::File) {
         json["rateFile"] = conventions.rateFile;
+    } else if (!conventions.bundledFrom.empty()) {
+        json["rateFile"] = conventions.bundledFrom;
     }
     json["rules"] = conventions.RulesKey();
     return json;

@@ -44,8 +44,12 @@ std::string CannotWriteMessage(const std::string& fileName);
 [[noreturn]] void ThrowInvalidInteger(const std::string& text);
 [[noreturn]] void ThrowInvalidFloat(const std::string& text);
 
-// Text from outside as a message may show it: control characters but the tab written as \xNN, and
-// cut after 40 characters with "…". Ordinary short text is unchanged.
+// Text from outside as a message may show it: control characters but the tab (C0, DEL, C1) and
+// bytes that are not UTF-8 written as \xNN, and cut after 40 characters with "…". Ordinary short
+// text is unchanged.
 std::string QuotedText(std::string_view text);
+// A name from outside (a file name, a folder from the environment) as a message may show it: the
+// same escapes as QuotedText, never cut.
+std::string EscapedText(std::string_view text);
 
 } // namespace rtl

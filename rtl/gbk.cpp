@@ -193,9 +193,6 @@ std::string Utf8ToGbk(std::string_view utf8) {
     }
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at text[i], 0 when there is none.
 std::size_t Utf8SequenceAt(std::string_view text, std::size_t i) {
     const auto lead = static_cast<unsigned char>(text[i]);
     if (lead < 0x80) {
@@ -219,6 +216,8 @@ std::size_t Utf8SequenceAt(std::string_view text, std::size_t i) {
     }
     return length;
 }
+
+namespace {
 
 // True when every character of the GBK text is ASCII or a common hanzi (U+4E00-U+9FFF).
 bool IsGbkHanzi(std::string_view gbk) {

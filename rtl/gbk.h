@@ -23,6 +23,9 @@ std::string Utf8ToGbk(std::string_view utf8);
 // Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no surrogates.
 bool IsUtf8(std::string_view text);
 
+// The length of the well-formed UTF-8 sequence at text[i], 0 when there is none.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t i);
+
 // The bytes as UTF-8, each byte that begins no well-formed sequence replaced by U+FFFD.
 void ValidUtf8(std::string_view bytes, std::string& out);
 

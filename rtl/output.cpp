@@ -42,6 +42,11 @@ void InstallHandlers() {
     }
     handlersInstalled = 1;
     for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        // A signal the caller chose to ignore (a run under nohup) stays ignored.
+        struct sigaction previous {};
+        if (::sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+            continue;
+        }
         struct sigaction action {};
         action.sa_handler = RemoveTemporariesAndDie;
         sigemptyset(&action.sa_mask);

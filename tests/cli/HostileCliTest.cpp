@@ -1,0 +1,254 @@
+// vantel-cli run by a shell on hostile destinations and inputs: nothing it is given to write may
+// be destroyed or reported written when it was not, and nothing it reads may be misread quietly.
+
+#include "../TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ShellRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Runs the command line in the folder, with the program as $CLI and the data folder as $DATA.
+ShellRun Shell(const std::string& command, const TempDir& dir) {
+    const fs::path script = dir.Path() / ".script";
+    const fs::path out = dir.Path() / ".out";
+    const fs::path err = dir.Path() / ".err";
+    std::ofstream(script) << "cd '" << dir.Path().string() << "'\nexport CLI='" << VANTEL_CLI
+                          << "' DATA='" << VANTEL_DATA_DIR << "'\n"
+                          << command << "\n";
+    const int raw = std::system(
+        ("bash '" + script.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'")
+            .c_str());
+    ShellRun run{WEXITSTATUS(raw), ReadFile(out), ReadFile(err)};
+    for (const fs::path& file : {script, out, err}) {
+        fs::remove(file);
+    }
+    return run;
+}
+
+const std::string kTime =
+    "$CLI time --amount 10000 --deposit 2006-12-02 --withdrawal 2008-12-16 --term 12";
+const std::string kFailingTime =
+    "$CLI time --amount 10000 --deposit 2008-12-16 --withdrawal 2006-12-02 --term 12";
+
+std::string Expected(const TempDir& dir, const std::string& format) {
+    return Shell(kTime + " --format " + format, dir).out;
+}
+
+// The files left in the folder but those a case made itself: no temporary may stay behind.
+std::vector<std::string> Leftovers(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) {
+        if (entry.path().filename().string().starts_with(".vantel-")) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    return names;
+}
+
+struct DestinationCase {
+    const char* name;
+    std::string setUp;   // shell commands run first
+    std::string run;     // the program's run, onto the destination
+    int status;          // of the run
+    std::string check;   // shell commands that must then succeed
+    std::string content; // of the file "f" afterwards, or "" to skip
+};
+
+class OutputDestination : public testing::TestWithParam<DestinationCase> {};
+
+TEST_P(OutputDestination, isWrittenAsTheShellWouldAndNeverDestroyed) {
+    const DestinationCase& c = GetParam();
+    TempDir dir;
+    const std::string csv = Expected(dir, "csv");
+    ASSERT_EQ(Shell(c.setUp, dir).status, 0);
+    const ShellRun run = Shell(c.run, dir);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(Shell(c.check, dir).status, 0) << c.check;
+    if (!c.content.empty()) {
+        EXPECT_EQ(ReadFile(dir.Path() / "f"), c.content == "csv" ? csv : c.content);
+    }
+    EXPECT_EQ(Leftovers(dir), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, OutputDestination,
+    testing::Values(
+        DestinationCase{"aPrivateFileKeepsItsMode", "echo old > f && chmod 600 f",
+                        kTime + " --format csv --output f", 0, "test \"$(stat -c %a f)\" = 600",
+                        "csv"},
+        DestinationCase{"aSymlinkIsFollowedAndStaysALink", "echo old > f && ln -s f link",
+                        kTime + " --format csv --output link", 0, "test -L link", "csv"},
+        DestinationCase{"hardLinksAllSeeTheNewContent", "echo old > f && ln f g",
+                        kTime + " --format csv --output g", 0, "test f -ef g && cmp f g", "csv"},
+        DestinationCase{"aNameOfTheLongestLength", "true",
+                        kTime + " --format csv --output $(printf 'n%.0s' {1..255})", 0,
+                        "test -s $(printf 'n%.0s' {1..255})", ""},
+        DestinationCase{"aFifoIsWrittenToItsReader", "mkfifo fifo && (cat fifo > f &)",
+                        kTime + " --format csv --output fifo && sleep 0.2", 0, "test -p fifo",
+                        "csv"},
+        DestinationCase{"aProcessSubstitution", "true",
+                        kTime + " --format csv --output >(cat > f) && sleep 0.2", 0, "true", "csv"},
+        DestinationCase{"standardOutputByName", "true",
+                        kTime + " --format csv --output /dev/stdout > f", 0, "true", "csv"},
+        DestinationCase{"aFailedRunKeepsTheOldFile", "echo old > f", kFailingTime + " --output f",
+                        1, "true", "old\n"},
+        DestinationCase{"aFailedPdfKeepsTheOldFile", "echo old > f",
+                        kFailingTime + " --format pdf --output f", 1, "true", "old\n"},
+        DestinationCase{"aMissingFolderWritesNothing", "true", kTime + " --output missing/f", 1,
+                        "test ! -e missing", ""},
+        DestinationCase{"helpOnAFullDevice", "true", "$CLI --help > /dev/full", 1, "true", ""},
+        DestinationCase{"versionOnAFullDevice", "true", "$CLI --version > /dev/full", 1, "true",
+                        ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Device files and a full disk, made in a mount namespace of the test's own so that the machine's
+// own /dev is never at stake.
+class PrivateMounts : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (Shell("unshare -m true", dir).status != 0) {
+            GTEST_SKIP() << "no private mount namespace can be made here (unshare -m failed)";
+        }
+    }
+    // Runs the commands inside a fresh namespace.
+    ShellRun Inside(const std::string& commands) {
+        return Shell("unshare -m bash -c 'mount --make-rprivate / && " + commands + "'", dir);
+    }
+    TempDir dir;
+};
+
+TEST_F(PrivateMounts, aDeviceIsWrittenInPlaceAndNeverReplaced) {
+    const ShellRun run = Inside("mount -t tmpfs none /dev && mknod -m 666 /dev/null c 1 3 && "
+                                "mknod -m 666 /dev/full c 1 7 && " +
+                                kTime + " --output /dev/null && test -c /dev/null && ! " + kTime +
+                                " --format pdf --output /dev/full 2> err && test -c /dev/full && "
+                                "grep -q 无法写入文件：/dev/full err");
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST_F(PrivateMounts, aFullDiskFailsTheRunAndKeepsTheOldPdf) {
+    const ShellRun run = Inside("mkdir small && mount -t tmpfs -o size=16k none small && "
+                                "echo old > small/f.pdf && ! " +
+                                kTime +
+                                " --format pdf --output small/f.pdf && "
+                                "test \"$(cat small/f.pdf)\" = old && "
+                                "test -z \"$(ls -A small | grep -v f.pdf)\"");
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// An interrupted run removes its temporaries: the output's, beside it, and standard input's copy
+// of a FIFO, in the temporary folder. The run is caught while it waits on the FIFO.
+TEST(Interrupted, removesEveryTemporary) {
+    for (const char* signal : {"INT", "TERM"}) {
+        TempDir dir;
+        // Job control, so that the background run takes SIGINT as a foreground one would.
+        const ShellRun run =
+            Shell("set -m; mkdir tmp && mkfifo in.dhf\n"
+                  "TMPDIR=$PWD/tmp $CLI grid in.dhf --format csv --output out.csv &\n"
+                  "pid=$!; exec 3> in.dhf\n"
+                  "for i in $(seq 100); do test -n \"$(ls -A tmp)\" && break; sleep 0.05; done\n"
+                  "ls -A tmp . > seen; kill -" +
+                      std::string(signal) +
+                      " $pid\n"
+                      "(sleep 10; kill -KILL $pid) 2> /dev/null & wait $pid; echo $? > status",
+                  dir);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(ReadFile(dir.Path() / "seen").find(".vantel-"), std::string::npos)
+            << "the run was stopped before it made its temporaries";
+        EXPECT_EQ(ReadFile(dir.Path() / "status"),
+                  std::string(signal) == "INT" ? "130\n" : "143\n");
+        EXPECT_EQ(Leftovers(dir), std::vector<std::string>());
+        EXPECT_TRUE(fs::is_empty(dir.Path() / "tmp"));
+        EXPECT_FALSE(fs::exists(dir.Path() / "out.csv"));
+    }
+}
+
+struct InputCase {
+    const char* name;
+    std::string command;
+    int status;
+    std::string err; // exactly, when it fails
+};
+
+class HostileInput : public testing::TestWithParam<InputCase> {};
+
+TEST_P(HostileInput, isReadRightOrRefusedWithItsName) {
+    TempDir dir;
+    const ShellRun run = Shell(GetParam().command, dir);
+    EXPECT_EQ(run.status, GetParam().status) << run.err;
+    if (GetParam().status != 0) {
+        EXPECT_EQ(run.err, GetParam().err);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+const std::string kLedger = "$DATA/vantelhq.dhf";
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, HostileInput,
+    testing::Values(
+        // Standard input in every role is read in the rate-table form, as the files are.
+        InputCase{"ledgerFromStandardInput",
+                  "cmp <($CLI ledger - < " + kLedger + " 2>&1) <($CLI ledger " + kLedger + " 2>&1)",
+                  0, ""},
+        InputCase{"ratesFromStandardInput",
+                  "cmp <(" + kTime + " --rates - < $DATA/vantel利率.dhf | head -n -1) <(" + kTime +
+                      ")",
+                  0, ""},
+        InputCase{"taxFromStandardInput",
+                  "cmp <(" + kTime + " --tax - < $DATA/vantel利息税率.dhf) <(" + kTime + ")", 0,
+                  ""},
+        InputCase{"emptyStandardInput", "$CLI ledger - < /dev/null", 1, "-: 标准输入没有内容\n"},
+        InputCase{
+            "aGbkLedgerWithUtf8LinesAppended",
+            "cp " + kLedger + " l.dhf && echo 20080101,支取,-100 >> l.dhf && $CLI ledger l.dhf", 1,
+            "l.dhf: 文件混用两种编码：第2行是GBK，第4行是UTF-8：请把整个文件另存为UTF-8或GBK\n"},
+        InputCase{"escapesInAFileName", "$CLI ledger $'a\\e[2J\\n.dhf'", 1,
+                  "a\\x1B[2J\\x0A.dhf: File not found\n"},
+        InputCase{"escapesInAnOutputName", kTime + " --output $'no/\\e]0;x\\a'", 1,
+                  "无法写入文件：no/\\x1B]0;x\\x07\n"},
+        InputCase{"escapesInTheDataFolder", "VANTEL_DATA_DIR=$'/no\\x9b' " + kTime, 1,
+                  "vantel利率.dhf 不在以下位置：/no\\x9B\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HostileEnvironment, relativeXdgFoldersAreIgnored) {
+    TempDir dir;
+    const ShellRun run =
+        Shell("mkdir -p rel/vantel && cp $DATA/* rel/vantel/ && cp $CLI . && "
+              "HOME=$PWD XDG_DATA_HOME=rel XDG_DATA_DIRS=rel ./vantel-cli time --amount 1 "
+              "--deposit 2006-12-02 --withdrawal 2008-12-16 --term 12",
+              dir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.find("rel"), std::string::npos) << run.err;
+}
+
+TEST(HostileEnvironment, aRateFileFoundThroughTheDataFolderIsNamed) {
+    TempDir dir;
+    const ShellRun run = Shell("VANTEL_DATA_DIR=$DATA " + kTime, dir);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("利率表：人民银行基准利率（" + std::string(VANTEL_DATA_DIR) +
+                           "/vantel利率.dhf）"),
+              std::string::npos);
+}
+
+} // namespace

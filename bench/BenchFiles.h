@@ -51,6 +51,35 @@ inline const fs::path& DhfFile(std::int64_t rows) {
     return path;
 }
 
+// A demand-deposit ledger of the given entries, a hundred a day from 1995 on, each a deposit of
+// 100 yuan, closed by a settlement row.
+inline const fs::path& LedgerFile(std::int64_t entries) {
+    static std::map<std::int64_t, fs::path> files;
+    fs::path& path = files[entries];
+    if (path.empty()) {
+        path = BenchFile("vantel-bench-ledger-" + std::to_string(entries) + ".dhf");
+        if (fs::exists(path)) {
+            return path;
+        }
+        std::ofstream out(Partial(path), std::ios::binary);
+        out << "D8,C20,N14.2,N14.2\r\n\xC8\xD5\xC6\xDA,\xD5\xAA\xD2\xAA,a,b\r\n";
+        const auto day = [](std::int64_t i) {
+            // 28 days a month keeps every date real.
+            const std::int64_t days = i / 100;
+            char text[16];
+            std::snprintf(text, sizeof text, "%04d%02d%02d", static_cast<int>(1995 + days / 336),
+                          static_cast<int>(1 + days / 28 % 12), static_cast<int>(1 + days % 28));
+            return std::string(text);
+        };
+        for (std::int64_t i = 0; i < entries; ++i) {
+            out << day(i) << ",\xB4\xE6\xC8\xEB,100,\r\n";
+        }
+        out << day(entries - 1) << ",\xBD\xE1\xCF\xA2,,\r\n";
+        Finished(out, path);
+    }
+    return path;
+}
+
 inline void PutLe(std::ofstream& out, std::uint32_t value, int bytes) {
     for (int k = 0; k < bytes; ++k) {
         out.put(static_cast<char>((value >> (8 * k)) & 0xFF));

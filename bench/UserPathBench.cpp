@@ -74,6 +74,10 @@ void Grid(benchmark::State& state, const fs::path& file, const std::string& form
     MeasureProcess(state, {VANTEL_CLI, "grid", file.string(), "--format", format}, file);
 }
 
+void Ledger(benchmark::State& state, const fs::path& file, const std::string& format) {
+    MeasureProcess(state, {VANTEL_CLI, "ledger", file.string(), "--format", format}, file);
+}
+
 const char kPython[] = "/usr/bin/python3";
 
 bool PythonHas(const std::string& module) {
@@ -124,6 +128,16 @@ void Register() {
         "CliGrid/dhf_csv_1GB", [] { return DhfFile(23000000); }, "csv", 1);
     ours(
         "CliGrid/dhf_json_1GB", [] { return DhfFile(23000000); }, "json", 1);
+
+    for (const char* format : {"text", "json"}) {
+        benchmark::RegisterBenchmark(("CliLedger/1M_" + std::string(format)).c_str(),
+                                     [=](benchmark::State& state) {
+                                         Ledger(state, bench_files::LedgerFile(1000000), format);
+                                     })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
 
     const auto peer = [](const char* name, const char* module, const char* script, auto file) {
         benchmark::RegisterBenchmark(

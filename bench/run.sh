@@ -61,6 +61,8 @@ cli_gb_csv=$(field user_path_bench 'CliGrid/dhf_csv_1GB/' peak_rss_mb file_mb)
 cli_gb_json=$(field user_path_bench 'CliGrid/dhf_json_1GB/' peak_rss_mb)
 pandas_csv=$(field user_path_bench 'Peer/pandas_dhf_csv/' real_time)
 pandas_json=$(field user_path_bench 'Peer/pandas_dhf_json/' real_time)
+ledger_text_rss=$(field user_path_bench 'CliLedger/1M_text' peak_rss_mb)
+ledger_json_rss=$(field user_path_bench 'CliLedger/1M_json' peak_rss_mb)
 dbfread_csv=$(field user_path_bench 'Peer/dbfread_dbf_csv/' real_time)
 read -r csv_ms csv_rss csv_mb <<<"$cli_csv"
 read -r json_ms json_rss <<<"$cli_json"
@@ -89,3 +91,5 @@ report "grid --format csv peak memory, $(printf '%.0f' "$gb_mb") MB .dhf" "$gb_c
 report "grid --format json peak memory, $(printf '%.0f' "$gb_mb") MB .dhf" "$cli_gb_json" 64 le MB
 report "grid --format text peak memory / file size" "$(awk -v r="$text_rss" -v f="$text_mb" 'BEGIN{print r*1.048576/f}')" 1.5 le x
 report "grid --format csv, 10x rows: time ratio" "$(ratio "$csv_ms" "$cli_csv_tenth")" 11 le x
+report "ledger of 1,000,000 entries --format text peak memory" "$ledger_text_rss" 512 le MB
+report "ledger of 1,000,000 entries --format json peak memory" "$ledger_json_rss" 512 le MB

@@ -183,12 +183,12 @@ void WriteSchedulePdf(const calc::TermInputs& inputs, const calc::TermOutcome& o
     out.Write(std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
 }
 
-// A calculation's output is made whole before any of it is written, so that a failure prints
-// nothing.
+// A calculation is worked out whole before any of it is written, so that a failure prints
+// nothing; the output then goes out as it is made.
 void Deliver(Destination& out, const Printed& printed, const std::string& format) {
-    std::ostringstream text;
-    Print(text, printed, FormatNamed(format));
-    out.Write(text.str());
+    DestinationStream stream(out);
+    Print(stream, printed, FormatNamed(format));
+    stream.Finish();
 }
 
 calc::TermInputs InputsOf(const TermCommand& options) {
@@ -256,10 +256,10 @@ void RunLedgerCommand(const LedgerCommand& options, Destination& out) {
     if (ledger.outcome == calc::LedgerOutcome::FirstEntryMissing) {
         throw CalculationFailed{calc::kFillInLedger};
     }
-    Deliver(out,
-            {grid, std::nullopt, false, LedgerJson(ledger, options.tables.conventions),
-             options.tables.Note()},
-            options.format);
+    Printed printed{grid, std::nullopt, false, LedgerJson(ledger, options.tables.conventions),
+                    options.tables.Note()};
+    printed.streamed = LedgerEntriesJson(ledger);
+    Deliver(out, printed, options.format);
 }
 
 struct GridCommand {

@@ -39,4 +39,57 @@ void Destination::Commit() {
     }
 }
 
+namespace {
+
+constexpr std::size_t kPiece = 1 << 16;
+
+} // namespace
+
+DestinationStream::Buffer::Buffer(Destination& out) : out_(out), piece_(kPiece, '\0') {
+    setp(piece_.data(), piece_.data() + piece_.size());
+}
+
+bool DestinationStream::Buffer::Hand() {
+    if (failure_) {
+        return false;
+    }
+    try {
+        out_.Write(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
+    } catch (const WriteError&) {
+        failure_ = std::current_exception();
+        return false;
+    }
+    setp(piece_.data(), piece_.data() + piece_.size());
+    return true;
+}
+
+DestinationStream::Buffer::int_type DestinationStream::Buffer::overflow(int_type c) {
+    if (!Hand()) {
+        return traits_type::eof();
+    }
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        sputc(traits_type::to_char_type(c));
+    }
+    return traits_type::not_eof(c);
+}
+
+int DestinationStream::Buffer::sync() {
+    return Hand() ? 0 : -1;
+}
+
+void DestinationStream::Buffer::Finish() {
+    Hand();
+    if (failure_) {
+        std::rethrow_exception(failure_);
+    }
+}
+
+DestinationStream::DestinationStream(Destination& out) : std::ostream(nullptr), buffer_(out) {
+    rdbuf(&buffer_);
+}
+
+void DestinationStream::Finish() {
+    buffer_.Finish();
+}
+
 } // namespace cli

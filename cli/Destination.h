@@ -4,9 +4,11 @@
 
 #include "rtl/output.h"
 
-#include <iosfwd>
+#include <exception>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,35 @@ class Destination {
 
     std::ostream& standardOutput_;
     std::unique_ptr<rtl::OutputFile> file_;
+};
+
+// An output stream onto a destination, handed to it in pieces as it fills, so that a large result
+// is never held whole.
+class DestinationStream : public std::ostream {
+  public:
+    explicit DestinationStream(Destination& out);
+    // Writes what is left; raises the destination's error when any write failed.
+    void Finish();
+
+  private:
+    class Buffer : public std::streambuf {
+      public:
+        explicit Buffer(Destination& out);
+        void Finish();
+
+      protected:
+        int_type overflow(int_type c) override;
+        int sync() override;
+
+      private:
+        bool Hand();
+
+        Destination& out_;
+        std::string piece_;
+        std::exception_ptr failure_;
+    };
+
+    Buffer buffer_;
 };
 
 } // namespace cli

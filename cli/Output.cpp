@@ -51,33 +51,62 @@ void PrintText(std::ostream& out, const Printed& printed) {
     }
 }
 
+void PrintCsv(std::ostream& out, const Zdyzh::Grid& grid) {
+    std::vector<std::string_view> cells(static_cast<std::size_t>(grid.ColCount()));
+    std::string line;
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        for (int col = 0; col < grid.ColCount(); ++col) {
+            cells[static_cast<std::size_t>(col)] = grid.CellView(col, row);
+        }
+        line.clear();
+        Zdyzh::AppendCsvRow(line, cells);
+        out << line;
+    }
+}
+
+// Compact JSON as the library writes it; text from damaged files may hold replacement characters
+// but never invalid UTF-8: anything else is replaced rather than failed on.
+std::string Dumped(const nlohmann::ordered_json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void PrintField(std::ostream& out, const std::string& key, const nlohmann::ordered_json& value) {
+    out << ',' << Dumped(key) << ':' << Dumped(value);
+}
+
+// One object, written a row at a time: the cells, the summary, the cursor, the typed fields.
 void PrintJson(std::ostream& out, const Printed& printed) {
     const Zdyzh::Grid& grid = printed.grid;
-    nlohmann::ordered_json cells = nlohmann::ordered_json::array();
+    out << "{\"cells\":[";
     for (int row = 0; row < grid.RowCount(); ++row) {
         nlohmann::ordered_json cellsOfRow = nlohmann::ordered_json::array();
         for (int col = 0; col < grid.ColCount(); ++col) {
             cellsOfRow.push_back(grid.Cell(col, row));
         }
-        cells.push_back(std::move(cellsOfRow));
+        out << (row > 0 ? "," : "") << Dumped(cellsOfRow);
     }
-    nlohmann::ordered_json document = {{"cells", std::move(cells)}};
+    out << ']';
     if (printed.summary) {
-        document["summary"] = *printed.summary;
+        PrintField(out, "summary", *printed.summary);
     }
     if (printed.withCursor) {
-        document["fixedRows"] = grid.FixedRows();
-        document["col"] = grid.Col();
-        document["row"] = grid.Row();
+        PrintField(out, "fixedRows", grid.FixedRows());
+        PrintField(out, "col", grid.Col());
+        PrintField(out, "row", grid.Row());
     }
     if (printed.typed.is_object()) {
         for (const auto& [key, value] : printed.typed.items()) {
-            document[key] = value;
+            PrintField(out, key, value);
         }
     }
-    // Cells decoded from damaged GBK may hold replacement characters but never invalid UTF-8;
-    // replace anything else rather than fail.
-    out << document.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    if (printed.streamed) {
+        out << ',' << Dumped(printed.streamed->key) << ":[";
+        for (std::size_t i = 0; i < printed.streamed->size; ++i) {
+            out << (i > 0 ? "," : "") << Dumped(printed.streamed->item(i));
+        }
+        out << ']';
+    }
+    out << "}\n";
 }
 
 } // namespace
@@ -103,7 +132,7 @@ void Print(std::ostream& out, const Printed& printed, Format format) {
         PrintText(out, printed);
         break;
     case Format::Csv:
-        out << Zdyzh::GridToCsv(printed.grid);
+        PrintCsv(out, printed.grid);
         break;
     case Format::Json:
         PrintJson(out, printed);

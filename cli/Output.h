@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -15,12 +16,20 @@ namespace cli {
 
 enum class Format { Text, Csv, Json };
 
+// A JSON array written an item at a time, after the typed fields: a long ledger's entries.
+struct StreamedArray {
+    std::string key;
+    std::size_t size = 0;
+    std::function<nlohmann::ordered_json(std::size_t)> item;
+};
+
 struct Printed {
     const Zdyzh::Grid& grid;
-    std::optional<std::string> summary; // time and flexible schedules
-    bool withCursor = false;            // grid: also the fixed rows and the current cell
-    nlohmann::ordered_json typed = {};  // JSON only: fields after "cells" and "summary"
-    std::string note = {};              // text only: a line after the summary
+    std::optional<std::string> summary;         // time and flexible schedules
+    bool withCursor = false;                    // grid: also the fixed rows and the current cell
+    nlohmann::ordered_json typed = {};          // JSON only: fields after "cells" and "summary"
+    std::string note = {};                      // text only: a line after the summary
+    std::optional<StreamedArray> streamed = {}; // JSON only: after the typed fields
 };
 
 void Print(std::ostream& out, const Printed& printed, Format format);

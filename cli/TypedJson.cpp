@@ -96,19 +96,22 @@ Json ComparisonJson(const calc::TermInputs& inputs, const calc::Comparison& comp
     return {{"inputs", InputsJson(inputs, false, conventions)}, {"choices", std::move(choices)}};
 }
 
-Json LedgerJson(const calc::LedgerResult& ledger, const calc::Conventions& conventions) {
-    Json entries = Json::array();
-    for (const calc::LedgerEntry& entry : ledger.entries) {
-        entries.push_back({{"row", entry.row},
-                           {"date", entry.date},
-                           {"summary", entry.summary},
-                           {"amount", rtl::FormatMoney(entry.amount)},
-                           {"balance", rtl::FormatMoney(entry.balance)},
-                           {"interest", rtl::FormatMoney(entry.interest)},
-                           {"tax", rtl::FormatMoney(entry.tax)},
-                           {"settlement", entry.settlement}});
-    }
-    return {{"inputs", ConventionsJson(conventions)}, {"entries", std::move(entries)}};
+Json LedgerJson(const calc::LedgerResult&, const calc::Conventions& conventions) {
+    return {{"inputs", ConventionsJson(conventions)}};
+}
+
+StreamedArray LedgerEntriesJson(const calc::LedgerResult& ledger) {
+    return {"entries", ledger.entries.size(), [&ledger](std::size_t i) {
+                const calc::LedgerEntry& entry = ledger.entries[i];
+                return Json{{"row", entry.row},
+                            {"date", entry.date},
+                            {"summary", entry.summary},
+                            {"amount", rtl::FormatMoney(entry.amount)},
+                            {"balance", rtl::FormatMoney(entry.balance)},
+                            {"interest", rtl::FormatMoney(entry.interest)},
+                            {"tax", rtl::FormatMoney(entry.tax)},
+                            {"settlement", entry.settlement}};
+            }};
 }
 
 } // namespace cli

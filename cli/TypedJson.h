@@ -6,6 +6,7 @@
 #include "calc/Conventions.h"
 #include "calc/Demand.h"
 #include "calc/TermSchedule.h"
+#include "cli/Output.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,7 +18,9 @@ nlohmann::ordered_json ScheduleJson(const calc::TermInputs& inputs,
 nlohmann::ordered_json ComparisonJson(const calc::TermInputs& inputs,
                                       const calc::Comparison& comparison,
                                       const calc::Conventions& conventions);
+// The ledger's inputs; its entries, one object each, are written one by one (LedgerEntriesJson).
 nlohmann::ordered_json LedgerJson(const calc::LedgerResult& ledger,
                                   const calc::Conventions& conventions);
+StreamedArray LedgerEntriesJson(const calc::LedgerResult& ledger);
 
 } // namespace cli

@@ -272,9 +272,15 @@ struct GridCommand {
 // Any table file through the table reader, by its extension or the layout named, as a new grid
 // reads it; rows are written as they are read.
 void RunGridCommand(const GridCommand& options, Destination& out) {
+    const Format format = FormatNamed(options.format);
     InFile(options.file, [&] {
+        // CSV and JSON read standard input once, as it comes; text reads its table twice.
+        if (options.file == "-" && format != Format::Text) {
+            PrintTableFile(out, options.file, format, options.layout);
+            return;
+        }
         const InputTable input(options.file);
-        PrintTableFile(out, input.Path(), FormatNamed(options.format), options.layout);
+        PrintTableFile(out, input.Path(), format, options.layout);
     });
 }
 

@@ -4,7 +4,9 @@
 #include "rtl/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace rtl {
 
@@ -33,6 +35,44 @@ void EncodingJudge::Line(std::string_view line) {
     } else if (kind == LineKind::Utf8 && firstUtf8_ == 0) {
         firstUtf8_ = lines_;
     }
+    const bool gbkInUtf8 = held_ == Encoding::Utf8 && kind == LineKind::Gbk;
+    const bool utf8InGbk = held_ == Encoding::Gbk && kind == LineKind::Utf8;
+    if (gbkInUtf8 || utf8InGbk) {
+        throw Exception("第" + std::to_string(lines_) + "行是" + (gbkInUtf8 ? "GBK" : "UTF-8") +
+                        "编码，前面的行已按" + (gbkInUtf8 ? "UTF-8" : "GBK") + "读出" + kSaveAs);
+    }
+}
+
+void EncodingJudge::Feed(std::string_view block) {
+    // Most tables are ASCII: their whole lines need no judging one by one.
+    const std::size_t lastFeed = block.rfind('\n');
+    if (partial_.empty() && lastFeed != std::string_view::npos &&
+        IsAscii(block.substr(0, lastFeed))) {
+        lines_ += static_cast<std::uint64_t>(
+            std::count(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(lastFeed), '\n') +
+            1);
+        lineFeeds_ = lines_;
+        block.remove_prefix(lastFeed + 1);
+    }
+    for (std::size_t feed; (feed = block.find('\n')) != std::string_view::npos;) {
+        if (partial_.empty()) {
+            Line(block.substr(0, feed));
+        } else {
+            partial_.append(block.substr(0, feed));
+            Line(partial_);
+            partial_.clear();
+        }
+        lineFeeds_ = lines_;
+        block.remove_prefix(feed + 1);
+    }
+    partial_.append(block);
+}
+
+void EncodingJudge::EndOfFile() {
+    if (!partial_.empty()) {
+        Line(partial_);
+        partial_.clear();
+    }
 }
 
 FileEncoding EncodingJudge::Verdict() const {
@@ -50,54 +90,96 @@ FileEncoding EncodingJudge::Verdict() const {
                         (gbkFirst ? "UTF-8" : "GBK") + kSaveAs);
     }
     verdict.encoding = byteOrderMark_ || firstUtf8_ != 0 ? Encoding::Utf8 : Encoding::Gbk;
+    verdict.lineFeeds = lineFeeds_;
     return verdict;
 }
 
+StandardInput& StandardInput::Get() {
+    static StandardInput input;
+    return input;
+}
+
+std::size_t StandardInput::ReadMore(char* buffer, std::size_t count) {
+    if (ended_) {
+        return 0;
+    }
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, count);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            ThrowIoError(errno);
+        }
+        ended_ = got == 0;
+        return static_cast<std::size_t>(got);
+    }
+}
+
+FileEncoding StandardInput::ReadAhead() {
+    if (judged_) {
+        return verdict_;
+    }
+    constexpr std::size_t kAhead = 1 << 20;
+    ahead_.resize(kAhead);
+    std::size_t filled = 0;
+    while (filled < kAhead) {
+        const std::size_t got = ReadMore(ahead_.data() + filled, kAhead - filled);
+        if (got == 0) {
+            break;
+        }
+        filled += got;
+    }
+    ahead_.resize(filled);
+    if (ahead_.empty()) {
+        throw EInOutError("标准输入没有内容");
+    }
+    judge_.Feed(ahead_);
+    if (ended_) {
+        judge_.EndOfFile();
+    }
+    verdict_ = judge_.Verdict();
+    judge_.Hold(verdict_.encoding);
+    judged_ = true;
+    return verdict_;
+}
+
+std::size_t StandardInput::Read(char* buffer, std::size_t count) {
+    if (served_ < ahead_.size()) {
+        const std::size_t given = std::min(count, ahead_.size() - served_);
+        std::memcpy(buffer, ahead_.data() + served_, given);
+        served_ += given;
+        return given;
+    }
+    const std::size_t got = ReadMore(buffer, count);
+    if (judged_) {
+        if (got == 0) {
+            judge_.EndOfFile();
+        } else {
+            judge_.Feed(std::string_view(buffer, got));
+        }
+    }
+    return got;
+}
+
 FileEncoding DetectEncoding(const std::string& path) {
+    if (path == kStandardInput) {
+        return StandardInput::Get().ReadAhead();
+    }
     constexpr std::size_t kBlock = 1 << 20;
     InputFile file(path);
     EncodingJudge judge;
-    std::uint64_t lineFeeds = 0;
     std::string block;
-    std::string partial; // the start of a line that goes on in the next block
     for (;;) {
         block.resize(kBlock);
         block.resize(file.Read(block.data(), kBlock));
         if (block.empty()) {
             break;
         }
-        std::string_view rest = block;
-        // Most tables are ASCII: their whole lines need no judging one by one.
-        const std::size_t lastFeed = rest.rfind('\n');
-        if (partial.empty() && lastFeed != std::string_view::npos &&
-            IsAscii(rest.substr(0, lastFeed))) {
-            const auto feeds = static_cast<std::uint64_t>(
-                std::count(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(lastFeed),
-                           '\n') +
-                1);
-            judge.AsciiLines(feeds);
-            lineFeeds += feeds;
-            rest.remove_prefix(lastFeed + 1);
-        }
-        for (std::size_t feed; (feed = rest.find('\n')) != std::string_view::npos;) {
-            ++lineFeeds;
-            if (partial.empty()) {
-                judge.Line(rest.substr(0, feed));
-            } else {
-                partial.append(rest.substr(0, feed));
-                judge.Line(partial);
-                partial.clear();
-            }
-            rest.remove_prefix(feed + 1);
-        }
-        partial.append(rest);
+        judge.Feed(block);
     }
-    if (!partial.empty()) {
-        judge.Line(partial);
-    }
-    FileEncoding found = judge.Verdict();
-    found.lineFeeds = lineFeeds;
-    return found;
+    judge.EndOfFile();
+    return judge.Verdict();
 }
 
 } // namespace rtl

@@ -1,5 +1,6 @@
 #include "rtl/files.h"
 
+#include "rtl/encoding.h"
 #include "rtl/errors.h"
 
 #include <algorithm>
@@ -36,6 +37,9 @@ void ThrowReadBeyondEnd() {
 }
 
 InputFile::InputFile(const std::string& path) {
+    if (path == kStandardInput) {
+        return;
+    }
     if (path.find('\0') != std::string::npos) {
         ThrowIoError(EINVAL);
     }
@@ -53,10 +57,15 @@ InputFile::InputFile(const std::string& path) {
 }
 
 InputFile::~InputFile() {
-    ::close(fd_);
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
 }
 
 std::size_t InputFile::Read(char* buffer, std::size_t count) {
+    if (fd_ < 0) {
+        return StandardInput::Get().Read(buffer, count);
+    }
     for (;;) {
         const ssize_t got = ::read(fd_, buffer, count);
         if (got >= 0) {

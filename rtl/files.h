@@ -15,7 +15,8 @@ namespace rtl {
 [[noreturn]] void ThrowIoError(int systemError);
 [[noreturn]] void ThrowReadBeyondEnd();
 
-// A file opened for reading only, closed when the object goes.
+// A file opened for reading only, closed when the object goes; "-" is standard input
+// (StandardInput), whose size reads as 0.
 class InputFile {
   public:
     // Raises EInOutError when the file cannot be opened.
@@ -30,7 +31,7 @@ class InputFile {
     std::size_t Read(char* buffer, std::size_t count);
 
   private:
-    int fd_;
+    int fd_ = -1;
     std::uint64_t size_ = 0;
 };
 

@@ -67,6 +67,7 @@ std::vector<std::string> Leftovers(const TempDir& dir) {
 
 struct DestinationCase {
     const char* name;
+    friend void PrintTo(const DestinationCase& c, std::ostream* os) { *os << c.name; }
     std::string setUp;   // shell commands run first
     std::string run;     // the program's run, onto the destination
     int status;          // of the run
@@ -185,6 +186,7 @@ TEST(Interrupted, removesEveryTemporary) {
 
 struct InputCase {
     const char* name;
+    friend void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
     std::string command;
     int status;
     std::string err; // exactly, when it fails
@@ -218,6 +220,18 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"taxFromStandardInput",
                   "cmp <(" + kTime + " --tax - < $DATA/vantel利息税率.dhf) <(" + kTime + ")", 0,
                   ""},
+        // grid streams CSV and JSON from standard input, judging lines past the first megabyte
+        // as they come.
+        InputCase{"gridStreamsStandardInput",
+                  "cmp <($CLI grid - --layout dhf --format json < $DATA/vantel利率.dhf) <($CLI "
+                  "grid $DATA/vantel利率.dhf --format json)",
+                  0, ""},
+        InputCase{
+            "aUtf8LineLateInAGbkStream",
+            "(printf 'D8,C20,N14.2\\n日期,摘要,金额\\n' | iconv -t gbk; yes 20240101,存入,100 | "
+            "head -n 70000 | iconv -t gbk; echo 20240101,结息,) | $CLI grid - --layout dhf "
+            "--format csv > /dev/null",
+            1, "-: 第70003行是UTF-8编码，前面的行已按GBK读出：请把整个文件另存为UTF-8或GBK\n"},
         InputCase{"emptyStandardInput", "$CLI ledger - < /dev/null", 1, "-: 标准输入没有内容\n"},
         InputCase{
             "aGbkLedgerWithUtf8LinesAppended",

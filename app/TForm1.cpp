@@ -162,7 +162,7 @@ void TForm1::CreateControls() {
     RadioGroup2->SetItemIndex(1);
 
     ListBox1 = MakeListBox(this, 376);
-    for (const std::string& item : calc::SettlementCalendar()) {
+    for (const std::string& item : calc::SettlementListItems()) {
         ListBox1->addItem(QString::fromStdString(item));
     }
     ListBox2 = MakeListBox(this, 504);
@@ -308,8 +308,7 @@ calc::Comparison TForm1::CompareChoices() const {
 }
 
 calc::Comparison TForm1::CompareChoices(const calc::TermInputs& inputs) const {
-    return calc::CompareChoices(inputs.amount, inputs.deposit, inputs.withdrawal, Tables(),
-                                SettlementCalendar());
+    return calc::CompareChoices(inputs.amount, inputs.deposit, inputs.withdrawal, Tables());
 }
 
 void TForm1::CalcTimeDeposit() {
@@ -553,16 +552,8 @@ void TForm1::BitBtn2Click(QObject*) {
     }
 }
 
-std::vector<std::string> TForm1::SettlementCalendar() const {
-    std::vector<std::string> calendar;
-    for (int i = 0; i < ListBox1->count(); ++i) {
-        calendar.push_back(ListBox1->item(i)->text().toStdString());
-    }
-    return calendar;
-}
-
 void TForm1::CalcDemandLedger() {
-    if (calc::CalcDemandLedger(StringGrid2->Cells(), SettlementCalendar(), Tables()) ==
+    if (calc::CalcDemandLedger(StringGrid2->Cells(), Tables()) ==
         calc::LedgerOutcome::FirstEntryMissing) {
         widgets::ShowMessage(calc::kFillInLedger);
     }

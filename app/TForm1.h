@@ -137,7 +137,7 @@ class TForm1 : public QWidget {
     std::string ProgramFile(const char* name) const;
     std::string CurrentFolderFile(const char* name) const;
     calc::Tables Tables() const;
-    std::vector<std::string> SettlementCalendar() const;
+
     void RunTermCalculation(calc::DepositType type);
     // After start-up: the rate set and rules kept from the last run.
     void ApplySavedConventions();

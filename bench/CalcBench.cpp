@@ -13,7 +13,6 @@ void BM_Ledger20Entries(benchmark::State& state) {
     const calc::LoadedTables tables =
         calc::LoadTables(std::string(VANTEL_DATA_DIR "/") + calc::kRateFile,
                          std::string(VANTEL_DATA_DIR "/") + calc::kTaxFile);
-    const std::vector<std::string> calendar = calc::SettlementCalendar();
 
     Zdyzh::Grid ledger(5, 22, 0, 2);
     for (int i = 0; i < 19; ++i) {
@@ -23,7 +22,7 @@ void BM_Ledger20Entries(benchmark::State& state) {
     }
     ledger.SetRowCells(21, {"", "20991231", "结息", ""});
     for (auto _ : state) {
-        calc::CalcDemandLedger(ledger, calendar, tables.View());
+        calc::CalcDemandLedger(ledger, tables.View());
         benchmark::DoNotOptimize(ledger.CellView(4, 21));
     }
 }

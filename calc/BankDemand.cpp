@@ -42,8 +42,9 @@ BankDemandAccount::BankDemandAccount(const Tables& tables, rtl::DateSerial opene
     : tables_(tables), reached_(opened), balance_(balance) {}
 
 void BankDemandAccount::AdvanceTo(rtl::DateSerial date) {
-    for (rtl::DateSerial day = NextCreditingDay(reached_); day <= date;
-         day = NextCreditingDay(day)) {
+    const RulePolicy& policy = tables_.Policy();
+    for (rtl::DateSerial day = policy.nextSettlement(reached_); day <= date;
+         day = policy.nextSettlement(day)) {
         Accrue(day);
         Credit(day - 1);
     }
@@ -68,8 +69,8 @@ void BankDemandAccount::Accrue(rtl::DateSerial until) {
 }
 
 void BankDemandAccount::Credit(rtl::DateSerial rateDay) {
-    const long double rate =
-        rates::RateInForce(tables_.rates, rateDay, 0, rates::EffectiveDay::On) / 100;
+    const RulePolicy& policy = tables_.Policy();
+    const long double rate = rates::RateInForce(tables_.rates, rateDay, 0, policy.effective) / 100;
     long double interest = 0;
     long double tax = 0;
     for (const Stretch& stretch : open_) {
@@ -80,8 +81,8 @@ void BankDemandAccount::Credit(rtl::DateSerial rateDay) {
                                     tables_.tax.rates);
     }
     open_.clear();
-    const long double creditedInterest = rtl::RoundMoney(interest);
-    const long double creditedTax = rtl::RoundMoney(tax);
+    const long double creditedInterest = policy.Credited(interest);
+    const long double creditedTax = policy.Credited(tax);
     balance_ += creditedInterest - creditedTax;
     credited_.interest += creditedInterest;
     credited_.tax += creditedTax;

@@ -20,26 +20,25 @@ Choice FromSchedule(std::string name, const TermOutcome& outcome) {
 // Left on demand: one ledger entry on the deposit date and a settlement row on the withdrawal
 // date, worked out as the ledger does (its balance goes on rounded to cents).
 Choice OnDemand(const std::string& amount, const rtl::Ymd& deposit, const rtl::Ymd& withdrawal,
-                const Tables& tables, std::span<const std::string> calendar) {
+                const Tables& tables) {
     const long double balance = rtl::RoundMoney(rtl::StrToFloat(amount));
     const rtl::DateSerial start = rtl::EncodeDate(deposit.year, deposit.month, deposit.day);
     const rtl::DateSerial end = rtl::EncodeDate(withdrawal.year, withdrawal.month, withdrawal.day);
-    if (tables.BankRules()) {
+    if (tables.Policy().demand == DemandSettlement::CreditedToTheFen) {
         BankDemandAccount account(tables, start, balance);
         account.AdvanceTo(end);
         account.Close();
         const BankDemandAccount::Credited credited = account.TakeCredited();
         return {"活期", credited.interest, credited.tax, account.Balance()};
     }
-    const DemandEarnings earnings = DemandEarningsOf(calendar, tables, start, end, balance);
+    const DemandEarnings earnings = DemandEarningsOf(tables, start, end, balance);
     return {"活期", earnings.interest, earnings.tax, balance + (earnings.interest - earnings.tax)};
 }
 
 } // namespace
 
 Comparison CompareChoices(const std::string& amount, const rtl::Ymd& deposit,
-                          const rtl::Ymd& withdrawal, const Tables& tables,
-                          std::span<const std::string> calendar) {
+                          const rtl::Ymd& withdrawal, const Tables& tables) {
     Comparison comparison;
     for (const Term& term : kTerms) {
         for (const bool rollover : {true, false}) {
@@ -55,7 +54,7 @@ Comparison CompareChoices(const std::string& amount, const rtl::Ymd& deposit,
     }
     comparison.choices.push_back(FromSchedule(
         "定活两便", TermSchedule(DepositType::Flexible, {amount, deposit, withdrawal}, tables)));
-    comparison.choices.push_back(OnDemand(amount, deposit, withdrawal, tables, calendar));
+    comparison.choices.push_back(OnDemand(amount, deposit, withdrawal, tables));
 
     // Choices that show the same total keep their order.
     std::stable_sort(comparison.choices.begin(), comparison.choices.end(),

@@ -25,8 +25,7 @@ struct Comparison {
 };
 
 Comparison CompareChoices(const std::string& amount, const rtl::Ymd& deposit,
-                          const rtl::Ymd& withdrawal, const Tables& tables,
-                          std::span<const std::string> calendar);
+                          const rtl::Ymd& withdrawal, const Tables& tables);
 
 // The headings of the comparison's table and the cells of one choice, in the money format.
 std::vector<std::string> ComparisonHeadings();

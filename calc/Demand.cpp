@@ -14,21 +14,11 @@ namespace calc {
 
 namespace {
 
-constexpr int kFirstSettlementYear = 1991;
-constexpr int kLastSettlementYear = 2100;
-constexpr int kSettlementDay = 21;
-
-// Where the segment that starts at segmentStart ends: the first settlement date after it, when
-// that date is not later than the span's end; otherwise the span's end.
-rtl::DateSerial SegmentEnd(std::span<const std::string> calendar, rtl::DateSerial segmentStart,
+// Where the segment that starts at segmentStart ends: the next settlement day after it, when
+// that day is not later than the span's end; otherwise the span's end.
+rtl::DateSerial SegmentEnd(const RulePolicy& policy, rtl::DateSerial segmentStart,
                            rtl::DateSerial end) {
-    for (const std::string& item : calendar) {
-        const rtl::DateSerial date = rtl::StrToInt(item);
-        if (date > segmentStart) {
-            return std::min(date, end);
-        }
-    }
-    return end;
+    return std::min(policy.nextSettlement(segmentStart), end);
 }
 
 struct LedgerDate {
@@ -60,11 +50,10 @@ long double Real(const Zdyzh::Grid& grid, int col, int row) {
 }
 
 // What the balance written in row r earns up to the entry of row r + 1.
-DemandEarnings EarningsToNextRow(const Zdyzh::Grid& grid, int row,
-                                 std::span<const std::string> calendar, const Tables& tables) {
+DemandEarnings EarningsToNextRow(const Zdyzh::Grid& grid, int row, const Tables& tables) {
     const LedgerDate from = ReadLedgerDate(grid, row);
     const LedgerDate to = ReadLedgerDate(grid, row + 1);
-    return DemandEarningsOf(calendar, tables, Serial(from), Serial(to), Real(grid, 4, row));
+    return DemandEarningsOf(tables, Serial(from), Serial(to), Real(grid, 4, row));
 }
 
 LedgerEntry EntryOf(const Zdyzh::Grid& grid, int row, long double amount, long double balance,
@@ -92,7 +81,7 @@ std::string EntryNumber(int row) {
 // The ledger as the banks keep the account: entries add to the balance, and what was credited
 // on the crediting days between two entries joins the later one's balance. A bank books entries
 // in date order and pays out no more than the balance, so a ledger that does either is refused.
-LedgerResult WorkOutBankLedger(Zdyzh::Grid& grid, const Tables& tables) {
+LedgerResult WorkOutCreditedLedger(Zdyzh::Grid& grid, const Tables& tables) {
     LedgerResult result;
     const bool settles = ClearSettlementAmount(grid);
     long double amount = Real(grid, 3, 2);
@@ -144,30 +133,29 @@ LedgerResult WorkOutBankLedger(Zdyzh::Grid& grid, const Tables& tables) {
 
 } // namespace
 
-std::vector<std::string> SettlementCalendar() {
+std::vector<std::string> SettlementListItems() {
     std::vector<std::string> items;
-    for (int year = kFirstSettlementYear; year <= kLastSettlementYear; ++year) {
-        for (int month : {3, 6, 9, 12}) {
-            items.push_back(rtl::IntToStr(rtl::EncodeDate(year, month, kSettlementDay)));
-        }
+    for (rtl::DateSerial day = kProgramRules.nextSettlement(0); day != kNoSettlement;
+         day = kProgramRules.nextSettlement(day)) {
+        items.push_back(rtl::IntToStr(day));
     }
     return items;
 }
 
-long double DemandInterest(std::span<const std::string> calendar, const Tables& tables,
-                           rtl::DateSerial start, rtl::DateSerial end, long double balance) {
-    const DemandEarnings earnings = DemandEarningsOf(calendar, tables, start, end, balance);
+long double DemandInterest(const Tables& tables, rtl::DateSerial start, rtl::DateSerial end,
+                           long double balance) {
+    const DemandEarnings earnings = DemandEarningsOf(tables, start, end, balance);
     return earnings.interest - earnings.tax;
 }
 
-DemandEarnings DemandEarningsOf(std::span<const std::string> calendar, const Tables& tables,
-                                rtl::DateSerial start, rtl::DateSerial end, long double balance) {
+DemandEarnings DemandEarningsOf(const Tables& tables, rtl::DateSerial start, rtl::DateSerial end,
+                                long double balance) {
     long double totalInterest = 0;
     long double totalTax = 0;
     rtl::DateSerial segmentStart = start;
     // Every settlement date inside the span is credited, however long the span.
     for (;;) {
-        const rtl::DateSerial segmentEnd = SegmentEnd(calendar, segmentStart, end);
+        const rtl::DateSerial segmentEnd = SegmentEnd(tables.Policy(), segmentStart, end);
         const rtl::DateSerial days = std::max(segmentEnd - segmentStart, 0);
         const long double rate = rates::RateInForce(tables.rates, segmentEnd, 0);
         const long double interest =
@@ -185,15 +173,14 @@ DemandEarnings DemandEarningsOf(std::span<const std::string> calendar, const Tab
     return {totalInterest, totalTax};
 }
 
-LedgerResult WorkOutLedger(Zdyzh::Grid& grid, std::span<const std::string> calendar,
-                           const Tables& tables) {
+LedgerResult WorkOutLedger(Zdyzh::Grid& grid, const Tables& tables) {
     LedgerResult result;
     if (grid.Cell(1, 2).empty() || grid.Cell(3, 2).empty()) {
         result.outcome = LedgerOutcome::FirstEntryMissing;
         return result;
     }
-    if (tables.BankRules()) {
-        return WorkOutBankLedger(grid, tables);
+    if (tables.Policy().demand == DemandSettlement::CreditedToTheFen) {
+        return WorkOutCreditedLedger(grid, tables);
     }
     const bool settles = ClearSettlementAmount(grid);
 
@@ -207,7 +194,7 @@ LedgerResult WorkOutLedger(Zdyzh::Grid& grid, std::span<const std::string> calen
         if (grid.Cell(1, row + 1).empty()) {
             break;
         }
-        earnings = EarningsToNextRow(grid, row, calendar, tables);
+        earnings = EarningsToNextRow(grid, row, tables);
         if (grid.Cell(3, row + 1).empty()) {
             break;
         }
@@ -218,7 +205,7 @@ LedgerResult WorkOutLedger(Zdyzh::Grid& grid, std::span<const std::string> calen
     }
 
     if (settles) {
-        earnings = EarningsToNextRow(grid, row, calendar, tables);
+        earnings = EarningsToNextRow(grid, row, tables);
         const long double interest = earnings.interest - earnings.tax;
         const long double closing = Real(grid, 4, row) + interest;
         grid.SetCell(3, row + 1, rtl::FormatMoney(interest));
@@ -230,9 +217,8 @@ LedgerResult WorkOutLedger(Zdyzh::Grid& grid, std::span<const std::string> calen
     return result;
 }
 
-LedgerOutcome CalcDemandLedger(Zdyzh::Grid& grid, std::span<const std::string> calendar,
-                               const Tables& tables) {
-    return WorkOutLedger(grid, calendar, tables).outcome;
+LedgerOutcome CalcDemandLedger(Zdyzh::Grid& grid, const Tables& tables) {
+    return WorkOutLedger(grid, tables).outcome;
 }
 
 } // namespace calc

@@ -15,24 +15,25 @@ namespace calc {
 inline constexpr char kFillInLedger[] = "请填写存入和支取情况后计算！";
 inline constexpr char kSettlementSummary[] = "结息";
 
-// The settlement calendar: the date serials of the 21st of March, June, September and December
-// of 1991 to 2100, as five-digit texts, earliest first.
-std::vector<std::string> SettlementCalendar();
+// The settlement list the window shows: the date serials of the program's settlement days (the
+// 21st of March, June, September and December of 1991 to 2100), as five-digit texts, earliest
+// first. The calculations take their settlement days from the rules (RulePolicy).
+std::vector<std::string> SettlementListItems();
 
 // The interest after tax that a balance earns from start to end. The span is cut at every
-// settlement date inside it; each segment earns on the whole yuan of the balance at the demand
-// rate in force before the segment's end, and at each settlement date the segment's interest
-// after tax joins the balance. The calendar's items are read as integers.
-long double DemandInterest(std::span<const std::string> calendar, const Tables& tables,
-                           rtl::DateSerial start, rtl::DateSerial end, long double balance);
+// settlement day of the rules inside it; each segment earns on the whole yuan of the balance at
+// the demand rate in force before the segment's end, and at each settlement day the segment's
+// interest after tax joins the balance.
+long double DemandInterest(const Tables& tables, rtl::DateSerial start, rtl::DateSerial end,
+                           long double balance);
 
 // The same span's interest before tax and its tax, each summed over the segments.
 struct DemandEarnings {
     long double interest;
     long double tax;
 };
-DemandEarnings DemandEarningsOf(std::span<const std::string> calendar, const Tables& tables,
-                                rtl::DateSerial start, rtl::DateSerial end, long double balance);
+DemandEarnings DemandEarningsOf(const Tables& tables, rtl::DateSerial start, rtl::DateSerial end,
+                                long double balance);
 
 enum class LedgerOutcome { WorkedOut, FirstEntryMissing };
 
@@ -57,9 +58,7 @@ struct LedgerResult {
 // interest and closing balance, and returns the entries worked out. FirstEntryMissing (no date or
 // amount in row 2) changes nothing; the caller shows kFillInLedger. Conversion errors raise and
 // leave what was written.
-LedgerResult WorkOutLedger(Zdyzh::Grid& grid, std::span<const std::string> calendar,
-                           const Tables& tables);
-LedgerOutcome CalcDemandLedger(Zdyzh::Grid& grid, std::span<const std::string> calendar,
-                               const Tables& tables);
+LedgerResult WorkOutLedger(Zdyzh::Grid& grid, const Tables& tables);
+LedgerOutcome CalcDemandLedger(Zdyzh::Grid& grid, const Tables& tables);
 
 } // namespace calc

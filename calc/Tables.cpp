@@ -1,13 +1,8 @@
 #include "calc/Tables.h"
 
 #include "Zdyzh/Zdyzh.h"
-#include "rtl/money.h"
 
 namespace calc {
-
-long double Tables::Credited(long double amount) const {
-    return BankRules() ? rtl::RoundMoney(amount) : amount;
-}
 
 rates::TaxTable LoadTaxTable(const std::string& taxFile, Zdyzh::Grid& grid) {
     Zdyzh::LoadTableFile(taxFile, grid);

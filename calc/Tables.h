@@ -3,6 +3,7 @@
 // from, and loading them.
 
 #include "Zdyzh/Grid.h"
+#include "calc/RulePolicy.h"
 #include "rates/Rates.h"
 
 #include <string>
@@ -29,13 +30,8 @@ struct Tables {
     const rates::TaxTable& tax;
     RuleSet rules = RuleSet::Vantel;
 
-    bool BankRules() const { return rules == RuleSet::Bank; }
-    // The day from which a rate change counts under these rules.
-    rates::EffectiveDay Effective() const {
-        return BankRules() ? rates::EffectiveDay::On : rates::EffectiveDay::After;
-    }
-    // A credited interest or tax: to the fen under the banks' rules, as computed otherwise.
-    long double Credited(long double amount) const;
+    // What the rules decide, as values.
+    const RulePolicy& Policy() const { return rules == RuleSet::Bank ? kBankRules : kProgramRules; }
 };
 
 // The tax file read into the grid, and the tax table built from it.

@@ -75,7 +75,8 @@ TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
     long double totalInterest = 0;
     long double totalTax = 0;
     int written = 0;
-    const rates::EffectiveDay effective = tables.Effective();
+    const RulePolicy& policy = tables.Policy();
+    const rates::EffectiveDay effective = policy.effective;
     for (int term = 1; term <= rules.terms; ++term) {
         const long double annual =
             rates::RateInForce(tables.rates, termStart, rules.termMonths, effective);
@@ -86,8 +87,8 @@ TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
         if (maturitySerial > withdrawalSerial) {
             break;
         }
-        const long double interest = tables.Credited(earned);
-        const long double tax = tables.Credited(rates::TaxOnInterest(
+        const long double interest = policy.Credited(earned);
+        const long double tax = policy.Credited(rates::TaxOnInterest(
             termStart, maturitySerial, earned, tables.tax.dates, tables.tax.rates));
         principal = principal + interest - tax;
         totalInterest += interest;
@@ -104,13 +105,13 @@ TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
         rates::RateInForce(tables.rates, withdrawalSerial, 0, effective) / 100;
     // The banks pay the overdue days of a deposit that was not rolled over on its original
     // principal: the term's interest was not added to it.
-    const long double earning =
-        tables.BankRules() && rules.type == DepositType::Time && !inputs.rollover ? amount
-                                                                                  : principal;
+    const bool onAmountDeposited = policy.overdueWithoutRollover == OverdueBase::AmountDeposited &&
+                                   rules.type == DepositType::Time && !inputs.rollover;
+    const long double earning = onAmountDeposited ? amount : principal;
     const long double earned =
         static_cast<long double>(rtl::TruncToInt64(earning)) * demandRate * daysLeft / 360;
-    const long double interest = tables.Credited(earned);
-    const long double tax = tables.Credited(rates::TaxOnInterest(
+    const long double interest = policy.Credited(earned);
+    const long double tax = policy.Credited(rates::TaxOnInterest(
         withdrawalSerial - daysLeft, withdrawalSerial, earned, tables.tax.dates, tables.tax.rates));
     totalInterest += interest;
     totalTax += tax;
@@ -121,7 +122,7 @@ TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
     return outcome;
 }
 
-// A flexible deposit under the banks' rules: the whole holding at one rate of the withdrawal
+// A flexible deposit priced as a whole: the whole holding at one rate of the withdrawal
 // day, by the months it reached, never below that day's demand rate.
 TermOutcome BankFlexibleSchedule(const TermInputs& inputs, rtl::DateSerial depositSerial,
                                  rtl::DateSerial withdrawalSerial, int wholeMonths,
@@ -130,7 +131,8 @@ TermOutcome BankFlexibleSchedule(const TermInputs& inputs, rtl::DateSerial depos
     TermOutcome outcome;
     Schedule schedule(rules, sink, outcome);
     sink.Begin(DepositType::Flexible, 0);
-    const rates::EffectiveDay effective = tables.Effective();
+    const RulePolicy& policy = tables.Policy();
+    const rates::EffectiveDay effective = policy.effective;
     const long double demandRate = rates::RateInForce(tables.rates, withdrawalSerial, 0, effective);
     long double rate = demandRate;
     if (wholeMonths >= 3) {
@@ -143,8 +145,8 @@ TermOutcome BankFlexibleSchedule(const TermInputs& inputs, rtl::DateSerial depos
     const rtl::DateSerial days = withdrawalSerial - depositSerial;
     const long double earned =
         static_cast<long double>(rtl::TruncToInt64(amount)) * rate / 100 * days / 360;
-    const long double interest = tables.Credited(earned);
-    const long double tax = tables.Credited(rates::TaxOnInterest(
+    const long double interest = policy.Credited(earned);
+    const long double tax = policy.Credited(rates::TaxOnInterest(
         depositSerial, withdrawalSerial, earned, tables.tax.dates, tables.tax.rates));
     schedule.Add({RowKind::Whole, 0, 0, "", depositSerial, withdrawalSerial, days, rate, interest,
                   tax, amount + interest - tax});
@@ -168,7 +170,8 @@ TermOutcome Calculate(DepositType type, const TermInputs& inputs, const Tables& 
         return refused;
     }
     const int wholeMonths = WholeMonths(depositStart, inputs.withdrawal);
-    if (type == DepositType::Flexible && tables.BankRules()) {
+    if (type == DepositType::Flexible &&
+        tables.Policy().flexible == FlexiblePricing::WholeHolding) {
         return BankFlexibleSchedule(inputs, depositSerial, withdrawalSerial, wholeMonths, amount,
                                     tables, sink);
     }

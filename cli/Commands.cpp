@@ -219,10 +219,9 @@ void RunTermCommand(const TermCommand& options, calc::DepositType type, Destinat
 // Every choice for the amount and dates, best first.
 void RunCompareCommand(const TermCommand& options, Destination& out) {
     const calc::LoadedTables loaded = LoadTables(options.tables);
-    const std::vector<std::string> calendar = calc::SettlementCalendar();
     const calc::TermInputs inputs = InputsOf(options);
     const calc::Comparison comparison = calc::CompareChoices(
-        inputs.amount, inputs.deposit, inputs.withdrawal, options.tables.View(loaded), calendar);
+        inputs.amount, inputs.deposit, inputs.withdrawal, options.tables.View(loaded));
     if (comparison.withdrawalBeforeDeposit) {
         throw CalculationFailed{calc::kWithdrawalBeforeDeposit};
     }
@@ -250,9 +249,7 @@ void RunLedgerCommand(const LedgerCommand& options, Destination& out) {
         Zdyzh::LoadRateTableFile(input.Path(), grid);
     });
     grid.SetRowCount(std::max(grid.RowCount(), 22));
-    const std::vector<std::string> calendar = calc::SettlementCalendar();
-    const calc::LedgerResult ledger =
-        calc::WorkOutLedger(grid, calendar, options.tables.View(loaded));
+    const calc::LedgerResult ledger = calc::WorkOutLedger(grid, options.tables.View(loaded));
     if (ledger.outcome == calc::LedgerOutcome::FirstEntryMissing) {
         throw CalculationFailed{calc::kFillInLedger};
     }

@@ -11,12 +11,10 @@
 namespace {
 
 Zdyzh::Grid Table(const std::vector<std::vector<std::string>>& rows) {
-    Zdyzh::Grid grid(static_cast<int>(rows[0].size()) + 1, static_cast<int>(rows.size()) + 1, 0,
-                     0);
+    Zdyzh::Grid grid(static_cast<int>(rows[0].size()) + 1, static_cast<int>(rows.size()) + 1, 0, 0);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            grid.SetCell(static_cast<int>(c) + 1, r == 0 ? 0 : static_cast<int>(r) + 1,
-                         rows[r][c]);
+            grid.SetCell(static_cast<int>(c) + 1, r == 0 ? 0 : static_cast<int>(r) + 1, rows[r][c]);
         }
     }
     return grid;
@@ -25,12 +23,10 @@ Zdyzh::Grid Table(const std::vector<std::vector<std::string>>& rows) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const Zdyzh::Grid rates = Table({{"N4.0", "N2.0", "N2.0", "C0"},
-                                            {"1900", "1", "1", "0.72"},
-                                            {"2008", "11", "27", "0.36"}});
-    static const rates::TaxTable tax = rates::BuildTaxTable(
-        Table({{"N4.0", "N2.0", "N2.0", "N5.2"}, {"1900", "1", "1", "0"}, {"1999", "11", "1", "20"}}));
-    static const std::vector<std::string> calendar = calc::SettlementCalendar();
+    static const Zdyzh::Grid rates = Table(
+        {{"N4.0", "N2.0", "N2.0", "C0"}, {"1900", "1", "1", "0.72"}, {"2008", "11", "27", "0.36"}});
+    static const rates::TaxTable tax = rates::BuildTaxTable(Table(
+        {{"N4.0", "N2.0", "N2.0", "N5.2"}, {"1900", "1", "1", "0"}, {"1999", "11", "1", "20"}}));
 
     Zdyzh::Grid ledger(5, 22, 0, 2);
     std::string_view rest(reinterpret_cast<const char*>(data), size);
@@ -45,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     try {
-        calc::CalcDemandLedger(ledger, calendar, {rates, tax});
+        calc::CalcDemandLedger(ledger, {rates, tax});
     } catch (const rtl::Exception&) {
     }
     return 0;

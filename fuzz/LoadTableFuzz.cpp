@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = "/tmp/vantel-fuzz-" + std::to_string(::getpid()) +
-                                    VANTEL_FUZZ_EXTENSION;
+    static const std::string path =
+        "/tmp/vantel-fuzz-" + std::to_string(::getpid()) + VANTEL_FUZZ_EXTENSION;
     {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -164,8 +164,8 @@ class BankLedger : public testing::TestWithParam<LedgerCase> {};
 TEST_P(BankLedger, settlesOnTheBanksDaysRoundingEachCredit) {
     const LedgerCase& c = GetParam();
     Zdyzh::Grid grid = Ledger(c.entries);
-    const calc::LedgerResult result = calc::WorkOutLedger(grid, calc::SettlementCalendar(),
-                                                          Benchmark().View(calc::RuleSet::Bank));
+    const calc::LedgerResult result =
+        calc::WorkOutLedger(grid, Benchmark().View(calc::RuleSet::Bank));
     EXPECT_EQ(grid.Cell(3, c.settlementRow), c.credited);
     EXPECT_EQ(grid.Cell(4, c.settlementRow), c.closing);
     ASSERT_FALSE(result.entries.empty());
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BankLedger, theProgramsOwnRulesGiveTheirOwnFigure) {
     Zdyzh::Grid grid = Ledger({{"20051221", "存入", "10000"}, {"20061221", "结息", ""}});
-    calc::WorkOutLedger(grid, calc::SettlementCalendar(), Benchmark().View());
+    calc::WorkOutLedger(grid, Benchmark().View());
     EXPECT_EQ(grid.Cell(4, 3), "10058.53");
 }
 
@@ -229,9 +229,8 @@ TEST(BigBankRates, listedRatesSince2015) {
 }
 
 TEST(BankRulesCompare, everyChoiceFollowsTheRules) {
-    const calc::Comparison comparison =
-        calc::CompareChoices("10000", {2007, 6, 15}, {2008, 7, 13},
-                             Benchmark().View(calc::RuleSet::Bank), calc::SettlementCalendar());
+    const calc::Comparison comparison = calc::CompareChoices("10000", {2007, 6, 15}, {2008, 7, 13},
+                                                             Benchmark().View(calc::RuleSet::Bank));
     for (const calc::Choice& choice : comparison.choices) {
         if (choice.name == "整存整取一年（不转存）") {
             EXPECT_EQ(Money(choice.afterTax), "10288.37");
@@ -256,14 +255,13 @@ TEST_P(RefusedBankLedger, namesTheEntryUnderTheBanksRulesOnly) {
     const RefusedLedgerCase& c = GetParam();
     Zdyzh::Grid grid = Ledger(c.entries);
     try {
-        calc::WorkOutLedger(grid, calc::SettlementCalendar(),
-                            Benchmark().View(calc::RuleSet::Bank));
+        calc::WorkOutLedger(grid, Benchmark().View(calc::RuleSet::Bank));
         ADD_FAILURE() << "nothing was raised";
     } catch (const rtl::Exception& error) {
         EXPECT_STREQ(error.what(), c.message);
     }
     Zdyzh::Grid own = Ledger(c.entries);
-    calc::WorkOutLedger(own, calc::SettlementCalendar(), Benchmark().View());
+    calc::WorkOutLedger(own, Benchmark().View());
     EXPECT_EQ(own.Cell(4, static_cast<int>(c.entries.size()) + 1), c.programsOwnClosing);
 }
 

@@ -16,7 +16,7 @@ using rtl::EncodeDate;
 class DemandTest : public testing::Test {
   protected:
     long double Interest(rtl::Ymd start, rtl::Ymd end, long double balance) const {
-        return calc::DemandInterest(calendar, {rateTable, taxTable},
+        return calc::DemandInterest({rateTable, taxTable},
                                     EncodeDate(start.year, start.month, start.day),
                                     EncodeDate(end.year, end.month, end.day), balance);
     }
@@ -27,7 +27,6 @@ class DemandTest : public testing::Test {
         return interest - interest * 20 / 100;
     }
 
-    const std::vector<std::string> calendar = calc::SettlementCalendar();
     const Zdyzh::Grid rateTable =
         MakeTable({"N4.0", "N2.0", "N2.0", "C0"}, {{"1990", "1", "1", "0.72"}});
     const rates::TaxTable taxTable = rates::BuildTaxTable(MakeTable(
@@ -35,7 +34,7 @@ class DemandTest : public testing::Test {
 };
 
 TEST(SettlementCalendar, holdsThe21stOfEachQuartersLastMonth1991To2100) {
-    const std::vector<std::string> items = calc::SettlementCalendar();
+    const std::vector<std::string> items = calc::SettlementListItems();
     ASSERT_EQ(items.size(), 440u);
     EXPECT_EQ(items[0], "33318");
     EXPECT_EQ(items[1], "33410");
@@ -109,9 +108,7 @@ class LedgerTest : public DemandTest {
         ledger.SetCell(3, row, amount);
     }
 
-    calc::LedgerOutcome WorkOut() {
-        return calc::CalcDemandLedger(ledger, calendar, {rateTable, taxTable});
-    }
+    calc::LedgerOutcome WorkOut() { return calc::CalcDemandLedger(ledger, {rateTable, taxTable}); }
 
     std::string WorkOutError() {
         try {

@@ -18,18 +18,6 @@ struct ScheduleRules {
     long double interestShare;
 };
 
-// A deposit dated 29 February counts from 1 March.
-rtl::Ymd DepositStart(const rtl::Ymd& deposit) {
-    if (deposit.month == 2 && deposit.day == 29) {
-        return {deposit.year, 3, 1};
-    }
-    return deposit;
-}
-
-rtl::DateSerial Serial(const rtl::Ymd& date) {
-    return rtl::EncodeDate(date.year, date.month, date.day);
-}
-
 class Schedule {
   public:
     Schedule(const ScheduleRules& rules, ScheduleSink& sink, TermOutcome& outcome)
@@ -100,7 +88,8 @@ TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
         termStart = maturitySerial;
     }
 
-    const rtl::DateSerial daysLeft = std::max(withdrawalSerial - termStart, 0);
+    const Stretch overdue = StretchAfterTerms(termStart, withdrawalSerial);
+    const rtl::DateSerial daysLeft = overdue.end - overdue.start;
     const long double demandRate =
         rates::RateInForce(tables.rates, withdrawalSerial, 0, effective) / 100;
     // The banks pay the overdue days of a deposit that was not rolled over on its original
@@ -112,11 +101,11 @@ TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
         static_cast<long double>(rtl::TruncToInt64(earning)) * demandRate * daysLeft / 360;
     const long double interest = policy.Credited(earned);
     const long double tax = policy.Credited(rates::TaxOnInterest(
-        withdrawalSerial - daysLeft, withdrawalSerial, earned, tables.tax.dates, tables.tax.rates));
+        overdue.start, overdue.end, earned, tables.tax.dates, tables.tax.rates));
     totalInterest += interest;
     totalTax += tax;
-    schedule.Add({RowKind::Remainder, written, 0, "", withdrawalSerial - daysLeft, withdrawalSerial,
-                  daysLeft, demandRate * 100, interest, tax, principal + interest - tax});
+    schedule.Add({RowKind::Remainder, written, 0, "", overdue.start, overdue.end, daysLeft,
+                  demandRate * 100, interest, tax, principal + interest - tax});
 
     schedule.Close(inputs, depositSerial, withdrawalSerial, totalInterest, totalTax);
     return outcome;
@@ -209,29 +198,6 @@ class NoSink : public ScheduleSink {
 };
 
 } // namespace
-
-int WholeMonths(const rtl::Ymd& deposit, const rtl::Ymd& withdrawal) {
-    const int months = 12 * (withdrawal.year - deposit.year) + (withdrawal.month - deposit.month);
-    return withdrawal.day < deposit.day ? months - 1 : months;
-}
-
-rtl::Ymd MaturityRoll::Next(int termMonths) {
-    current_.month += termMonths;
-    while (current_.month > 12) {
-        ++current_.year;
-        current_.month -= 12;
-    }
-    const int m = current_.month;
-    if (current_.day == 31 && (m == 4 || m == 6 || m == 9 || m == 11)) {
-        ++current_.month;
-        current_.day = 1;
-    }
-    if (current_.month == 2 && current_.day > rtl::DaysInMonth(current_.year, 2)) {
-        current_.month = 3;
-        current_.day = 1;
-    }
-    return current_;
-}
 
 TermOutcome TimeDepositSchedule(const TermInputs& inputs, const Tables& tables,
                                 ScheduleSink& sink) {

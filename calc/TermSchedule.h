@@ -5,6 +5,7 @@
 // ScheduleGrid.h writes such rows into the result grid.
 
 #include "calc/Deposit.h"
+#include "calc/ScheduleDates.h"
 #include "calc/Tables.h"
 #include "rtl/dates.h"
 
@@ -76,21 +77,5 @@ TermOutcome TermSchedule(DepositType type, const TermInputs& inputs, const Table
                          ScheduleSink& sink);
 // Without a sink: the typed result alone.
 TermOutcome TermSchedule(DepositType type, const TermInputs& inputs, const Tables& tables);
-
-// Whole months from the deposit to the withdrawal: a month is complete when the withdrawal's day
-// reaches the deposit's.
-int WholeMonths(const rtl::Ymd& deposit, const rtl::Ymd& withdrawal);
-
-// Rolls term maturities on from the deposit date, term after term: a day 31 that lands in a
-// 30-day month, or a day beyond February's length, moves to the 1st of the next month and stays
-// on the 1st from then on.
-class MaturityRoll {
-  public:
-    explicit MaturityRoll(const rtl::Ymd& start) : current_(start) {}
-    rtl::Ymd Next(int termMonths);
-
-  private:
-    rtl::Ymd current_;
-};
 
 } // namespace calc

@@ -1,0 +1,46 @@
+#include "calc/ScheduleDates.h"
+
+#include <algorithm>
+
+namespace calc {
+
+rtl::Ymd DepositStart(const rtl::Ymd& deposit) {
+    if (deposit.month == 2 && deposit.day == 29) {
+        return {deposit.year, 3, 1};
+    }
+    return deposit;
+}
+
+rtl::DateSerial Serial(const rtl::Ymd& date) {
+    return rtl::EncodeDate(date.year, date.month, date.day);
+}
+
+int WholeMonths(const rtl::Ymd& deposit, const rtl::Ymd& withdrawal) {
+    const int months = 12 * (withdrawal.year - deposit.year) + (withdrawal.month - deposit.month);
+    return withdrawal.day < deposit.day ? months - 1 : months;
+}
+
+rtl::Ymd MaturityRoll::Next(int termMonths) {
+    current_.month += termMonths;
+    while (current_.month > 12) {
+        ++current_.year;
+        current_.month -= 12;
+    }
+    const int m = current_.month;
+    if (current_.day == 31 && (m == 4 || m == 6 || m == 9 || m == 11)) {
+        ++current_.month;
+        current_.day = 1;
+    }
+    if (current_.month == 2 && current_.day > rtl::DaysInMonth(current_.year, 2)) {
+        current_.month = 3;
+        current_.day = 1;
+    }
+    return current_;
+}
+
+Stretch StretchAfterTerms(rtl::DateSerial lastMaturity, rtl::DateSerial withdrawal) {
+    const rtl::DateSerial days = std::max(withdrawal - lastMaturity, 0);
+    return {withdrawal - days, withdrawal};
+}
+
+} // namespace calc

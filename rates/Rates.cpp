@@ -18,10 +18,21 @@ rtl::DateSerial RowDate(const Zdyzh::Grid& grid, int row) {
 
 } // namespace
 
+std::string ColumnCode(const RateKey& key) {
+    // Each product's columns have a letter of their own, in RateProduct's order.
+    constexpr char kLetters[] = {'C'};
+    return kLetters[static_cast<int>(key.product)] + rtl::IntToStr(key.term);
+}
+
 long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, int months,
                         EffectiveDay effective) {
+    return RateInForce(rateTable, date, RateKey{RateProduct::Deposit, months}, effective);
+}
+
+long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, const RateKey& key,
+                        EffectiveDay effective) {
     const rtl::DateSerial seen = effective == EffectiveDay::On ? date + 1 : date;
-    const std::string code = std::string("C").append(rtl::IntToStr(months));
+    const std::string code = ColumnCode(key);
     for (int col = 1; col < rateTable.ColCount(); ++col) {
         if (rateTable.Cell(col, 0) != code) {
             continue;

@@ -9,6 +9,7 @@
 #include "rtl/dates.h"
 
 #include <span>
+#include <string>
 #include <vector>
 
 namespace rates {
@@ -25,9 +26,26 @@ struct TaxTable {
 // on its date).
 enum class EffectiveDay { After, On };
 
-// The annual rate in per cent of a term of that many months for the date: the bottom-most row of
-// a column headed "C<months>" that the date sees. When no column answers, raises an error that
-// names the term and the date.
+// Whose rate a column holds. A rate file may carry the columns of several products.
+enum class RateProduct {
+    Deposit, // lump-sum time deposits by term, and demand deposits as term 0
+};
+
+// What a rate lookup asks for: a product and its term (months for the deposits).
+struct RateKey {
+    RateProduct product = RateProduct::Deposit;
+    int term = 0;
+};
+
+// The heading of the key's column: "C<months>" for the deposits.
+std::string ColumnCode(const RateKey& key);
+
+// The annual rate in per cent for the key and the date: the bottom-most row of the first column
+// headed with the key's code that the date sees. When no column answers, raises an error that
+// names the column and the date.
+long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, const RateKey& key,
+                        EffectiveDay effective = EffectiveDay::After);
+// A deposit term of that many months (0: the demand rate).
 long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, int months,
                         EffectiveDay effective = EffectiveDay::After);
 

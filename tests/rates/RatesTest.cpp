@@ -46,6 +46,11 @@ TEST(RateInForce, twoColumnsWithOneCode_leftOneAnswers) {
     EXPECT_NE(ErrorOf([&] { rates::RateInForce(rates, EncodeDate(1999, 1, 1), 3); }), "no error");
 }
 
+TEST(RateInForce, aKeyNamesItsColumnInOnePlace) {
+    EXPECT_EQ(rates::ColumnCode({rates::RateProduct::Deposit, 12}), "C12");
+    EXPECT_EQ(rates::ColumnCode({rates::RateProduct::Deposit, 0}), "C0");
+}
+
 TEST(RateInForce, headingsCompareAsWholeTexts) {
     const Grid rates = MakeTable({"N4.0", "N2.0", "N2.0", "C12 ", "c12", "C12"},
                                  {{"2000", "1", "1", "1", "2", "3"}});

@@ -1,6 +1,7 @@
 #include "app/ResultMenu.h"
 
 #include "Zdyzh/GridText.h"
+#include "calc/Catalogue.h"
 #include "report/Report.h"
 #include "rtl/output.h"
 #include "widgets/Dialogs.h"
@@ -139,8 +140,9 @@ void ResultMenu::AddConventionMenus() {
 }
 
 void ResultMenu::About() {
-    QMessageBox::about(window_.parent, "关于 Vantel",
-                       QString("Vantel %1\n人民币储蓄存款利息计算器\n\nMIT 许可证发布").arg(VANTEL_VERSION));
+    QMessageBox::about(
+        window_.parent, "关于 Vantel",
+        QString("Vantel %1\n人民币储蓄存款利息计算器\n\nMIT 许可证发布").arg(VANTEL_VERSION));
 }
 
 void ResultMenu::ChooseRateFile() {
@@ -153,7 +155,7 @@ void ResultMenu::ChooseRateFile() {
 
 QMenu* ResultMenu::Prepare() {
     const ResultSnapshot& snapshot = window_.snapshot();
-    compareAction->setVisible(snapshot.type != calc::DepositType::Demand);
+    compareAction->setVisible(calc::ProductOf(snapshot.type).input == calc::InputKind::LumpSum);
     compareAction->setEnabled(snapshot.schedule.has_value());
     const calc::Conventions& conventions = snapshot.conventions;
     benchmarkRatesAction->setChecked(conventions.rateSet == calc::RateSet::Benchmark);
@@ -241,7 +243,7 @@ void ResultMenu::ExportCsv() {
 report::Report ResultMenu::Page() const {
     const ResultSnapshot& snapshot = window_.snapshot();
     const QDate today = QDate::currentDate();
-    if (snapshot.type == calc::DepositType::Demand) {
+    if (calc::ProductOf(snapshot.type).input == calc::InputKind::Ledger) {
         return report::LedgerPage(ShownGrid(), snapshot.conventions, today);
     }
     if (!snapshot.schedule) {

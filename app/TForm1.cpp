@@ -2,6 +2,7 @@
 
 #include "Zdyzh/Zdyzh.h"
 #include "app/ResultMenu.h"
+#include "calc/Catalogue.h"
 #include "calc/Compare.h"
 #include "calc/DataFiles.h"
 #include "calc/Demand.h"
@@ -156,7 +157,12 @@ void TForm1::CreateControls() {
     CheckBox1->setGeometry(184, 296, 113, 17);
     CheckBox1->setChecked(true);
 
-    RadioGroup2 = new widgets::RadioGroup("存款类型", {"活期", "整存整取", "定活两便"}, 1, this);
+    // The deposit types are the catalogue's products, in the order of their item indexes.
+    QStringList productNames;
+    for (const calc::Product& product : calc::Catalogue()) {
+        productNames.append(product.name);
+    }
+    RadioGroup2 = new widgets::RadioGroup("存款类型", productNames, 1, this);
     RadioGroup2->setGeometry(16, 192, 113, 113);
     RadioGroup2->setFont(SongFont(16, false));
     RadioGroup2->SetItemIndex(1);

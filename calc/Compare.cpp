@@ -1,6 +1,7 @@
 #include "calc/Compare.h"
 
 #include "calc/BankDemand.h"
+#include "calc/Catalogue.h"
 #include "calc/Demand.h"
 #include "calc/TermSchedule.h"
 #include "rtl/convert.h"
@@ -19,8 +20,8 @@ Choice FromSchedule(std::string name, const TermOutcome& outcome) {
 
 // Left on demand: one ledger entry on the deposit date and a settlement row on the withdrawal
 // date, worked out as the ledger does (its balance goes on rounded to cents).
-Choice OnDemand(const std::string& amount, const rtl::Ymd& deposit, const rtl::Ymd& withdrawal,
-                const Tables& tables) {
+Choice OnDemand(const Product& product, const std::string& amount, const rtl::Ymd& deposit,
+                const rtl::Ymd& withdrawal, const Tables& tables) {
     const long double balance = rtl::RoundMoney(rtl::StrToFloat(amount));
     const rtl::DateSerial start = rtl::EncodeDate(deposit.year, deposit.month, deposit.day);
     const rtl::DateSerial end = rtl::EncodeDate(withdrawal.year, withdrawal.month, withdrawal.day);
@@ -29,10 +30,33 @@ Choice OnDemand(const std::string& amount, const rtl::Ymd& deposit, const rtl::Y
         account.AdvanceTo(end);
         account.Close();
         const BankDemandAccount::Credited credited = account.TakeCredited();
-        return {"活期", credited.interest, credited.tax, account.Balance()};
+        return {product.name, credited.interest, credited.tax, account.Balance()};
     }
     const DemandEarnings earnings = DemandEarningsOf(tables, start, end, balance);
-    return {"活期", earnings.interest, earnings.tax, balance + (earnings.interest - earnings.tax)};
+    return {product.name, earnings.interest, earnings.tax,
+            balance + (earnings.interest - earnings.tax)};
+}
+
+struct TermChoice {
+    std::string name;
+    int months = 12;
+    bool rollover = true;
+};
+
+// A product with a term is compared for every term, rolled over and not; one without, once.
+std::vector<TermChoice> TermChoices(const Product& product) {
+    if (!product.hasTerm) {
+        return {{product.name}};
+    }
+    std::vector<TermChoice> choices;
+    for (const Term& term : kTerms) {
+        for (const bool rollover : {true, false}) {
+            choices.push_back(
+                {std::string(product.name) + term.name + (rollover ? "（自动转存）" : "（不转存）"),
+                 term.months, rollover});
+        }
+    }
+    return choices;
 }
 
 } // namespace
@@ -40,21 +64,26 @@ Choice OnDemand(const std::string& amount, const rtl::Ymd& deposit, const rtl::Y
 Comparison CompareChoices(const std::string& amount, const rtl::Ymd& deposit,
                           const rtl::Ymd& withdrawal, const Tables& tables) {
     Comparison comparison;
-    for (const Term& term : kTerms) {
-        for (const bool rollover : {true, false}) {
-            const TermOutcome outcome = TermSchedule(
-                DepositType::Time, {amount, deposit, withdrawal, term.months, rollover}, tables);
+    // The schedules first, then the money left on demand: equal totals keep this order.
+    for (const Product& product : Catalogue()) {
+        if (product.input != InputKind::LumpSum) {
+            continue;
+        }
+        for (const TermChoice& choice : TermChoices(product)) {
+            const TermOutcome outcome =
+                TermSchedule(product.type,
+                             {amount, deposit, withdrawal, choice.months, choice.rollover}, tables);
             if (outcome.withdrawalBeforeDeposit) {
                 return {true, {}};
             }
-            comparison.choices.push_back(FromSchedule(
-                std::string("整存整取") + term.name + (rollover ? "（自动转存）" : "（不转存）"),
-                outcome));
+            comparison.choices.push_back(FromSchedule(choice.name, outcome));
         }
     }
-    comparison.choices.push_back(FromSchedule(
-        "定活两便", TermSchedule(DepositType::Flexible, {amount, deposit, withdrawal}, tables)));
-    comparison.choices.push_back(OnDemand(amount, deposit, withdrawal, tables));
+    for (const Product& product : Catalogue()) {
+        if (product.input == InputKind::Ledger) {
+            comparison.choices.push_back(OnDemand(product, amount, deposit, withdrawal, tables));
+        }
+    }
 
     // Choices that show the same total keep their order.
     std::stable_sort(comparison.choices.begin(), comparison.choices.end(),

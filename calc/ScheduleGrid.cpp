@@ -1,5 +1,6 @@
 #include "calc/ScheduleGrid.h"
 
+#include "calc/Catalogue.h"
 #include "rtl/convert.h"
 #include "rtl/money.h"
 
@@ -9,19 +10,12 @@ namespace {
 
 constexpr int kColumns = 4;
 
-const char* FirstHeading(DepositType type) {
-    return type == DepositType::Flexible ? "摘要" : "期数";
-}
-
 } // namespace
 
 std::string ScheduleLabel(DepositType type, const ScheduleRow& row) {
     switch (row.kind) {
     case RowKind::Term:
-        if (type == DepositType::Flexible) {
-            return "期内(" + rtl::IntToStr(row.termMonths) + "个月)";
-        }
-        return "第" + rtl::IntToStr(row.term) + "期";
+        return ProductOf(type).termLabel(row);
     case RowKind::Remainder:
         return row.term > 0 ? "逾期" : "未到期";
     case RowKind::Whole:
@@ -40,7 +34,7 @@ std::vector<std::string> ScheduleCells(const ScheduleRow& row) {
 void ScheduleGridWriter::Begin(DepositType type, int terms) {
     grid_.SetRowCount(terms + 3);
     grid_.EmptyRows(1);
-    const char* headings[kColumns] = {FirstHeading(type), "年利率(%)", "税前利息(元)",
+    const char* headings[kColumns] = {ProductOf(type).firstHeading, "年利率(%)", "税前利息(元)",
                                       "利息税(元)"};
     for (int col = 0; col < kColumns; ++col) {
         grid_.SetCell(col, 0, headings[col]);

@@ -1,5 +1,6 @@
 #include "calc/TermSchedule.h"
 
+#include "calc/Catalogue.h"
 #include "calc/ScheduleGrid.h"
 #include "rtl/convert.h"
 #include "rtl/money.h"
@@ -217,8 +218,7 @@ TermOutcome FlexibleDepositSchedule(const TermInputs& inputs, const Tables& tabl
 
 TermOutcome TermSchedule(DepositType type, const TermInputs& inputs, const Tables& tables,
                          ScheduleSink& sink) {
-    return type == DepositType::Flexible ? FlexibleDepositSchedule(inputs, tables, sink)
-                                         : TimeDepositSchedule(inputs, tables, sink);
+    return ProductOf(type).schedule(inputs, tables, sink);
 }
 
 TermOutcome TermSchedule(DepositType type, const TermInputs& inputs, const Tables& tables) {

@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "Zdyzh/Zdyzh.h"
+#include "calc/Catalogue.h"
 #include "calc/Compare.h"
 #include "calc/DataFiles.h"
 #include "calc/Demand.h"
@@ -18,6 +19,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <list>
 #include <ostream>
 #include <sstream>
 
@@ -310,6 +313,14 @@ void DefaultTables(TableOptions& tables, const std::string& programDir) {
     }
 }
 
+// A subcommand as parsed: where its tables and its output are named, and how it runs.
+struct Subcommand {
+    CLI::App* command;
+    TableOptions* tables; // none for grid
+    const std::string* output;
+    std::function<void(Destination&)> run;
+};
+
 // Help and version text, checked like any output: a full device is a failure.
 int WriteOrFail(std::ostream& out, std::ostream& err, const std::string& text) {
     if (!(out << text).flush()) {
@@ -327,23 +338,44 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("vantel-cli ") + VANTEL_VERSION);
 
-    TermCommand time;
-    CLI::App* timeCommand =
-        AddTermCommand(app, "time", "lump-sum time deposit schedule", time, true, true);
-    TermCommand flexible;
-    CLI::App* flexibleCommand =
-        AddTermCommand(app, "flexible", "flexible deposit schedule", flexible, false, true);
+    // Each product of the catalogue is a subcommand: the schedules first, then the comparison,
+    // the ledger and the table converter.
+    std::list<TermCommand> schedules;
+    std::vector<Subcommand> subcommands;
+    for (const calc::Product& product : calc::Catalogue()) {
+        if (product.input != calc::InputKind::LumpSum) {
+            continue;
+        }
+        TermCommand& options = schedules.emplace_back();
+        CLI::App* command = AddTermCommand(app, product.command, product.description, options,
+                                           product.hasTerm, product.printable);
+        subcommands.push_back({command, &options.tables, &options.output,
+                               [&options, &product](Destination& destination) {
+                                   RunTermCommand(options, product.type, destination);
+                               }});
+    }
 
     TermCommand compare;
-    CLI::App* compareCommand = AddTermCommand(
-        app, "compare", "every choice side by side, best first", compare, false, false);
+    subcommands.push_back({AddTermCommand(app, "compare", "every choice side by side, best first",
+                                          compare, false, false),
+                           &compare.tables, &compare.output, [&compare](Destination& destination) {
+                               RunCompareCommand(compare, destination);
+                           }});
 
-    LedgerCommand ledger;
-    CLI::App* ledgerCommand = app.add_subcommand("ledger", "demand-deposit ledger worked out");
-    ledgerCommand->add_option("FILE", ledger.file, "ledger in the template's table form")
-        ->required();
-    AddTableOptions(*ledgerCommand, ledger.tables);
-    AddFormatOptions(*ledgerCommand, ledger.format, ledger.output);
+    std::list<LedgerCommand> ledgers;
+    for (const calc::Product& product : calc::Catalogue()) {
+        if (product.input != calc::InputKind::Ledger) {
+            continue;
+        }
+        LedgerCommand& ledger = ledgers.emplace_back();
+        CLI::App* command = app.add_subcommand(product.command, product.description);
+        command->add_option("FILE", ledger.file, "ledger in the template's table form")->required();
+        AddTableOptions(*command, ledger.tables);
+        AddFormatOptions(*command, ledger.format, ledger.output);
+        subcommands.push_back(
+            {command, &ledger.tables, &ledger.output,
+             [&ledger](Destination& destination) { RunLedgerCommand(ledger, destination); }});
+    }
 
     GridCommand grid;
     CLI::App* gridCommand = app.add_subcommand("grid", "any table file loaded and printed");
@@ -358,6 +390,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                      "extension")
         ->check(CLI::IsMember({"dhf", "txt", "tab", "sdf", "commatext", "dbf", "csv"}));
     AddFormatOptions(*gridCommand, grid.format, grid.output);
+    subcommands.push_back({gridCommand, nullptr, &grid.output, [&grid](Destination& destination) {
+                               RunGridCommand(grid, destination);
+                           }});
 
     try {
         app.parse(argc, argv);
@@ -369,37 +404,23 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         err << error.what() << '\n' << "Run with --help for more information.\n";
         return 2;
     }
-    for (const TermCommand* schedule : {&time, &flexible}) {
-        if (schedule->format == "pdf" && (schedule->output.empty() || schedule->output == "-")) {
+    for (const TermCommand& schedule : schedules) {
+        if (schedule.format == "pdf" && (schedule.output.empty() || schedule.output == "-")) {
             err << "--output is required with --format pdf\n";
             return 2;
         }
     }
 
     try {
-        if (timeCommand->parsed()) {
-            DefaultTables(time.tables, programDir);
-            Destination destination(out, time.output);
-            RunTermCommand(time, calc::DepositType::Time, destination);
-            destination.Commit();
-        } else if (flexibleCommand->parsed()) {
-            DefaultTables(flexible.tables, programDir);
-            Destination destination(out, flexible.output);
-            RunTermCommand(flexible, calc::DepositType::Flexible, destination);
-            destination.Commit();
-        } else if (compareCommand->parsed()) {
-            DefaultTables(compare.tables, programDir);
-            Destination destination(out, compare.output);
-            RunCompareCommand(compare, destination);
-            destination.Commit();
-        } else if (ledgerCommand->parsed()) {
-            DefaultTables(ledger.tables, programDir);
-            Destination destination(out, ledger.output);
-            RunLedgerCommand(ledger, destination);
-            destination.Commit();
-        } else if (gridCommand->parsed()) {
-            Destination destination(out, grid.output);
-            RunGridCommand(grid, destination);
+        for (const Subcommand& subcommand : subcommands) {
+            if (!subcommand.command->parsed()) {
+                continue;
+            }
+            if (subcommand.tables) {
+                DefaultTables(*subcommand.tables, programDir);
+            }
+            Destination destination(out, *subcommand.output);
+            subcommand.run(destination);
             destination.Commit();
         }
     } catch (const CalculationFailed& failure) {

@@ -1,5 +1,6 @@
 #include "cli/TypedJson.h"
 
+#include "calc/Catalogue.h"
 #include "rtl/money.h"
 
 namespace cli {
@@ -76,7 +77,7 @@ Json ScheduleJson(const calc::TermInputs& inputs, const calc::TermOutcome& outco
         }
     }
     const calc::ScheduleRow& total = outcome.Total();
-    return {{"inputs", InputsJson(inputs, outcome.type == calc::DepositType::Time, conventions)},
+    return {{"inputs", InputsJson(inputs, calc::ProductOf(outcome.type).hasTerm, conventions)},
             {"rows", std::move(rows)},
             {"totals",
              {{"interest", rtl::FormatMoney(total.interest)},

@@ -1,5 +1,6 @@
 #include "report/Report.h"
 
+#include "calc/Catalogue.h"
 #include "calc/ScheduleGrid.h"
 #include "report/Fonts.h"
 #include "rtl/output.h"
@@ -48,27 +49,19 @@ void AddConventions(Report& page, const calc::Conventions& conventions) {
 } // namespace
 
 QString PageTitle(calc::DepositType type) {
-    switch (type) {
-    case calc::DepositType::Time:
-        return "整存整取利息计算";
-    case calc::DepositType::Flexible:
-        return "定活两便利息计算";
-    case calc::DepositType::Demand:
-        break;
-    }
-    return "活期存款明细";
+    return calc::ProductOf(type).pageTitle;
 }
 
 Report SchedulePage(const calc::TermInputs& inputs, const calc::TermOutcome& outcome,
                     const calc::Conventions& conventions, const QDate& printedOn) {
-    const bool timeDeposit = outcome.type == calc::DepositType::Time;
+    const bool withTerm = calc::ProductOf(outcome.type).hasTerm;
     Report page;
     page.title = PageTitle(outcome.type);
     page.printedOn = printedOn;
     page.inputs = {{"存款金额（元）", QString::fromStdString(inputs.amount)},
                    {"存款日期", DateText(inputs.deposit)},
                    {"取款日期", DateText(inputs.withdrawal)}};
-    if (timeDeposit) {
+    if (withTerm) {
         page.inputs.append({QString("存期"), QString(calc::TermName(inputs.termMonths))});
         page.inputs.append({QString("自动转存"), QString(inputs.rollover ? "是" : "否")});
     }

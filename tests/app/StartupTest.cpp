@@ -1,11 +1,14 @@
 #include "WindowFixture.h"
 #include "Zdyzh/Grid.h"
+#include "calc/Catalogue.h"
 #include "rates/Rates.h"
+#include "report/Report.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 namespace {
@@ -79,6 +82,24 @@ class StartupTest : public QObject {
         QVERIFY(form.StringGrid1->isHidden());
         QVERIFY(form.ListBox1->isHidden());
         QCOMPARE(form.StringGrid2->ColWidth(2), 120);
+        // The deposit types are the design's three, from the catalogue.
+        QCOMPARE(form.RadioGroup2->Button(0)->text(), QString("活期"));
+        QCOMPARE(form.RadioGroup2->Button(1)->text(), QString("整存整取"));
+        QCOMPARE(form.RadioGroup2->Button(2)->text(), QString("定活两便"));
+    }
+
+    void everyProductOfTheCatalogue_isADepositTypeWithAPageTitle() {
+        WindowFixture fixture;
+        TForm1 form(TForm1::Environment{fixture.ProgramDir(), [] { return QSize(1024, 768); },
+                                        fixture.SettingsFile()});
+        QSet<QString> titles;
+        for (const calc::Product& product : calc::Catalogue()) {
+            const int index = static_cast<int>(product.type);
+            QCOMPARE(form.RadioGroup2->Button(index)->text(), QString(product.name));
+            titles.insert(report::PageTitle(product.type));
+        }
+        QCOMPARE(titles.size(), static_cast<int>(calc::Catalogue().size()));
+        QVERIFY(!titles.contains(QString()));
     }
 
     void completeStartup_loadsTablesAndShowsInstructionsOverTheGrid() {

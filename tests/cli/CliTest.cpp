@@ -1,4 +1,5 @@
 #include "../TempDir.h"
+#include "calc/Catalogue.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
 
@@ -315,6 +316,17 @@ TEST(CliPdf, needsAnOutputFileAndOnlySchedulesOfferIt) {
         RunCli(TimeArgs({"--format", "pdf", "--output", "/nonexistent/dir/s.pdf"}));
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_EQ(unwritable.err, "无法写入文件：/nonexistent/dir/s.pdf\n");
+}
+
+// Every product of the catalogue is a subcommand of its own, listed in the help.
+TEST(CliCatalogue, everyProductIsASubcommand) {
+    const Result help = RunCli({"--help"});
+    for (const calc::Product& product : calc::Catalogue()) {
+        EXPECT_NE(help.out.find(std::string(product.command) + " "), std::string::npos)
+            << product.command;
+        EXPECT_NE(help.out.find(product.description), std::string::npos) << product.command;
+        EXPECT_EQ(RunCli({product.command, "--help"}).status, 0) << product.command;
+    }
 }
 
 TEST(CliCompare, listsEveryChoiceBestFirst) {

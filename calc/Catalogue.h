@@ -1,0 +1,41 @@
+#pragma once
+// The products the program prices, each one row holding what every front end needs: the window's
+// mode list, the comparison, the printed page, the schedule's headings and labels, and
+// vantel-cli's subcommands and JSON all read this table rather than asking which product it is.
+// A new product is one calculator plus one row here.
+
+#include "calc/Deposit.h"
+#include "calc/TermSchedule.h"
+
+#include <span>
+#include <string_view>
+
+namespace calc {
+
+// What the user enters for the product.
+enum class InputKind {
+    LumpSum, // an amount, a deposit date and a withdrawal date
+    Ledger,  // dated deposits and withdrawals
+};
+
+struct Product {
+    DepositType type;
+    const char* name;         // "整存整取"
+    const char* command;      // vantel-cli's subcommand
+    const char* description;  // its line in vantel-cli's help
+    const char* pageTitle;    // the printed page's title
+    const char* firstHeading; // the schedule's first column
+    InputKind input;
+    bool hasTerm;   // a term and a rollover switch among the inputs
+    bool printable; // vantel-cli writes its page as PDF
+    // The product's term label ("第1期", "期内(6个月)") for a row of that term.
+    std::string (*termLabel)(const ScheduleRow& row);
+    // The schedule of a lump-sum product; nullptr for the ledger.
+    TermOutcome (*schedule)(const TermInputs& inputs, const Tables& tables, ScheduleSink& sink);
+};
+
+// Every product, in the order of the window's deposit types.
+std::span<const Product> Catalogue();
+const Product& ProductOf(DepositType type);
+
+} // namespace calc

@@ -1,0 +1,118 @@
+// The comparison lists each product of the catalogue with the figure the product's own
+// calculation gives, under every rule set and rate set; and the demand ledger under both rule sets
+// gives what the account it stands for holds.
+
+#include "calc/Catalogue.h"
+#include "calc/Compare.h"
+#include "calc/Demand.h"
+#include "rtl/money.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+const calc::LoadedTables& Loaded(const char* rateFile) {
+    static std::map<std::string, calc::LoadedTables> loaded;
+    auto found = loaded.find(rateFile);
+    if (found == loaded.end()) {
+        found = loaded
+                    .emplace(rateFile,
+                             calc::LoadTables(std::string(VANTEL_DATA_DIR "/") + rateFile,
+                                              std::string(VANTEL_DATA_DIR "/") + calc::kTaxFile))
+                    .first;
+    }
+    return found->second;
+}
+
+struct Span {
+    rtl::Ymd deposit;
+    rtl::Ymd withdrawal;
+};
+
+struct AgreementCase {
+    calc::RuleSet rules;
+    const char* rateFile;
+    Span span;
+};
+
+std::string CaseName(const testing::TestParamInfo<AgreementCase>& info) {
+    const AgreementCase& c = info.param;
+    return std::string(c.rules == calc::RuleSet::Bank ? "bank" : "vantel") +
+           (std::string(c.rateFile) == calc::kRateFile ? "Benchmark" : "BigBanks") +
+           std::to_string(c.span.deposit.year) + "To" + std::to_string(c.span.withdrawal.year) +
+           "_" + std::to_string(info.index);
+}
+
+class ComparisonAgreement : public testing::TestWithParam<AgreementCase> {};
+
+TEST_P(ComparisonAgreement, eachEntryIsItsProductsOwnFigure) {
+    const AgreementCase& c = GetParam();
+    const calc::Tables tables = Loaded(c.rateFile).View(c.rules);
+    const std::string amount = "10000.55";
+    const calc::Comparison comparison =
+        calc::CompareChoices(amount, c.span.deposit, c.span.withdrawal, tables);
+    std::map<std::string, std::string> shown;
+    for (const calc::Choice& choice : comparison.choices) {
+        shown[choice.name] = rtl::FormatMoney(choice.afterTax);
+    }
+    std::size_t expected = 0;
+    for (const calc::Product& product : calc::Catalogue()) {
+        if (product.input != calc::InputKind::LumpSum) {
+            continue;
+        }
+        const auto check = [&](const std::string& name, int months, bool rollover) {
+            const calc::TermOutcome own = calc::TermSchedule(
+                product.type, {amount, c.span.deposit, c.span.withdrawal, months, rollover},
+                tables);
+            ASSERT_TRUE(shown.count(name)) << name;
+            EXPECT_EQ(shown[name], own.afterTax) << name;
+            ++expected;
+        };
+        if (!product.hasTerm) {
+            check(product.name, 12, true);
+            continue;
+        }
+        for (const calc::Term& term : calc::kTerms) {
+            check(std::string(product.name) + term.name + "（自动转存）", term.months, true);
+            check(std::string(product.name) + term.name + "（不转存）", term.months, false);
+        }
+    }
+    // And the money left on demand, as a ledger of one deposit settled on the withdrawal date.
+    Zdyzh::Grid ledger(5, 22, 0, 2);
+    const auto day = [](const rtl::Ymd& d) {
+        char text[9];
+        std::snprintf(text, sizeof text, "%04d%02d%02d", d.year, d.month, d.day);
+        return std::string(text);
+    };
+    ledger.SetRowCells(2, {"", day(c.span.deposit), "存入", amount});
+    ledger.SetRowCells(3, {"", day(c.span.withdrawal), calc::kSettlementSummary, ""});
+    calc::WorkOutLedger(ledger, tables);
+    EXPECT_EQ(shown[calc::ProductOf(calc::DepositType::Demand).name], ledger.Cell(4, 3));
+    EXPECT_EQ(comparison.choices.size(), expected + 1);
+}
+
+std::vector<AgreementCase> AgreementCases() {
+    const Span spans[] = {{{2006, 12, 2}, {2008, 12, 16}}, {{1999, 11, 30}, {2004, 10, 29}},
+                          {{2015, 11, 2}, {2024, 12, 31}}, {{2020, 2, 29}, {2021, 3, 1}},
+                          {{2023, 1, 31}, {2023, 4, 30}},  {{2024, 5, 1}, {2024, 5, 1}}};
+    std::vector<AgreementCase> cases;
+    for (const calc::RuleSet rules : {calc::RuleSet::Vantel, calc::RuleSet::Bank}) {
+        for (const char* rateFile : {calc::kRateFile, calc::kBigBankRateFile}) {
+            for (const Span& span : spans) {
+                // The large banks' set starts in 2015.
+                if (rateFile == calc::kBigBankRateFile && span.deposit.year < 2015) {
+                    continue;
+                }
+                cases.push_back({rules, rateFile, span});
+            }
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, ComparisonAgreement, testing::ValuesIn(AgreementCases()),
+                         CaseName);
+
+} // namespace

@@ -4,9 +4,9 @@
 #include "app/ResultMenu.h"
 #include "calc/Catalogue.h"
 #include "calc/Compare.h"
-#include "calc/DataFiles.h"
 #include "calc/Demand.h"
 #include "calc/ScheduleGrid.h"
+#include "frontend/DataFiles.h"
 #include "report/Fonts.h"
 #include "rtl/errors.h"
 #include "rtl/files.h"
@@ -235,12 +235,11 @@ void TForm1::SetSummary(const QString& text) {
 }
 
 std::string TForm1::ProgramFile(const char* name) const {
-    const std::string programDir = environment_.programDir.toStdString();
-    return calc::FindDataFile(name, programDir, programDir);
+    return frontend::DataFiles(environment_.programDir.toStdString()).ProgramFile(name);
 }
 
 std::string TForm1::CurrentFolderFile(const char* name) const {
-    return calc::FindDataFile(name, "", environment_.programDir.toStdString());
+    return frontend::DataFiles(environment_.programDir.toStdString()).CurrentFolderFile(name);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -393,10 +392,8 @@ void TForm1::ChooseRules(calc::RuleSet rules) {
 }
 
 void TForm1::LoadRateSet(calc::Conventions wanted) {
-    const std::string fileName = wanted.rateSet == calc::RateSet::File ? wanted.rateFile
-                                 : wanted.rateSet == calc::RateSet::BigBanks
-                                     ? ProgramFile(calc::kBigBankRateFile)
-                                     : ProgramFile(calc::kRateFile);
+    const std::string fileName =
+        frontend::DataFiles(environment_.programDir.toStdString()).RateFile(wanted);
     Zdyzh::Grid rates;
     try {
         Zdyzh::LoadTableFile(fileName, rates);

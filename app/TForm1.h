@@ -133,7 +133,7 @@ class TForm1 : public QWidget {
     void SetSummary(const QString& text);
     void SyncGrids();
     // The data files: beside the program (rates, tax) or in the current folder (the guide, the
-    // ledger template), else where an installed program keeps them (calc/DataFiles.h).
+    // ledger template), else where an installed program keeps them (frontend/DataFiles.h).
     std::string ProgramFile(const char* name) const;
     std::string CurrentFolderFile(const char* name) const;
     calc::Tables Tables() const;

@@ -3,7 +3,6 @@
 #include "Zdyzh/Zdyzh.h"
 #include "calc/Catalogue.h"
 #include "calc/Compare.h"
-#include "calc/DataFiles.h"
 #include "calc/Demand.h"
 #include "calc/ScheduleGrid.h"
 #include "cli/Destination.h"
@@ -11,6 +10,7 @@
 #include "cli/Output.h"
 #include "cli/TableOutput.h"
 #include "cli/TypedJson.h"
+#include "frontend/DataFiles.h"
 #include "report/Report.h"
 #include "rtl/dates.h"
 
@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <memory>
 #include <ostream>
 #include <sstream>
 
@@ -158,29 +159,38 @@ CLI::App* AddTermCommand(CLI::App& app, const char* name, const char* descriptio
     return command;
 }
 
-// Qt draws the page; without a display it draws offscreen.
-void EnsureGuiApplication() {
-    if (QGuiApplication::instance()) {
-        return;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // Qt's remarks about the environment (no runtime folder, fonts) are not the command's output.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) {
-            std::fprintf(stderr, "%s\n", qPrintable(message));
+// Qt draws the page, offscreen when there is no display; its application lives while the page is
+// drawn and no longer.
+class PageDrawing {
+  public:
+    PageDrawing() {
+        if (QGuiApplication::instance()) {
+            return;
         }
-    });
-    static int argc = 1;
-    static char name[] = "vantel-cli";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);
-}
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        // Qt's remarks about the environment (no runtime folder, fonts) are not the command's
+        // output.
+        qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& message) {
+                if (type == QtCriticalMsg || type == QtFatalMsg) {
+                    std::fprintf(stderr, "%s\n", qPrintable(message));
+                }
+            });
+        application_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    }
+
+  private:
+    int argc_ = 1;
+    char name_[11] = "vantel-cli";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QGuiApplication> application_;
+};
 
 void WriteSchedulePdf(const calc::TermInputs& inputs, const calc::TermOutcome& outcome,
                       const calc::Conventions& conventions, Destination& out) {
-    EnsureGuiApplication();
+    const PageDrawing drawing;
     const QByteArray pdf =
         report::PdfBytes(report::SchedulePage(inputs, outcome, conventions, QDate::currentDate()));
     out.Write(std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
@@ -285,15 +295,16 @@ void RunGridCommand(const GridCommand& options, Destination& out) {
 }
 
 // A bundled data file, found as the window finds it; a missing one names the places looked in.
-std::string BundledFile(const char* name, const std::string& programDir) {
-    const std::string path = calc::FindDataFile(name, programDir, programDir);
+std::string BundledFile(const char* name, const frontend::DataFiles& files) {
+    const std::string path = files.ProgramFile(name);
     if (!std::filesystem::exists(path)) {
-        throw CalculationFailed{calc::NotFoundMessage(name, programDir, programDir)};
+        throw CalculationFailed{files.NotFound(name)};
     }
     return path;
 }
 
 void DefaultTables(TableOptions& tables, const std::string& programDir) {
+    const frontend::DataFiles files(programDir);
     calc::Conventions& conventions = tables.conventions;
     conventions.SetRulesKey(tables.rules);
     conventions.SetRateSetKey(tables.rates.empty() ? tables.rateSet : "file");
@@ -301,15 +312,13 @@ void DefaultTables(TableOptions& tables, const std::string& programDir) {
         conventions.rateFile = tables.rates;
     } else {
         tables.rates =
-            BundledFile(conventions.rateSet == calc::RateSet::BigBanks ? calc::kBigBankRateFile
-                                                                       : calc::kRateFile,
-                        programDir);
-        if (!qEnvironmentVariableIsEmpty("VANTEL_DATA_DIR")) {
+            BundledFile(frontend::DataFiles::BundledRateFile(conventions.rateSet), files);
+        if (frontend::DataFiles::FromUsersFolder()) {
             conventions.bundledFrom = tables.rates;
         }
     }
     if (tables.tax.empty()) {
-        tables.tax = BundledFile(calc::kTaxFile, programDir);
+        tables.tax = BundledFile(calc::kTaxFile, files);
     }
 }
 

@@ -9,12 +9,13 @@ declare -A allowed=(
     [Zdyzh]="Zdyzh rtl"
     [rates]="rates Zdyzh rtl"
     [calc]="calc rates Zdyzh rtl"
+    [frontend]="frontend calc rates Zdyzh rtl"
     [widgets]="widgets Zdyzh rtl"
     [report]="report calc rates Zdyzh rtl"
-    [app]="app widgets report calc rates Zdyzh rtl"
-    [cli]="cli report calc rates Zdyzh rtl"
+    [app]="app widgets report frontend calc rates Zdyzh rtl"
+    [cli]="cli report frontend calc rates Zdyzh rtl"
 )
-core="rtl Zdyzh rates calc"
+core="rtl Zdyzh rates calc frontend"
 
 status=0
 for layer in "${!allowed[@]}"; do

@@ -1,11 +1,11 @@
-#include "calc/DataFiles.h"
+#include "frontend/DataFiles.h"
 
 #include "rtl/errors.h"
 
 #include <cstdlib>
 #include <filesystem>
 
-namespace calc {
+namespace frontend {
 
 namespace {
 
@@ -79,4 +79,37 @@ std::string NotFoundMessage(const std::string& name, const std::string& firstPla
     return message;
 }
 
-} // namespace calc
+std::string DataFiles::ProgramFile(const char* name) const {
+    return FindDataFile(name, programDir_, programDir_);
+}
+
+std::string DataFiles::CurrentFolderFile(const char* name) const {
+    return FindDataFile(name, "", programDir_);
+}
+
+const char* DataFiles::BundledRateFile(calc::RateSet rateSet) {
+    switch (rateSet) {
+    case calc::RateSet::File:
+        return nullptr;
+    case calc::RateSet::BigBanks:
+        return calc::kBigBankRateFile;
+    case calc::RateSet::Benchmark:
+        break;
+    }
+    return calc::kRateFile;
+}
+
+std::string DataFiles::RateFile(const calc::Conventions& conventions) const {
+    const char* bundled = BundledRateFile(conventions.rateSet);
+    return bundled ? ProgramFile(bundled) : conventions.rateFile;
+}
+
+bool DataFiles::FromUsersFolder() {
+    return !Environment("VANTEL_DATA_DIR").empty();
+}
+
+std::string DataFiles::NotFound(const char* name) const {
+    return NotFoundMessage(name, programDir_, programDir_);
+}
+
+} // namespace frontend

@@ -39,7 +39,7 @@ std::string QuotedItem(std::string_view line, std::size_t& i) {
 
 } // namespace
 
-template <typename Table> void LoadCommaText(const std::string& fileName, Table& grid) {
+template <TableTarget Table> void LoadCommaText(const std::string& fileName, Table& grid) {
     const rtl::FileEncoding encoding = rtl::DetectEncoding(fileName);
     rtl::InputFile file(fileName);
     TextLines lines(file);

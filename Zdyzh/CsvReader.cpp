@@ -15,7 +15,7 @@ namespace Zdyzh {
 
 namespace {
 
-template <typename Table> class CsvRecords {
+template <TableTarget Table> class CsvRecords {
   public:
     CsvRecords(Table& table, rtl::FileEncoding encoding) : table_(table), encoding_(encoding) {}
 
@@ -92,7 +92,7 @@ std::uint64_t LineFeeds(const char* bytes, std::size_t size) {
 
 } // namespace
 
-template <typename Table> void LoadRfc4180(const std::string& fileName, Table& table) {
+template <TableTarget Table> void LoadRfc4180(const std::string& fileName, Table& table) {
     const rtl::FileEncoding encoding = rtl::DetectEncoding(fileName);
     rtl::InputFile file(fileName);
     csv_parser parser;

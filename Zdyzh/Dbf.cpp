@@ -20,6 +20,18 @@ namespace {
 constexpr std::size_t kHeaderSize = 32;
 constexpr std::size_t kDescriptorSize = 32;
 constexpr std::size_t kReleaseStep = 8 << 20;
+// The header's fields and a field descriptor's parts, by name: where each lies and its bytes.
+struct HeaderField {
+    std::size_t offset;
+    int bytes;
+};
+constexpr HeaderField kRecordCount{4, 4};
+constexpr HeaderField kHeaderLength{8, 2};
+constexpr HeaderField kFieldName{0, 10}; // up to the first zero byte
+constexpr HeaderField kFieldType{11, 1};
+constexpr HeaderField kFieldLength{16, 1};
+constexpr HeaderField kFieldDecimals{17, 1};
+
 // The Julian day number of 30 December 1899, the first date serial.
 constexpr std::int64_t kJulianDayOfSerialZero = 2415019;
 
@@ -64,20 +76,21 @@ std::int32_t PlaceValue(int k) {
 }
 
 // Little-endian header integer; 32-bit arithmetic that wraps.
-std::int32_t HeaderInteger(std::string_view header, std::size_t offset, int bytes) {
+std::int32_t HeaderInteger(std::string_view header, HeaderField field) {
     std::uint32_t sum = 0;
-    for (int k = 0; k < bytes; ++k) {
-        sum += static_cast<std::uint32_t>(Byte(header, offset + static_cast<std::size_t>(k))) *
-               static_cast<std::uint32_t>(PlaceValue(k));
+    for (int k = 0; k < field.bytes; ++k) {
+        sum +=
+            static_cast<std::uint32_t>(Byte(header, field.offset + static_cast<std::size_t>(k))) *
+            static_cast<std::uint32_t>(PlaceValue(k));
     }
     return static_cast<std::int32_t>(sum);
 }
 
 FieldDescriptor ReadDescriptor(ByteReader& reader) {
     const std::string_view bytes = reader.Read(kDescriptorSize);
-    const std::string_view nameBytes = bytes.substr(0, 10);
-    return {std::string(nameBytes.substr(0, nameBytes.find('\0'))), bytes[11], Byte(bytes, 16),
-            Byte(bytes, 17)};
+    const std::string_view nameBytes = bytes.substr(kFieldName.offset, kFieldName.bytes);
+    return {std::string(nameBytes.substr(0, nameBytes.find('\0'))), bytes[kFieldType.offset],
+            Byte(bytes, kFieldLength.offset), Byte(bytes, kFieldDecimals.offset)};
 }
 
 // "19" or "20", then the day as yy-mm-dd, then the hours and minutes.
@@ -202,12 +215,12 @@ void CheckRecordsFit(const ByteReader& reader, std::int32_t headerLength, std::i
 
 } // namespace
 
-template <typename Table> void LoadDbf(const std::string& fileName, Table& grid) {
+template <TableTarget Table> void LoadDbf(const std::string& fileName, Table& grid) {
     rtl::MappedFile file(fileName);
     ByteReader reader(file.Bytes());
     const std::string_view header = reader.Read(kHeaderSize);
-    const std::int32_t records = HeaderInteger(header, 4, 4);
-    const std::int32_t headerLength = HeaderInteger(header, 8, 2);
+    const std::int32_t records = HeaderInteger(header, kRecordCount);
+    const std::int32_t headerLength = HeaderInteger(header, kHeaderLength);
     const std::int32_t fieldCount = (headerLength - 33) / 32;
 
     std::vector<FieldDescriptor> fields;

@@ -7,7 +7,9 @@
 #include "Zdyzh/RowStream.h"
 #include "rtl/gbk.h"
 
+#include <concepts>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +23,32 @@ struct LayoutChoice {
     char separator;
 };
 
-// The layouts' readers fill a Grid, or a RowStream that passes rows on as they are read; the
-// guard against cells that would exhaust memory counts what a grid keeps.
+// What a reader may call on the table it fills: a Grid, or a RowStream that passes rows on as
+// they are read. The grid keeps its fast appends; the stream keeps two rows.
+template <typename T>
+concept TableTarget = requires(T table, const T& held, int n, std::string_view text,
+                               std::span<const std::string_view> views,
+                               std::span<const std::string> texts) {
+    { held.ColCount() } -> std::same_as<int>;
+    { held.RowCount() } -> std::same_as<int>;
+    table.SetColCount(n);
+    table.SetRowCount(n);
+    table.SetFixedCols(n);
+    table.SetFixedRows(n);
+    table.SetCol(n);
+    table.SetRow(n);
+    { held.Cell(n, n) } -> std::convertible_to<std::string>;
+    table.SetCell(n, n, text);
+    table.SetRowCells(n, views);
+    table.SetRowCells(n, texts);
+    table.AppendRow(views);
+    { held.StoredCells(n) } -> std::same_as<std::size_t>;
+    { held.HeldBytes(n) } -> std::same_as<std::size_t>;
+    table.Reserve(std::size_t{}, std::size_t{}, std::size_t{});
+};
+static_assert(TableTarget<Grid> && TableTarget<RowStream>);
+
+// The guard against cells that would exhaust memory counts what a grid keeps.
 inline bool KeepsRows(const Grid&) {
     return true;
 }
@@ -35,11 +61,11 @@ LayoutChoice ChooseLayout(const std::string& fileName);
 LayoutChoice NamedLayout(std::string_view name);
 
 // The delimited and fixed-width layouts.
-template <typename Table>
+template <TableTarget Table>
 void LoadSeparatedFile(const std::string& fileName, Table& table, LayoutChoice choice);
-template <typename Table> void LoadCommaText(const std::string& fileName, Table& table);
-template <typename Table> void LoadDbf(const std::string& fileName, Table& table);
-template <typename Table> void LoadRfc4180(const std::string& fileName, Table& table);
+template <TableTarget Table> void LoadCommaText(const std::string& fileName, Table& table);
+template <TableTarget Table> void LoadDbf(const std::string& fileName, Table& table);
+template <TableTarget Table> void LoadRfc4180(const std::string& fileName, Table& table);
 
 // Splits like SplitFields into views of the line; returns how many entries it wrote.
 std::size_t SplitViews(std::string_view line, char separator,

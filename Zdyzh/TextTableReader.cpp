@@ -28,7 +28,7 @@ std::size_t SliceFixedWidth(std::string_view line, const std::vector<std::uint8_
 
 } // namespace
 
-template <typename Table>
+template <TableTarget Table>
 void LoadSeparatedFile(const std::string& fileName, Table& grid, LayoutChoice choice) {
     const rtl::FileEncoding encoding = rtl::DetectEncoding(fileName);
     rtl::InputFile file(fileName);

@@ -77,7 +77,7 @@ LayoutChoice NamedLayout(std::string_view name) {
 
 namespace {
 
-template <typename Table>
+template <TableTarget Table>
 void LoadByLayout(const std::string& fileName, Table& table, std::string_view layout = {}) {
     const LayoutChoice choice = layout.empty() ? ChooseLayout(fileName) : NamedLayout(layout);
     switch (choice.layout) {

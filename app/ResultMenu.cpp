@@ -2,6 +2,7 @@
 
 #include "Zdyzh/GridText.h"
 #include "calc/Catalogue.h"
+#include "calc/Demand.h"
 #include "report/Report.h"
 #include "rtl/output.h"
 #include "widgets/Dialogs.h"
@@ -205,22 +206,13 @@ void ResultMenu::Compare() {
 }
 
 Zdyzh::Grid ResultMenu::ShownGrid() const {
-    const widgets::StringGrid& view = *window_.resultGrid;
-    const Zdyzh::Grid& cells = view.Cells();
-    std::vector<int> columns;
-    for (int col = 0; col < cells.ColCount(); ++col) {
-        if (view.ColWidth(col) > 1) {
-            columns.push_back(col);
-        }
+    const Zdyzh::Grid& cells = window_.resultGrid->Cells();
+    if (calc::ProductOf(window_.snapshot().type).input == calc::InputKind::Ledger) {
+        return calc::LedgerAsShown(cells);
     }
-    Zdyzh::Grid shown(static_cast<int>(columns.size()), cells.RowCount(), 0, 0);
-    for (int row = 0; row < cells.RowCount(); ++row) {
-        std::vector<std::string> texts;
-        for (int col : columns) {
-            texts.push_back(cells.Cell(col, row));
-        }
-        shown.SetRowCells(row, std::move(texts));
-    }
+    Zdyzh::Grid shown = cells;
+    shown.SetFixedRows(0);
+    shown.SetFixedCols(0);
     return shown;
 }
 

@@ -133,6 +133,18 @@ LedgerResult WorkOutCreditedLedger(Zdyzh::Grid& grid, const Tables& tables) {
 
 } // namespace
 
+Zdyzh::Grid LedgerAsShown(const Zdyzh::Grid& ledger) {
+    Zdyzh::Grid shown(ledger.ColCount() - 1, ledger.RowCount(), 0, 0);
+    std::vector<std::string_view> texts(static_cast<std::size_t>(shown.ColCount()));
+    for (int row = 0; row < ledger.RowCount(); ++row) {
+        for (int col = 1; col < ledger.ColCount(); ++col) {
+            texts[static_cast<std::size_t>(col - 1)] = ledger.CellView(col, row);
+        }
+        shown.SetRowCells(row, std::span<const std::string_view>(texts));
+    }
+    return shown;
+}
+
 std::vector<std::string> SettlementListItems() {
     std::vector<std::string> items;
     for (rtl::DateSerial day = kProgramRules.nextSettlement(0); day != kNoSettlement;

@@ -37,6 +37,10 @@ DemandEarnings DemandEarningsOf(const Tables& tables, rtl::DateSerial start, rtl
 
 enum class LedgerOutcome { WorkedOut, FirstEntryMissing };
 
+// The ledger as the window shows it: its rows without the row numbers of column 0, which the
+// window keeps out of sight.
+Zdyzh::Grid LedgerAsShown(const Zdyzh::Grid& ledger);
+
 // One entry of a worked-out ledger.
 struct LedgerEntry {
     int row = 0;              // the grid row it stands in

@@ -1,5 +1,7 @@
 #include "calc/BankDemand.h"
 
+#include "calc/DayCount.h"
+
 #include "rtl/convert.h"
 #include "rtl/money.h"
 
@@ -74,8 +76,7 @@ void BankDemandAccount::Credit(rtl::DateSerial rateDay) {
     long double interest = 0;
     long double tax = 0;
     for (const Stretch& stretch : open_) {
-        const long double earned =
-            static_cast<long double>(stretch.yuan) * rate * (stretch.end - stretch.start) / 360;
+        const long double earned = DayInterest(stretch.yuan, rate, stretch.end - stretch.start);
         interest += earned;
         tax += rates::TaxOnInterest(stretch.start, stretch.end, earned, tables_.tax.dates,
                                     tables_.tax.rates);

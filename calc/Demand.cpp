@@ -1,6 +1,7 @@
 #include "calc/Demand.h"
 
 #include "calc/BankDemand.h"
+#include "calc/DayCount.h"
 
 #include "rtl/convert.h"
 #include "rtl/errors.h"
@@ -170,8 +171,7 @@ DemandEarnings DemandEarningsOf(const Tables& tables, rtl::DateSerial start, rtl
         const rtl::DateSerial segmentEnd = SegmentEnd(tables.Policy(), segmentStart, end);
         const rtl::DateSerial days = std::max(segmentEnd - segmentStart, 0);
         const long double rate = rates::RateInForce(tables.rates, segmentEnd, 0);
-        const long double interest =
-            rate / 100 * static_cast<long double>(rtl::TruncToInt64(balance)) * days / 360;
+        const long double interest = DayInterest(rtl::TruncToInt64(balance), rate / 100, days);
         const long double tax = rates::TaxOnInterest(segmentStart, segmentEnd, interest,
                                                      tables.tax.dates, tables.tax.rates);
         totalInterest += interest;

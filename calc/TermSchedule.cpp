@@ -1,6 +1,7 @@
 #include "calc/TermSchedule.h"
 
 #include "calc/Catalogue.h"
+#include "calc/DayCount.h"
 #include "calc/ScheduleGrid.h"
 #include "rtl/convert.h"
 #include "rtl/money.h"
@@ -98,8 +99,7 @@ TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
     const bool onAmountDeposited = policy.overdueWithoutRollover == OverdueBase::AmountDeposited &&
                                    rules.type == DepositType::Time && !inputs.rollover;
     const long double earning = onAmountDeposited ? amount : principal;
-    const long double earned =
-        static_cast<long double>(rtl::TruncToInt64(earning)) * demandRate * daysLeft / 360;
+    const long double earned = DayInterest(rtl::TruncToInt64(earning), demandRate, daysLeft);
     const long double interest = policy.Credited(earned);
     const long double tax = policy.Credited(rates::TaxOnInterest(
         overdue.start, overdue.end, earned, tables.tax.dates, tables.tax.rates));
@@ -133,8 +133,7 @@ TermOutcome BankFlexibleSchedule(const TermInputs& inputs, rtl::DateSerial depos
         rate = std::max(share, demandRate);
     }
     const rtl::DateSerial days = withdrawalSerial - depositSerial;
-    const long double earned =
-        static_cast<long double>(rtl::TruncToInt64(amount)) * rate / 100 * days / 360;
+    const long double earned = DayInterestOnPercent(rtl::TruncToInt64(amount), rate, days);
     const long double interest = policy.Credited(earned);
     const long double tax = policy.Credited(rates::TaxOnInterest(
         depositSerial, withdrawalSerial, earned, tables.tax.dates, tables.tax.rates));

@@ -9,6 +9,8 @@
 #include "rtl/money.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace calc {
@@ -50,11 +52,107 @@ long double Real(const Zdyzh::Grid& grid, int col, int row) {
     return rtl::StrToFloat(grid.Cell(col, row));
 }
 
-// What the balance written in row r earns up to the entry of row r + 1.
-DemandEarnings EarningsToNextRow(const Zdyzh::Grid& grid, int row, const Tables& tables) {
+// Two consecutive entries: the dates, and the balance shown on the first.
+struct EntryPair {
+    rtl::DateSerial from;
+    rtl::DateSerial to;
+    long double shown;
+};
+
+EntryPair PairAt(const Zdyzh::Grid& grid, int row) {
     const LedgerDate from = ReadLedgerDate(grid, row);
     const LedgerDate to = ReadLedgerDate(grid, row + 1);
-    return DemandEarningsOf(tables, Serial(from), Serial(to), Real(grid, 4, row));
+    return {Serial(from), Serial(to), Real(grid, 4, row)};
+}
+
+struct SettlementCredit {
+    long double net;     // the interest after tax credited
+    long double closing; // the balance after it
+    DemandEarnings earned;
+};
+
+// What the balances of a ledger earn between entries, as the rules settle it.
+class LedgerAccount {
+  public:
+    virtual ~LedgerAccount() = default;
+    // The balance shown on one entry earns until the next.
+    virtual void Carry(const EntryPair& pair) = 0;
+    // What was earned since the entry above, for the next entry.
+    virtual DemandEarnings Earned() = 0;
+    // The next entry's balance: its amount with what was earned.
+    virtual long double BalanceWith(long double amount) const = 0;
+    // The settlement row's credit after the last entry; none when there is nothing to settle.
+    virtual std::optional<SettlementCredit> Settle(const std::function<EntryPair()>& last) = 0;
+};
+
+// Each stretch between two entries earns on the balance shown, settled on the program's days;
+// what it earns joins the next entry's balance as computed.
+class StretchAccount : public LedgerAccount {
+  public:
+    explicit StretchAccount(const Tables& tables) : tables_(tables) {}
+    void Carry(const EntryPair& pair) override {
+        shown_ = pair.shown;
+        earned_ = DemandEarningsOf(tables_, pair.from, pair.to, pair.shown);
+    }
+    DemandEarnings Earned() override { return earned_; }
+    long double BalanceWith(long double amount) const override {
+        return amount + shown_ + (earned_.interest - earned_.tax);
+    }
+    std::optional<SettlementCredit> Settle(const std::function<EntryPair()>& last) override {
+        const EntryPair pair = last();
+        const DemandEarnings earned = DemandEarningsOf(tables_, pair.from, pair.to, pair.shown);
+        const long double net = earned.interest - earned.tax;
+        return SettlementCredit{net, pair.shown + net, earned};
+    }
+
+  private:
+    const Tables& tables_;
+    long double shown_ = 0;
+    DemandEarnings earned_{0, 0};
+};
+
+// The account as the banks keep it: interest accrues day by day and is credited, to the fen, on
+// crediting days; what was credited between two entries joins the later one's balance.
+class CreditedAccount : public LedgerAccount {
+  public:
+    explicit CreditedAccount(const Tables& tables) : tables_(tables) {}
+    void Carry(const EntryPair& pair) override {
+        if (!account_) {
+            account_.emplace(tables_, pair.from, 0);
+        }
+        account_->SetBalance(pair.shown);
+        account_->AdvanceTo(pair.to);
+    }
+    DemandEarnings Earned() override {
+        const BankDemandAccount::Credited credited = account_->TakeCredited();
+        return {credited.interest, credited.tax};
+    }
+    long double BalanceWith(long double amount) const override {
+        return account_->Balance() + amount;
+    }
+    std::optional<SettlementCredit> Settle(const std::function<EntryPair()>&) override {
+        if (!account_) {
+            return std::nullopt;
+        }
+        account_->Close();
+        const BankDemandAccount::Credited credited = account_->TakeCredited();
+        return SettlementCredit{
+            credited.Net(), account_->Balance(), {credited.interest, credited.tax}};
+    }
+
+  private:
+    const Tables& tables_;
+    std::optional<BankDemandAccount> account_;
+};
+
+std::unique_ptr<LedgerAccount> LedgerAccountFor(const Tables& tables) {
+    switch (tables.Policy().demand) {
+    case DemandSettlement::CreditedToTheFen:
+        return std::make_unique<CreditedAccount>(tables);
+    case DemandSettlement::EachStretch:
+        break;
+    }
+    return std::make_unique<StretchAccount>(tables);
 }
 
 LedgerEntry EntryOf(const Zdyzh::Grid& grid, int row, long double amount, long double balance,
@@ -77,59 +175,6 @@ bool ClearSettlementAmount(Zdyzh::Grid& grid) {
 // The entry's number as the ledger's first column shows it.
 std::string EntryNumber(int row) {
     return std::to_string(row - 1);
-}
-
-// The ledger as the banks keep the account: entries add to the balance, and what was credited
-// on the crediting days between two entries joins the later one's balance. A bank books entries
-// in date order and pays out no more than the balance, so a ledger that does either is refused.
-LedgerResult WorkOutCreditedLedger(Zdyzh::Grid& grid, const Tables& tables) {
-    LedgerResult result;
-    const bool settles = ClearSettlementAmount(grid);
-    long double amount = Real(grid, 3, 2);
-    long double balance = amount;
-    BankDemandAccount::Credited credited;
-    std::optional<BankDemandAccount> account;
-    int row = 2;
-    for (;; ++row) {
-        grid.SetCell(4, row, rtl::FormatMoney(balance));
-        result.entries.push_back({row, grid.Cell(1, row), grid.Cell(2, row), amount, balance,
-                                  credited.interest, credited.tax, false});
-        if (grid.Cell(1, row + 1).empty()) {
-            break;
-        }
-        const rtl::DateSerial from = Serial(ReadLedgerDate(grid, row));
-        const rtl::DateSerial to = Serial(ReadLedgerDate(grid, row + 1));
-        if (to < from) {
-            throw rtl::Exception("第" + EntryNumber(row + 1) +
-                                 "笔的日期早于上一笔，银行不会这样记账");
-        }
-        if (!account) {
-            account.emplace(tables, from, 0);
-        }
-        account->SetBalance(Real(grid, 4, row));
-        account->AdvanceTo(to);
-        if (grid.Cell(3, row + 1).empty()) {
-            break;
-        }
-        credited = account->TakeCredited();
-        amount = Real(grid, 3, row + 1);
-        balance = account->Balance() + amount;
-        if (balance < 0) {
-            throw rtl::Exception("第" + EntryNumber(row + 1) + "笔支取的金额超过了余额（余额将为" +
-                                 rtl::FormatMoney(balance) + "元）");
-        }
-    }
-
-    if (settles && account) {
-        account->Close();
-        credited = account->TakeCredited();
-        grid.SetCell(3, row + 1, rtl::FormatMoney(credited.Net()));
-        grid.SetCell(4, row + 1, rtl::FormatMoney(account->Balance()));
-        result.entries.push_back({row + 1, grid.Cell(1, row + 1), grid.Cell(2, row + 1),
-                                  credited.Net(), account->Balance(), credited.interest,
-                                  credited.tax, true});
-    }
-    return result;
 }
 
 } // namespace
@@ -191,38 +236,46 @@ LedgerResult WorkOutLedger(Zdyzh::Grid& grid, const Tables& tables) {
         result.outcome = LedgerOutcome::FirstEntryMissing;
         return result;
     }
-    if (tables.Policy().demand == DemandSettlement::CreditedToTheFen) {
-        return WorkOutCreditedLedger(grid, tables);
-    }
+    const RulePolicy& policy = tables.Policy();
+    const std::unique_ptr<LedgerAccount> account = LedgerAccountFor(tables);
     const bool settles = ClearSettlementAmount(grid);
 
-    long double balance = Real(grid, 3, 2);
-    DemandEarnings earnings{0, 0};
-    long double amount = balance;
+    long double amount = Real(grid, 3, 2);
+    long double balance = amount;
+    DemandEarnings earned{0, 0};
     int row = 2;
     for (;; ++row) {
         grid.SetCell(4, row, rtl::FormatMoney(balance));
-        result.entries.push_back(EntryOf(grid, row, amount, balance, earnings));
+        result.entries.push_back(EntryOf(grid, row, amount, balance, earned));
         if (grid.Cell(1, row + 1).empty()) {
             break;
         }
-        earnings = EarningsToNextRow(grid, row, tables);
+        // The balance goes on as written, rounded to cents.
+        const EntryPair pair = PairAt(grid, row);
+        if (policy.booksInOrder && pair.to < pair.from) {
+            throw rtl::Exception("第" + EntryNumber(row + 1) +
+                                 "笔的日期早于上一笔，银行不会这样记账");
+        }
+        account->Carry(pair);
         if (grid.Cell(3, row + 1).empty()) {
             break;
         }
-        // The balance goes on as written, rounded to cents.
-        const long double previous = Real(grid, 4, row);
+        earned = account->Earned();
         amount = Real(grid, 3, row + 1);
-        balance = amount + previous + (earnings.interest - earnings.tax);
+        balance = account->BalanceWith(amount);
+        if (policy.booksInOrder && balance < 0) {
+            throw rtl::Exception("第" + EntryNumber(row + 1) + "笔支取的金额超过了余额（余额将为" +
+                                 rtl::FormatMoney(balance) + "元）");
+        }
     }
 
-    if (settles) {
-        earnings = EarningsToNextRow(grid, row, tables);
-        const long double interest = earnings.interest - earnings.tax;
-        const long double closing = Real(grid, 4, row) + interest;
-        grid.SetCell(3, row + 1, rtl::FormatMoney(interest));
-        grid.SetCell(4, row + 1, rtl::FormatMoney(closing));
-        LedgerEntry settlement = EntryOf(grid, row + 1, interest, closing, earnings);
+    const std::optional<SettlementCredit> credit =
+        settles ? account->Settle([&] { return PairAt(grid, row); }) : std::nullopt;
+    if (credit) {
+        grid.SetCell(3, row + 1, rtl::FormatMoney(credit->net));
+        grid.SetCell(4, row + 1, rtl::FormatMoney(credit->closing));
+        LedgerEntry settlement =
+            EntryOf(grid, row + 1, credit->net, credit->closing, credit->earned);
         settlement.settlement = true;
         result.entries.push_back(std::move(settlement));
     }

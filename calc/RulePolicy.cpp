@@ -30,15 +30,20 @@ long double RulePolicy::Credited(long double amount) const {
     return creditsToTheFen ? rtl::RoundMoney(amount) : amount;
 }
 
-const RulePolicy kProgramRules{rates::EffectiveDay::After,         false,
-                               OverdueBase::PrincipalWithInterest, FlexiblePricing::ReachedTerm,
-                               DemandSettlement::EachStretch,      NextListedSettlement};
+const RulePolicy kProgramRules{.effective = rates::EffectiveDay::After,
+                               .creditsToTheFen = false,
+                               .overdueWithoutRollover = OverdueBase::PrincipalWithInterest,
+                               .flexible = FlexiblePricing::ReachedTerm,
+                               .demand = DemandSettlement::EachStretch,
+                               .nextSettlement = NextListedSettlement,
+                               .booksInOrder = false};
 
-const RulePolicy kBankRules{rates::EffectiveDay::On,
-                            true,
-                            OverdueBase::AmountDeposited,
-                            FlexiblePricing::WholeHolding,
-                            DemandSettlement::CreditedToTheFen,
-                            NextCreditingDay};
+const RulePolicy kBankRules{.effective = rates::EffectiveDay::On,
+                            .creditsToTheFen = true,
+                            .overdueWithoutRollover = OverdueBase::AmountDeposited,
+                            .flexible = FlexiblePricing::WholeHolding,
+                            .demand = DemandSettlement::CreditedToTheFen,
+                            .nextSettlement = NextCreditingDay,
+                            .booksInOrder = true};
 
 } // namespace calc

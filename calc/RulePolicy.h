@@ -34,6 +34,8 @@ struct RulePolicy {
     FlexiblePricing flexible;
     DemandSettlement demand;
     SettlementCalendar nextSettlement;
+    // A ledger must be in date order and never overdrawn, as a bank keeps an account.
+    bool booksInOrder;
 
     // A credited interest or tax under these rules.
     long double Credited(long double amount) const;

@@ -5,11 +5,13 @@
 #include "calc/Catalogue.h"
 #include "calc/Compare.h"
 #include "calc/Demand.h"
+#include "rtl/convert.h"
 #include "rtl/money.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -114,5 +116,65 @@ std::vector<AgreementCase> AgreementCases() {
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, ComparisonAgreement, testing::ValuesIn(AgreementCases()),
                          CaseName);
+
+} // namespace
+
+namespace {
+
+struct LedgerCase {
+    const char* name;
+    std::vector<std::vector<std::string>> entries; // date, summary, amount
+};
+
+class LedgerUnderBothRules : public testing::TestWithParam<std::tuple<LedgerCase, calc::RuleSet>> {
+};
+
+// The one ledger loop under either rule set: every entry shows its typed balance, which is the
+// balance above with what was earned in between and the entry's own amount.
+TEST_P(LedgerUnderBothRules, entriesAddUpAndShowTheirBalances) {
+    const auto& [c, rules] = GetParam();
+    Zdyzh::Grid grid(5, 22, 0, 2);
+    int row = 2;
+    for (const auto& entry : c.entries) {
+        grid.SetRowCells(row++, {"", entry[0], entry[1], entry[2]});
+    }
+    const calc::LedgerResult result =
+        calc::WorkOutLedger(grid, Loaded(calc::kRateFile).View(rules));
+    ASSERT_EQ(result.entries.size(), c.entries.size());
+    for (std::size_t i = 0; i < result.entries.size(); ++i) {
+        const calc::LedgerEntry& entry = result.entries[i];
+        EXPECT_EQ(grid.Cell(4, entry.row), rtl::FormatMoney(entry.balance)) << i;
+        if (i == 0 || entry.settlement) {
+            continue;
+        }
+        const long double above = rtl::StrToFloat(grid.Cell(4, entry.row - 1));
+        EXPECT_EQ(rtl::FormatMoney(entry.balance),
+                  rtl::FormatMoney(above + (entry.interest - entry.tax) + entry.amount))
+            << i;
+    }
+    EXPECT_EQ(result.entries.back().settlement, c.entries.back()[1] == calc::kSettlementSummary);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogue, LedgerUnderBothRules,
+    testing::Combine(
+        testing::Values(LedgerCase{"depositsAndAWithdrawal",
+                                   {{"20050601", "存入", "10000"},
+                                    {"20050901", "支取", "-3000"},
+                                    {"20060315", "存入", "500.50"},
+                                    {"20061221", "结息", ""}}},
+                        LedgerCase{"acrossTheChangeOfCrediting",
+                                   {{"20040101", "存入", "8000"}, {"20070101", "结息", ""}}},
+                        LedgerCase{"withoutASettlement",
+                                   {{"20150101", "存入", "1000"}, {"20160101", "存入", "1000"}}},
+                        LedgerCase{"sameDayEntries",
+                                   {{"20200101", "存入", "1000"},
+                                    {"20200101", "支取", "-1000"},
+                                    {"20200101", "结息", ""}}}),
+        testing::Values(calc::RuleSet::Vantel, calc::RuleSet::Bank)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == calc::RuleSet::Bank ? "_bank" : "_vantel");
+    });
 
 } // namespace

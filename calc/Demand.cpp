@@ -32,8 +32,8 @@ struct LedgerDate {
 
 // Eight digits read by position: year in characters 1 to 4, month in 5 and 6, day in 7 and 8.
 // Positions count the bytes of the text as the files hold it, in GBK.
-LedgerDate ReadLedgerDate(const Zdyzh::Grid& grid, int row) {
-    const std::string text = rtl::Utf8ToGbk(grid.Cell(1, row));
+LedgerDate ReadLedgerDate(const std::string& typed) {
+    const std::string text = rtl::Utf8ToGbk(typed);
     const auto piece = [&](std::size_t position, std::size_t length) {
         return rtl::StrToInt(
             rtl::GbkToUtf8(position < text.size() ? text.substr(position, length) : ""));
@@ -48,9 +48,53 @@ rtl::DateSerial Serial(const LedgerDate& date) {
     return rtl::EncodeDate(date.year, date.month, date.day);
 }
 
-long double Real(const Zdyzh::Grid& grid, int col, int row) {
-    return rtl::StrToFloat(grid.Cell(col, row));
-}
+// The ledger's lines as typed, by grid row (from 2), with the balances shown so far; a row past
+// the last line reads as empty. What is shown goes to the sink as well.
+class Lines {
+  public:
+    Lines(std::vector<LedgerLine> lines, LedgerSink& sink)
+        : lines_(std::move(lines)), shown_(lines_.size()), sink_(sink) {}
+
+    const std::string& Date(int row) const { return Line(row).date; }
+    const std::string& Summary(int row) const { return Line(row).summary; }
+    const std::string& Amount(int row) const { return Line(row).amount; }
+    // The balance as shown, rounded to cents.
+    long double ShownBalance(int row) const { return rtl::StrToFloat(Shown(row)); }
+    int Rows() const { return static_cast<int>(lines_.size()) + kFirstRow; }
+
+    void ClearAmount(int row) {
+        lines_[Index(row)].amount.clear();
+        sink_.ClearAmount(row);
+    }
+    void ShowBalance(int row, long double balance) {
+        shown_[Index(row)] = rtl::FormatMoney(balance);
+        sink_.Balance(row, shown_[Index(row)]);
+    }
+    void ShowSettlement(int row, long double net, long double closing) {
+        if (Index(row) >= lines_.size()) {
+            throw rtl::EInvalidGridOperation("Grid index out of range");
+        }
+        lines_[Index(row)].amount = rtl::FormatMoney(net);
+        shown_[Index(row)] = rtl::FormatMoney(closing);
+        sink_.Settlement(row, lines_[Index(row)].amount, shown_[Index(row)]);
+    }
+
+  private:
+    static constexpr int kFirstRow = 2;
+    static std::size_t Index(int row) { return static_cast<std::size_t>(row - kFirstRow); }
+    const LedgerLine& Line(int row) const {
+        static const LedgerLine kEmpty;
+        return Index(row) < lines_.size() ? lines_[Index(row)] : kEmpty;
+    }
+    const std::string& Shown(int row) const {
+        static const std::string kEmpty;
+        return Index(row) < shown_.size() ? shown_[Index(row)] : kEmpty;
+    }
+
+    std::vector<LedgerLine> lines_;
+    std::vector<std::string> shown_;
+    LedgerSink& sink_;
+};
 
 // Two consecutive entries: the dates, and the balance shown on the first.
 struct EntryPair {
@@ -59,10 +103,10 @@ struct EntryPair {
     long double shown;
 };
 
-EntryPair PairAt(const Zdyzh::Grid& grid, int row) {
-    const LedgerDate from = ReadLedgerDate(grid, row);
-    const LedgerDate to = ReadLedgerDate(grid, row + 1);
-    return {Serial(from), Serial(to), Real(grid, 4, row)};
+EntryPair PairAt(const Lines& lines, int row) {
+    const LedgerDate from = ReadLedgerDate(lines.Date(row));
+    const LedgerDate to = ReadLedgerDate(lines.Date(row + 1));
+    return {Serial(from), Serial(to), lines.ShownBalance(row)};
 }
 
 struct SettlementCredit {
@@ -155,17 +199,17 @@ std::unique_ptr<LedgerAccount> LedgerAccountFor(const Tables& tables) {
     return std::make_unique<StretchAccount>(tables);
 }
 
-LedgerEntry EntryOf(const Zdyzh::Grid& grid, int row, long double amount, long double balance,
+LedgerEntry EntryOf(const Lines& lines, int row, long double amount, long double balance,
                     const DemandEarnings& earnings) {
-    return {row,     grid.Cell(1, row), grid.Cell(2, row), amount,
-            balance, earnings.interest, earnings.tax,      false};
+    return {row,     lines.Date(row),   lines.Summary(row), amount,
+            balance, earnings.interest, earnings.tax,       false};
 }
 
 // Clears the amount of the first settlement row; tells whether there is one.
-bool ClearSettlementAmount(Zdyzh::Grid& grid) {
-    for (int row = 2; row < grid.RowCount(); ++row) {
-        if (grid.Cell(2, row) == kSettlementSummary) {
-            grid.SetCell(3, row, "");
+bool ClearSettlementAmount(Lines& lines) {
+    for (int row = 2; row < lines.Rows(); ++row) {
+        if (lines.Summary(row) == kSettlementSummary) {
+            lines.ClearAmount(row);
             return true;
         }
     }
@@ -230,38 +274,39 @@ DemandEarnings DemandEarningsOf(const Tables& tables, rtl::DateSerial start, rtl
     return {totalInterest, totalTax};
 }
 
-LedgerResult WorkOutLedger(Zdyzh::Grid& grid, const Tables& tables) {
+LedgerResult WorkOutLedger(std::vector<LedgerLine> typed, const Tables& tables, LedgerSink& sink) {
     LedgerResult result;
-    if (grid.Cell(1, 2).empty() || grid.Cell(3, 2).empty()) {
+    Lines lines(std::move(typed), sink);
+    if (lines.Date(2).empty() || lines.Amount(2).empty()) {
         result.outcome = LedgerOutcome::FirstEntryMissing;
         return result;
     }
     const RulePolicy& policy = tables.Policy();
     const std::unique_ptr<LedgerAccount> account = LedgerAccountFor(tables);
-    const bool settles = ClearSettlementAmount(grid);
+    const bool settles = ClearSettlementAmount(lines);
 
-    long double amount = Real(grid, 3, 2);
+    long double amount = rtl::StrToFloat(lines.Amount(2));
     long double balance = amount;
     DemandEarnings earned{0, 0};
     int row = 2;
     for (;; ++row) {
-        grid.SetCell(4, row, rtl::FormatMoney(balance));
-        result.entries.push_back(EntryOf(grid, row, amount, balance, earned));
-        if (grid.Cell(1, row + 1).empty()) {
+        lines.ShowBalance(row, balance);
+        result.entries.push_back(EntryOf(lines, row, amount, balance, earned));
+        if (lines.Date(row + 1).empty()) {
             break;
         }
         // The balance goes on as written, rounded to cents.
-        const EntryPair pair = PairAt(grid, row);
+        const EntryPair pair = PairAt(lines, row);
         if (policy.booksInOrder && pair.to < pair.from) {
             throw rtl::Exception("第" + EntryNumber(row + 1) +
                                  "笔的日期早于上一笔，银行不会这样记账");
         }
         account->Carry(pair);
-        if (grid.Cell(3, row + 1).empty()) {
+        if (lines.Amount(row + 1).empty()) {
             break;
         }
         earned = account->Earned();
-        amount = Real(grid, 3, row + 1);
+        amount = rtl::StrToFloat(lines.Amount(row + 1));
         balance = account->BalanceWith(amount);
         if (policy.booksInOrder && balance < 0) {
             throw rtl::Exception("第" + EntryNumber(row + 1) + "笔支取的金额超过了余额（余额将为" +
@@ -270,16 +315,41 @@ LedgerResult WorkOutLedger(Zdyzh::Grid& grid, const Tables& tables) {
     }
 
     const std::optional<SettlementCredit> credit =
-        settles ? account->Settle([&] { return PairAt(grid, row); }) : std::nullopt;
+        settles ? account->Settle([&] { return PairAt(lines, row); }) : std::nullopt;
     if (credit) {
-        grid.SetCell(3, row + 1, rtl::FormatMoney(credit->net));
-        grid.SetCell(4, row + 1, rtl::FormatMoney(credit->closing));
+        lines.ShowSettlement(row + 1, credit->net, credit->closing);
         LedgerEntry settlement =
-            EntryOf(grid, row + 1, credit->net, credit->closing, credit->earned);
+            EntryOf(lines, row + 1, credit->net, credit->closing, credit->earned);
         settlement.settlement = true;
         result.entries.push_back(std::move(settlement));
     }
     return result;
+}
+
+std::vector<LedgerLine> LedgerLinesOf(const Zdyzh::Grid& grid) {
+    std::vector<LedgerLine> lines;
+    for (int row = 2; row < grid.RowCount(); ++row) {
+        lines.push_back({grid.Cell(1, row), grid.Cell(2, row), grid.Cell(3, row)});
+    }
+    return lines;
+}
+
+void LedgerGridWriter::ClearAmount(int row) {
+    grid_.SetCell(3, row, "");
+}
+
+void LedgerGridWriter::Balance(int row, const std::string& shown) {
+    grid_.SetCell(4, row, shown);
+}
+
+void LedgerGridWriter::Settlement(int row, const std::string& net, const std::string& closing) {
+    grid_.SetCell(3, row, net);
+    grid_.SetCell(4, row, closing);
+}
+
+LedgerResult WorkOutLedger(Zdyzh::Grid& grid, const Tables& tables) {
+    LedgerGridWriter writer(grid);
+    return WorkOutLedger(LedgerLinesOf(grid), tables, writer);
 }
 
 LedgerOutcome CalcDemandLedger(Zdyzh::Grid& grid, const Tables& tables) {

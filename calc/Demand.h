@@ -58,6 +58,44 @@ struct LedgerResult {
     std::vector<LedgerEntry> entries;
 };
 
+// An entry as typed: its date (YYYYMMDD), summary and amount.
+struct LedgerLine {
+    std::string date;
+    std::string summary;
+    std::string amount;
+};
+
+// The lines of a ledger grid: rows 2 onwards, columns 1 to 3.
+std::vector<LedgerLine> LedgerLinesOf(const Zdyzh::Grid& grid);
+
+// Receives what the ledger shows, by grid row, as it is worked out.
+class LedgerSink {
+  public:
+    virtual ~LedgerSink() = default;
+    // The settlement row's amount, which the settlement replaces.
+    virtual void ClearAmount(int row) = 0;
+    virtual void Balance(int row, const std::string& shown) = 0;
+    virtual void Settlement(int row, const std::string& net, const std::string& closing) = 0;
+};
+
+// The one writer of a worked-out ledger into the grid: balances in column 4, the settlement's
+// amount in column 3.
+class LedgerGridWriter : public LedgerSink {
+  public:
+    explicit LedgerGridWriter(Zdyzh::Grid& grid) : grid_(grid) {}
+    void ClearAmount(int row) override;
+    void Balance(int row, const std::string& shown) override;
+    void Settlement(int row, const std::string& net, const std::string& closing) override;
+
+  private:
+    Zdyzh::Grid& grid_;
+};
+
+// Works out the typed lines, handing what they show to the sink as it comes. FirstEntryMissing
+// (no date or amount on the first line) hands on nothing. Conversion errors raise and leave
+// what was handed on.
+LedgerResult WorkOutLedger(std::vector<LedgerLine> lines, const Tables& tables, LedgerSink& sink);
+
 // Writes each entry's running balance and, where a settlement row closes the ledger, its settled
 // interest and closing balance, and returns the entries worked out. FirstEntryMissing (no date or
 // amount in row 2) changes nothing; the caller shows kFillInLedger. Conversion errors raise and

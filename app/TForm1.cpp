@@ -418,7 +418,7 @@ void TForm1::ConventionsChanged() {
     const calc::Conventions& conventions = snapshot_.conventions;
     ConventionsLabel->setText(QString::fromStdString(conventions.InForce()));
     ConventionsLabel->setVisible(!conventions.IsDefault());
-    if (DepositType() != calc::DepositType::Demand) {
+    if (calc::ProductOf(DepositType()).input == calc::InputKind::LumpSum) {
         RunTermCalculation(DepositType());
     }
 }
@@ -550,7 +550,7 @@ void TForm1::BitBtn1Click(QObject*) {
 
 void TForm1::BitBtn2Click(QObject*) {
     Memo1->hide();
-    if (DepositType() == calc::DepositType::Demand) {
+    if (calc::ProductOf(DepositType()).input == calc::InputKind::Ledger) {
         CalcDemandLedger();
     }
 }

@@ -1,6 +1,5 @@
 #include "calc/Compare.h"
 
-#include "calc/BankDemand.h"
 #include "calc/Catalogue.h"
 #include "calc/Demand.h"
 #include "calc/TermSchedule.h"
@@ -25,16 +24,8 @@ Choice OnDemand(const Product& product, const std::string& amount, const rtl::Ym
     const long double balance = rtl::RoundMoney(rtl::StrToFloat(amount));
     const rtl::DateSerial start = rtl::EncodeDate(deposit.year, deposit.month, deposit.day);
     const rtl::DateSerial end = rtl::EncodeDate(withdrawal.year, withdrawal.month, withdrawal.day);
-    if (tables.Policy().demand == DemandSettlement::CreditedToTheFen) {
-        BankDemandAccount account(tables, start, balance);
-        account.AdvanceTo(end);
-        account.Close();
-        const BankDemandAccount::Credited credited = account.TakeCredited();
-        return {product.name, credited.interest, credited.tax, account.Balance()};
-    }
-    const DemandEarnings earnings = DemandEarningsOf(tables, start, end, balance);
-    return {product.name, earnings.interest, earnings.tax,
-            balance + (earnings.interest - earnings.tax)};
+    const SettledBalance settled = SettledOnDemand(tables, start, end, balance);
+    return {product.name, settled.earned.interest, settled.earned.tax, settled.closing};
 }
 
 struct TermChoice {

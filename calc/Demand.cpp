@@ -326,6 +326,15 @@ LedgerResult WorkOutLedger(std::vector<LedgerLine> typed, const Tables& tables, 
     return result;
 }
 
+SettledBalance SettledOnDemand(const Tables& tables, rtl::DateSerial start, rtl::DateSerial end,
+                               long double balance) {
+    const EntryPair pair{start, end, balance};
+    const std::unique_ptr<LedgerAccount> account = LedgerAccountFor(tables);
+    account->Carry(pair);
+    const SettlementCredit credit = *account->Settle([&] { return pair; });
+    return {credit.earned, credit.closing};
+}
+
 std::vector<LedgerLine> LedgerLinesOf(const Zdyzh::Grid& grid) {
     std::vector<LedgerLine> lines;
     for (int row = 2; row < grid.RowCount(); ++row) {

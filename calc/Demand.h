@@ -35,6 +35,15 @@ struct DemandEarnings {
 DemandEarnings DemandEarningsOf(const Tables& tables, rtl::DateSerial start, rtl::DateSerial end,
                                 long double balance);
 
+// A balance left on demand from start and settled at end, as a ledger of that one deposit and a
+// settlement row works it out under the rules: what it earned, and the balance after the credit.
+struct SettledBalance {
+    DemandEarnings earned;
+    long double closing;
+};
+SettledBalance SettledOnDemand(const Tables& tables, rtl::DateSerial start, rtl::DateSerial end,
+                               long double balance);
+
 enum class LedgerOutcome { WorkedOut, FirstEntryMissing };
 
 // The ledger as the window shows it: its rows without the row numbers of column 0, which the

@@ -266,7 +266,7 @@ void RunLedgerCommand(const LedgerCommand& options, Destination& out) {
     if (ledger.outcome == calc::LedgerOutcome::FirstEntryMissing) {
         throw CalculationFailed{calc::kFillInLedger};
     }
-    Printed printed{grid, std::nullopt, false, LedgerJson(ledger, options.tables.conventions),
+    Printed printed{grid, std::nullopt, false, LedgerJson(options.tables.conventions),
                     options.tables.Note()};
     printed.streamed = LedgerEntriesJson(ledger);
     Deliver(out, printed, options.format);

@@ -97,7 +97,7 @@ Json ComparisonJson(const calc::TermInputs& inputs, const calc::Comparison& comp
     return {{"inputs", InputsJson(inputs, false, conventions)}, {"choices", std::move(choices)}};
 }
 
-Json LedgerJson(const calc::LedgerResult&, const calc::Conventions& conventions) {
+Json LedgerJson(const calc::Conventions& conventions) {
     return {{"inputs", ConventionsJson(conventions)}};
 }
 

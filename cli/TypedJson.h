@@ -19,8 +19,7 @@ nlohmann::ordered_json ComparisonJson(const calc::TermInputs& inputs,
                                       const calc::Comparison& comparison,
                                       const calc::Conventions& conventions);
 // The ledger's inputs; its entries, one object each, are written one by one (LedgerEntriesJson).
-nlohmann::ordered_json LedgerJson(const calc::LedgerResult& ledger,
-                                  const calc::Conventions& conventions);
+nlohmann::ordered_json LedgerJson(const calc::Conventions& conventions);
 StreamedArray LedgerEntriesJson(const calc::LedgerResult& ledger);
 
 } // namespace cli

@@ -232,6 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
             "head -n 70000 | iconv -t gbk; echo 20240101,结息,) | $CLI grid - --layout dhf "
             "--format csv > /dev/null",
             1, "-: 第70003行是UTF-8编码，前面的行已按GBK读出：请把整个文件另存为UTF-8或GBK\n"},
+        // A calculation's output goes out as it is made: a full device fails the run.
+        InputCase{"aScheduleOntoAFullDevice", kTime + " --format json > /dev/full", 1,
+                  "无法写入标准输出\n"},
         InputCase{"emptyStandardInput", "$CLI ledger - < /dev/null", 1, "-: 标准输入没有内容\n"},
         InputCase{
             "aGbkLedgerWithUtf8LinesAppended",

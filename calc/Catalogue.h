@@ -5,6 +5,7 @@
 // A new product is one calculator plus one row here.
 
 #include "calc/Deposit.h"
+#include "calc/Savings.h"
 #include "calc/TermSchedule.h"
 
 #include <span>
@@ -16,6 +17,7 @@ namespace calc {
 enum class InputKind {
     LumpSum, // an amount, a deposit date and a withdrawal date
     Ledger,  // dated deposits and withdrawals
+    Savings, // the product's own form (SavingsForm), in a dialog of its own
 };
 
 struct Product {
@@ -30,12 +32,22 @@ struct Product {
     bool printable; // vantel-cli writes its page as PDF
     // The product's term label ("第1期", "期内(6个月)") for a row of that term.
     std::string (*termLabel)(const ScheduleRow& row);
-    // The schedule of a lump-sum product; nullptr for the ledger.
+    // The schedule of a lump-sum product; nullptr for the others.
     TermOutcome (*schedule)(const TermInputs& inputs, const Tables& tables, ScheduleSink& sink);
+    // A savings product's form, its schedule, and the certificate rate the set lists for it;
+    // nullptr for the others.
+    const SavingsForm* form;
+    TermOutcome (*savings)(const SavingsInputs& inputs, const Tables& tables);
+    long double (*listedRate)(const SavingsInputs& inputs, const Tables& tables);
+    // Compared with the other choices for the same amount and dates.
+    bool compared;
 };
 
-// Every product, in the order of the window's deposit types.
+// Every product, in the order of DepositType.
 std::span<const Product> Catalogue();
 const Product& ProductOf(DepositType type);
+
+// A term and an interval the product offers, or ImpossibleInput.
+void RequireForm(const Product& product, const SavingsInputs& inputs);
 
 } // namespace calc

@@ -6,8 +6,19 @@
 
 namespace calc {
 
-// The order is the deposit-type radio group's: its item index is the type's value.
-enum class DepositType { Demand = 0, Time = 1, Flexible = 2 };
+// The first three are the deposit-type radio group's, in its order: its item index is the type's
+// value. The savings products that follow have a dialog of their own.
+enum class DepositType {
+    Demand = 0,
+    Time = 1,
+    Flexible = 2,
+    Recurring,   // 零存整取
+    Instalments, // 整存零取
+    Payout,      // 存本取息
+    Notice,      // 通知存款
+    Education,   // 教育储蓄
+    LargeCd,     // 大额存单
+};
 
 struct Term {
     int months;

@@ -22,8 +22,12 @@ std::string ScheduleLabel(DepositType type, const ScheduleRow& row) {
         return "全期";
     case RowKind::Total:
         return "合计";
+    case RowKind::Early:
+    case RowKind::Demand:
+    case RowKind::Payout:
+        break;
     }
-    return {};
+    return row.label;
 }
 
 std::vector<std::string> ScheduleCells(const ScheduleRow& row) {

@@ -6,6 +6,7 @@
 #include "calc/RulePolicy.h"
 #include "rates/Rates.h"
 
+#include <optional>
 #include <string>
 
 namespace calc {
@@ -18,6 +19,10 @@ inline constexpr char kInstructionsFile[] = "vantel说明.txt";
 inline constexpr char kLedgerTemplate[] = "vantelhq.dhf";
 // The second bundled rate history: the large state banks' listed rates from 2015-10-24 on.
 inline constexpr char kBigBankRateFile[] = "vantel利率-大型银行.dhf";
+// The listed rates of the other savings products in each bundled set (零存整取 and its kin, notice
+// deposits), beside the deposit rates; a rate file the user names carries its own such columns.
+inline constexpr char kProductRateFile[] = "vantel利率-储种.dhf";
+inline constexpr char kBigBankProductRateFile[] = "vantel利率-大型银行-储种.dhf";
 
 // The conventions a calculation follows: the program's own (the default), or the rules the banks
 // publish (a rate change in force on its own date, every credited figure rounded to the fen, the
@@ -29,7 +34,12 @@ struct Tables {
     const Zdyzh::Grid& rates;
     const rates::TaxTable& tax;
     RuleSet rules = RuleSet::Vantel;
+    // The other products' listed rates; the rate table itself when none are given.
+    const Zdyzh::Grid* productRates = nullptr;
+    // The rate set as messages name it.
+    std::string rateSetName = "利率表";
 
+    const Zdyzh::Grid& ProductRates() const { return productRates ? *productRates : rates; }
     // What the rules decide, as values.
     const RulePolicy& Policy() const { return rules == RuleSet::Bank ? kBankRules : kProgramRules; }
 };
@@ -41,9 +51,17 @@ rates::TaxTable LoadTaxTable(const std::string& taxFile, Zdyzh::Grid& grid);
 struct LoadedTables {
     Zdyzh::Grid rates;
     rates::TaxTable tax;
+    // The bundled set's product rates; none when the rate file carries its own.
+    std::optional<Zdyzh::Grid> productRates;
+    std::string rateSetName = "利率表";
 
-    Tables View(RuleSet rules = RuleSet::Vantel) const { return {rates, tax, rules}; }
+    Tables View(RuleSet rules = RuleSet::Vantel) const {
+        return {rates, tax, rules, productRates ? &*productRates : nullptr, rateSetName};
+    }
 };
 LoadedTables LoadTables(const std::string& rateFile, const std::string& taxFile);
+// The same with a bundled set's product rates, named as messages name the set.
+LoadedTables LoadTables(const std::string& rateFile, const std::string& productRateFile,
+                        const std::string& taxFile, std::string rateSetName);
 
 } // namespace calc

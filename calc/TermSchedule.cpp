@@ -52,6 +52,16 @@ class Schedule {
     TermOutcome& outcome_;
 };
 
+// The annual rate in per cent of a term of that many months starting on the date: the
+// certificate's when the saver gave it.
+long double TermRate(const TermInputs& inputs, const Tables& tables, rtl::DateSerial date,
+                     int months) {
+    if (inputs.certificateRate) {
+        return *inputs.certificateRate;
+    }
+    return rates::RateInForce(tables.rates, date, months, tables.Policy().effective);
+}
+
 TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
                         rtl::DateSerial depositSerial, rtl::DateSerial withdrawalSerial,
                         const rtl::Ymd& depositStart, long double amount, const Tables& tables,
@@ -68,8 +78,7 @@ TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
     const RulePolicy& policy = tables.Policy();
     const rates::EffectiveDay effective = policy.effective;
     for (int term = 1; term <= rules.terms; ++term) {
-        const long double annual =
-            rates::RateInForce(tables.rates, termStart, rules.termMonths, effective);
+        const long double annual = TermRate(inputs, tables, termStart, rules.termMonths);
         const long double termRate = annual / 100 * rules.termMonths / 12;
         const long double earned =
             static_cast<long double>(rtl::TruncToInt64(principal)) * termRate * rules.interestShare;
@@ -97,7 +106,7 @@ TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
     // The banks pay the overdue days of a deposit that was not rolled over on its original
     // principal: the term's interest was not added to it.
     const bool onAmountDeposited = policy.overdueWithoutRollover == OverdueBase::AmountDeposited &&
-                                   rules.type == DepositType::Time && !inputs.rollover;
+                                   rules.type != DepositType::Flexible && !inputs.rollover;
     const long double earning = onAmountDeposited ? amount : principal;
     const long double earned = DayInterest(rtl::TruncToInt64(earning), demandRate, daysLeft);
     const long double interest = policy.Credited(earned);
@@ -128,8 +137,7 @@ TermOutcome BankFlexibleSchedule(const TermInputs& inputs, rtl::DateSerial depos
     if (wholeMonths >= 3) {
         const int priced = wholeMonths < 6 ? 3 : wholeMonths < 12 ? 6 : 12;
         const long double share =
-            rates::RateInForce(tables.rates, withdrawalSerial, priced, effective) *
-            rules.interestShare;
+            TermRate(inputs, tables, withdrawalSerial, priced) * rules.interestShare;
         rate = std::max(share, demandRate);
     }
     const rtl::DateSerial days = withdrawalSerial - depositSerial;
@@ -207,6 +215,14 @@ TermOutcome TimeDepositSchedule(const TermInputs& inputs, const Tables& tables,
             terms = std::min(terms, 1);
         }
         return ScheduleRules{DepositType::Time, inputs.termMonths, terms, 1.0L};
+    });
+}
+
+TermOutcome LargeCdTermSchedule(const TermInputs& inputs, const Tables& tables) {
+    NoSink none;
+    return Calculate(DepositType::LargeCd, inputs, tables, none, [&](int wholeMonths) {
+        return ScheduleRules{DepositType::LargeCd, inputs.termMonths,
+                             std::min(wholeMonths / inputs.termMonths, 1), 1.0L};
     });
 }
 

@@ -9,6 +9,7 @@
 #include "calc/Tables.h"
 #include "rtl/dates.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,15 @@ struct TermInputs {
     rtl::Ymd withdrawal;
     int termMonths = 12;  // time deposit only: 3, 6, 12, 24, 36 or 60
     bool rollover = true; // time deposit only
+    // The rate printed on the certificate, in per cent: used for every term in place of the rate
+    // set's (a flexible deposit earns its share of it). The demand rate still comes from the set.
+    std::optional<long double> certificateRate;
 };
 
-// Whole: a flexible deposit under the banks' rules, priced as one stretch.
-enum class RowKind { Term, Remainder, Whole, Total };
+// Whole: a flexible deposit under the banks' rules, priced as one stretch. The savings products
+// add Early (drawn before maturity at the demand rate), Demand (deposits or a part priced at the
+// demand rate inside the term) and Payout (interest paid out during the term).
+enum class RowKind { Term, Remainder, Whole, Total, Early, Demand, Payout };
 
 struct ScheduleRow {
     RowKind kind = RowKind::Term;
@@ -72,6 +78,8 @@ struct TermOutcome {
 TermOutcome TimeDepositSchedule(const TermInputs& inputs, const Tables& tables, ScheduleSink& sink);
 TermOutcome FlexibleDepositSchedule(const TermInputs& inputs, const Tables& tables,
                                     ScheduleSink& sink);
+// A large certificate: one term of any length at the certificate's rate, never rolled over.
+TermOutcome LargeCdTermSchedule(const TermInputs& inputs, const Tables& tables);
 // The same, for the type's own calculation (Time or Flexible).
 TermOutcome TermSchedule(DepositType type, const TermInputs& inputs, const Tables& tables,
                          ScheduleSink& sink);

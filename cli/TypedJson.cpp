@@ -21,6 +21,12 @@ const char* KindName(calc::RowKind kind) {
         return "remainder";
     case calc::RowKind::Whole:
         return "whole";
+    case calc::RowKind::Early:
+        return "early";
+    case calc::RowKind::Demand:
+        return "demand";
+    case calc::RowKind::Payout:
+        return "payout";
     case calc::RowKind::Total:
         break;
     }

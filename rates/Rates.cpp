@@ -20,7 +20,7 @@ rtl::DateSerial RowDate(const Zdyzh::Grid& grid, int row) {
 
 std::string ColumnCode(const RateKey& key) {
     // Each product's columns have a letter of their own, in RateProduct's order.
-    constexpr char kLetters[] = {'C'};
+    constexpr char kLetters[] = {'C', 'L', 'T', 'D'};
     return kLetters[static_cast<int>(key.product)] + rtl::IntToStr(key.term);
 }
 
@@ -45,6 +45,28 @@ long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, cons
     }
     throw rtl::Exception("利率表中没有" + code + "在" + rtl::IsoDate(rtl::DecodeDate(date)) +
                          (effective == EffectiveDay::On ? "当日及以前的利率" : "以前的利率"));
+}
+
+std::optional<long double> ListedRate(const Zdyzh::Grid& rateTable, rtl::DateSerial date,
+                                      const RateKey& key, EffectiveDay effective) {
+    const rtl::DateSerial seen = effective == EffectiveDay::On ? date + 1 : date;
+    const std::string code = ColumnCode(key);
+    for (int col = 1; col < rateTable.ColCount(); ++col) {
+        if (rateTable.Cell(col, 0) != code) {
+            continue;
+        }
+        for (int row = rateTable.RowCount() - 1; row >= 2; --row) {
+            if (RowDate(rateTable, row) < seen) {
+                const std::string& cell = rateTable.Cell(col, row);
+                if (cell.empty()) {
+                    return std::nullopt;
+                }
+                return rtl::StrToFloat(cell);
+            }
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 void FillTaxTable(const Zdyzh::Grid& taxGrid, std::span<rtl::DateSerial> dates,

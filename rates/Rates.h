@@ -8,6 +8,7 @@
 #include "Zdyzh/Grid.h"
 #include "rtl/dates.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,7 +29,10 @@ enum class EffectiveDay { After, On };
 
 // Whose rate a column holds. A rate file may carry the columns of several products.
 enum class RateProduct {
-    Deposit, // lump-sum time deposits by term, and demand deposits as term 0
+    Deposit,    // lump-sum time deposits by term, and demand deposits as term 0
+    Instalment, // 零存整取, 整存零取 and 存本取息, one common rate by term
+    Notice,     // notice deposits, by the days of notice
+    LargeCd,    // large-denomination certificates, by term
 };
 
 // What a rate lookup asks for: a product and its term (months for the deposits).
@@ -37,7 +41,8 @@ struct RateKey {
     int term = 0;
 };
 
-// The heading of the key's column: "C<months>" for the deposits.
+// The heading of the key's column: "C<months>" for the deposits, "L<months>" for the instalment
+// products, "T<days>" for notice deposits, "D<months>" for large certificates.
 std::string ColumnCode(const RateKey& key);
 
 // The annual rate in per cent for the key and the date: the bottom-most row of the first column
@@ -48,6 +53,13 @@ long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, cons
 // A deposit term of that many months (0: the demand rate).
 long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, int months,
                         EffectiveDay effective = EffectiveDay::After);
+
+// The rate a product's certificate carries for the key on the date, or nothing when the table
+// does not know it: no column for the key, the date before the first row, or an empty cell (the
+// rate changed that day to a value nobody recorded). An older value is never carried over.
+std::optional<long double> ListedRate(const Zdyzh::Grid& rateTable, rtl::DateSerial date,
+                                      const RateKey& key,
+                                      EffectiveDay effective = EffectiveDay::After);
 
 // Slot r - 2 of each array gets the date and rate of grid row r, for every row from 2 on.
 void FillTaxTable(const Zdyzh::Grid& taxGrid, std::span<rtl::DateSerial> dates,

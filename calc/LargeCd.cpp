@@ -1,0 +1,44 @@
+// 大额存单: a time deposit of at least 200,000 yuan (300,000 before 2016-06-06) at the rate of its
+// own issue, never rolled over, drawn early at the demand rate: priced as a time deposit without
+// rollover at the certificate's rate.
+
+#include "calc/Catalogue.h"
+#include "calc/SavingsParts.h"
+#include "calc/ScheduleDates.h"
+#include "rtl/convert.h"
+
+namespace calc {
+
+namespace {
+
+constexpr char kName[] = "大额存单";
+
+long double MinimumOn(rtl::DateSerial opened) {
+    return opened < rtl::EncodeDate(2016, 6, 6) ? 300000 : 200000;
+}
+
+} // namespace
+
+long double LargeCdRate(const SavingsInputs& inputs, const Tables& tables) {
+    return ListedRateOf(tables, kName, {rates::RateProduct::LargeCd, inputs.termMonths},
+                        Serial(DepositStart(inputs.deposit)));
+}
+
+TermOutcome LargeCdSchedule(const SavingsInputs& inputs, const Tables& tables) {
+    RequireForm(ProductOf(DepositType::LargeCd), inputs);
+    const rtl::Ymd start = DepositStart(inputs.deposit);
+    const rtl::DateSerial opened = Serial(start);
+    if (rtl::StrToFloat(inputs.amount) < MinimumOn(opened)) {
+        throw DepositRuleBroken(opened < rtl::EncodeDate(2016, 6, 6)
+                                    ? "2016年6月6日以前的大额存单起存金额为300000元"
+                                    : "大额存单起存金额为200000元");
+    }
+    const rtl::DateSerial maturity = MaturityAfter(start, inputs.termMonths);
+    const rtl::DateSerial withdrawal = WithdrawalOf(inputs, maturity);
+    const long double rate = inputs.rate ? *inputs.rate : LargeCdRate(inputs, tables);
+    const TermInputs term{inputs.amount,     inputs.deposit, rtl::DecodeDate(withdrawal),
+                          inputs.termMonths, false,          rate};
+    return LargeCdTermSchedule(term, tables);
+}
+
+} // namespace calc

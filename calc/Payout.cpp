@@ -1,0 +1,70 @@
+// 存本取息: one sum in, its interest paid out every one, three or six months, the principal back
+// at maturity. A payout is money paid, so each is to the fen.
+
+#include "calc/Catalogue.h"
+#include "calc/DayCount.h"
+#include "calc/SavingsParts.h"
+#include "calc/ScheduleDates.h"
+#include "rtl/convert.h"
+
+#include <algorithm>
+
+namespace calc {
+
+namespace {
+
+constexpr char kName[] = "存本取息";
+constexpr long double kMinimum = 5000;
+
+} // namespace
+
+TermOutcome PayoutSchedule(const SavingsInputs& inputs, const Tables& tables) {
+    RequireForm(ProductOf(DepositType::Payout), inputs);
+    const long double amount = rtl::StrToFloat(inputs.amount);
+    if (amount < kMinimum) {
+        throw DepositRuleBroken("存本取息起存金额为5000元");
+    }
+    const rtl::Ymd start = DepositStart(inputs.deposit);
+    const rtl::DateSerial opened = Serial(start);
+    const rtl::DateSerial maturity = MaturityAfter(start, inputs.termMonths);
+    const rtl::DateSerial withdrawal = WithdrawalOf(inputs, maturity);
+    const long double rate = CertificateRate(
+        inputs, tables, kName, {rates::RateProduct::Instalment, inputs.termMonths}, opened);
+    const long double demand = DemandRate(tables, withdrawal);
+    const std::int64_t principal = rtl::TruncToInt64(amount);
+    const long double payout =
+        static_cast<long double>(principal) * rate * inputs.everyMonths / 1200;
+    SavingsSchedule schedule(DepositType::Payout, tables);
+
+    rtl::DateSerial lastPayout = opened;
+    long double paid = 0;
+    long double taxPaid = 0;
+    const int payouts = inputs.termMonths / inputs.everyMonths;
+    for (int number = 1; number <= payouts; ++number) {
+        const rtl::DateSerial due = MaturityAfter(start, number * inputs.everyMonths);
+        if (due > withdrawal) {
+            break;
+        }
+        const long double interest = schedule.Paid(payout, Payment::PaidOut);
+        const long double tax = schedule.TaxOn(lastPayout, due, interest, Payment::PaidOut);
+        schedule.AddWorkedOut({RowKind::Payout, number, 0, "第" + rtl::IntToStr(number) + "次取息",
+                               lastPayout, due, due - lastPayout, rate, interest, tax, 0});
+        paid += interest;
+        taxPaid += tax;
+        lastPayout = due;
+    }
+    if (withdrawal < maturity) {
+        // Worked out again at the demand rate for the days held; the payouts made are taken back,
+        // which may leave the saver owing.
+        const long double earned = schedule.Paid(
+            DayInterestOnPercent(principal, demand, withdrawal - opened), Payment::WithRow);
+        const long double tax = schedule.TaxOn(opened, withdrawal, earned, Payment::WithRow);
+        schedule.AddWorkedOut({RowKind::Early, 0, 0, "提前支取（扣回已付利息）", opened, withdrawal,
+                               withdrawal - opened, demand, earned - paid, tax - taxPaid, 0});
+    } else {
+        AddOverdue(schedule, static_cast<long double>(principal), maturity, withdrawal, demand);
+    }
+    return schedule.Close(amount, opened, withdrawal);
+}
+
+} // namespace calc

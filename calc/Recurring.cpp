@@ -1,0 +1,67 @@
+// 零存整取: a fixed amount every month for one, three or five years, the interest paid at the end
+// by the balance-months (累计月积数) at the certificate's monthly rate.
+
+#include "calc/Catalogue.h"
+#include "calc/DayCount.h"
+#include "calc/SavingsParts.h"
+#include "calc/ScheduleDates.h"
+#include "rtl/convert.h"
+
+namespace calc {
+
+namespace {
+
+constexpr char kName[] = "零存整取";
+constexpr long double kMinimum = 5;
+
+} // namespace
+
+long double InstalmentRate(const SavingsInputs& inputs, const Tables& tables) {
+    return ListedRateOf(tables, kName, {rates::RateProduct::Instalment, inputs.termMonths},
+                        Serial(DepositStart(inputs.deposit)));
+}
+
+TermOutcome RecurringSchedule(const SavingsInputs& inputs, const Tables& tables) {
+    RequireForm(ProductOf(DepositType::Recurring), inputs);
+    const long double monthly = rtl::StrToFloat(inputs.amount);
+    if (monthly < kMinimum) {
+        throw DepositRuleBroken("零存整取每月至少存入5元");
+    }
+    const rtl::Ymd start = DepositStart(inputs.deposit);
+    const rtl::DateSerial opened = Serial(start);
+    const rtl::DateSerial maturity = MaturityAfter(start, inputs.termMonths);
+    const rtl::DateSerial withdrawal = WithdrawalOf(inputs, maturity);
+    const MonthlyPlan plan =
+        PlanMonthlyDeposits(start, inputs.termMonths, withdrawal, inputs.missed);
+    SavingsSchedule schedule(DepositType::Recurring, tables);
+    const long double demand = DemandRate(tables, withdrawal);
+
+    if (withdrawal < maturity) {
+        // The whole account is drawn early: every deposit earns the demand rate for its days.
+        schedule.Add(RowKind::Early, "提前支取", opened, withdrawal, demand,
+                     InterestByDays(plan, 0, monthly, withdrawal, demand), Payment::AtEnd);
+    } else {
+        const long double rate = CertificateRate(
+            inputs, tables, kName, {rates::RateProduct::Instalment, inputs.termMonths}, opened);
+        const int kept = plan.breach < 0 ? inputs.termMonths : plan.breach;
+        const long double interest = BalanceMonths(plan, monthly, kept) * rate / 1200;
+        if (plan.breach < 0) {
+            schedule.Add(RowKind::Term, "到期", opened, maturity, rate, interest, Payment::AtEnd);
+        } else {
+            // Deposits from the breach on earn the demand rate for their days to maturity.
+            std::size_t first = 0;
+            while (first < plan.deposits.size() && plan.deposits[first].month < plan.breach) {
+                ++first;
+            }
+            schedule.Add(RowKind::Term, "违约前存入", opened, maturity, rate, interest,
+                         Payment::AtEnd);
+            const rtl::DateSerial breachDay = Serial(MonthsAfter(start, plan.breach));
+            schedule.Add(RowKind::Demand, "违约后存入", breachDay, maturity, demand,
+                         InterestByDays(plan, first, monthly, maturity, demand), Payment::AtEnd);
+        }
+        AddOverdue(schedule, monthly * plan.Count(), maturity, withdrawal, demand);
+    }
+    return schedule.Close(monthly * plan.Count(), opened, withdrawal);
+}
+
+} // namespace calc

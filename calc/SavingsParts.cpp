@@ -1,0 +1,200 @@
+#include "calc/SavingsParts.h"
+
+#include "calc/DayCount.h"
+#include "calc/ScheduleDates.h"
+#include "rtl/convert.h"
+#include "rtl/money.h"
+
+#include <algorithm>
+#include <set>
+
+namespace calc {
+
+std::string TermText(int months) {
+    struct Named {
+        int months;
+        const char* name;
+    };
+    static constexpr Named kNames[] = {
+        {12, "一年"}, {24, "二年"}, {36, "三年"}, {60, "五年"}, {72, "六年"}};
+    for (const Named& named : kNames) {
+        if (named.months == months) {
+            return named.name;
+        }
+    }
+    return rtl::IntToStr(months) + "个月";
+}
+
+rtl::DateSerial WithdrawalOf(const SavingsInputs& inputs, rtl::DateSerial maturity) {
+    const rtl::DateSerial withdrawal = inputs.withdrawal ? Serial(*inputs.withdrawal) : maturity;
+    if (withdrawal < Serial(inputs.deposit)) {
+        throw rtl::Exception(kWithdrawalBeforeDeposit);
+    }
+    return withdrawal;
+}
+
+rtl::DateSerial MaturityAfter(const rtl::Ymd& start, int months) {
+    return Serial(MaturityRoll(start).Next(months));
+}
+
+rtl::Ymd MonthsAfter(const rtl::Ymd& date, int months) {
+    const int index = date.year * 12 + (date.month - 1) + months;
+    const int year = index / 12;
+    const int month = index % 12 + 1;
+    return {year, month, std::min(date.day, rtl::DaysInMonth(year, month))};
+}
+
+long double ListedRateOf(const Tables& tables, const char* product, const rates::RateKey& key,
+                         rtl::DateSerial date) {
+    const Zdyzh::Grid& table =
+        key.product == rates::RateProduct::Deposit ? tables.rates : tables.ProductRates();
+    if (const auto rate = rates::ListedRate(table, date, key, tables.Policy().effective)) {
+        return *rate;
+    }
+    const std::string term = key.product == rates::RateProduct::Notice
+                                 ? rtl::IntToStr(key.term) + "天通知"
+                                 : TermText(key.term);
+    throw UnknownRate(tables.rateSetName + "中没有" + product + term + "在" +
+                      rtl::IsoDate(rtl::DecodeDate(date)) + "的利率：请输入存单上的利率");
+}
+
+long double CertificateRate(const SavingsInputs& inputs, const Tables& tables, const char* product,
+                            const rates::RateKey& key, rtl::DateSerial date) {
+    return inputs.rate ? *inputs.rate : ListedRateOf(tables, product, key, date);
+}
+
+long double DemandRate(const Tables& tables, rtl::DateSerial date) {
+    return rates::RateInForce(tables.rates, date, 0, tables.Policy().effective);
+}
+
+SavingsSchedule::SavingsSchedule(DepositType type, const Tables& tables) : tables_(tables) {
+    outcome_.type = type;
+}
+
+long double SavingsSchedule::Paid(long double amount, Payment payment) const {
+    switch (payment) {
+    case Payment::AtEnd:
+        return amount;
+    case Payment::WithRow:
+        return tables_.Policy().Credited(amount);
+    case Payment::PaidOut:
+        break;
+    }
+    return rtl::RoundMoney(amount);
+}
+
+long double SavingsSchedule::TaxOn(rtl::DateSerial start, rtl::DateSerial end, long double interest,
+                                   Payment payment) const {
+    const long double tax =
+        rates::TaxOnInterest(start, end, interest, tables_.tax.dates, tables_.tax.rates);
+    return payment == Payment::AtEnd ? tax : tables_.Policy().Credited(tax);
+}
+
+void SavingsSchedule::Add(RowKind kind, std::string label, rtl::DateSerial start,
+                          rtl::DateSerial end, long double rate, long double interest,
+                          Payment payment, bool taxExempt) {
+    const long double paid = Paid(interest, payment);
+    const long double tax = taxExempt ? 0 : TaxOn(start, end, paid, payment);
+    AddWorkedOut({kind, 0, 0, std::move(label), start, end, end - start, rate, paid, tax, 0});
+}
+
+void SavingsSchedule::AddWorkedOut(ScheduleRow row) {
+    outcome_.rows.push_back(std::move(row));
+}
+
+TermOutcome SavingsSchedule::Close(long double principal, rtl::DateSerial start,
+                                   rtl::DateSerial end) {
+    long double interest = 0;
+    long double tax = 0;
+    for (const ScheduleRow& row : outcome_.rows) {
+        interest += row.interest;
+        tax += row.tax;
+    }
+    const RulePolicy& policy = tables_.Policy();
+    interest = policy.Credited(interest);
+    tax = policy.Credited(tax);
+    const long double afterTax = principal + rtl::RoundMoney(interest) - rtl::RoundMoney(tax);
+    outcome_.rows.push_back(
+        {RowKind::Total, 0, 0, "合计", start, end, end - start, 0, interest, tax, afterTax});
+    outcome_.afterTax = rtl::FormatMoney(afterTax);
+    outcome_.summary = "本息合计（税后）：" + outcome_.afterTax + "元";
+    return std::move(outcome_);
+}
+
+void AddOverdue(SavingsSchedule& schedule, long double principal, rtl::DateSerial maturity,
+                rtl::DateSerial withdrawal, long double demandRate) {
+    if (withdrawal > maturity) {
+        schedule.Add(
+            RowKind::Remainder, "逾期", maturity, withdrawal, demandRate,
+            DayInterestOnPercent(rtl::TruncToInt64(principal), demandRate, withdrawal - maturity),
+            Payment::AtEnd);
+    }
+}
+
+int MonthlyPlan::Count() const {
+    int count = 0;
+    for (const MonthlyDeposit& deposit : deposits) {
+        count += deposit.count;
+    }
+    return count;
+}
+
+MonthlyPlan PlanMonthlyDeposits(const rtl::Ymd& start, int deposits, rtl::DateSerial withdrawal,
+                                const std::vector<rtl::Ymd>& missed) {
+    std::set<int> missedMonths;
+    for (const rtl::Ymd& month : missed) {
+        const int index = (month.year - start.year) * 12 + (month.month - start.month);
+        if (index < 1 || index >= deposits) {
+            throw ImpossibleInput(rtl::IntToStr(month.year) + "年" + rtl::IntToStr(month.month) +
+                                  "月不是开户后应存入的月份（第2至第" + rtl::IntToStr(deposits) +
+                                  "次存入）");
+        }
+        missedMonths.insert(index);
+    }
+    const auto isMissed = [&](int month) { return missedMonths.count(month) > 0; };
+    MonthlyPlan plan;
+    for (int month = 0; month < deposits; ++month) {
+        const rtl::DateSerial date = Serial(MonthsAfter(start, month));
+        if (date >= withdrawal) {
+            break;
+        }
+        if (isMissed(month)) {
+            const bool madeUp = month + 1 < deposits && !isMissed(month + 1);
+            if (!madeUp && plan.breach < 0) {
+                plan.breach = month;
+            }
+            continue;
+        }
+        plan.deposits.push_back({month, date, isMissed(month - 1) ? 2 : 1});
+    }
+    return plan;
+}
+
+long double BalanceMonths(const MonthlyPlan& plan, long double monthly, int end) {
+    long double total = 0;
+    int count = 0;
+    std::size_t next = 0;
+    for (int month = 0; month < end; ++month) {
+        while (next < plan.deposits.size() && plan.deposits[next].month == month) {
+            count += plan.deposits[next++].count;
+        }
+        total += static_cast<long double>(rtl::TruncToInt64(monthly * count));
+    }
+    return total;
+}
+
+long double InterestByDays(const MonthlyPlan& plan, std::size_t first, long double monthly,
+                           rtl::DateSerial end, long double rate) {
+    long double interest = 0;
+    int count = 0;
+    for (std::size_t i = first; i < plan.deposits.size(); ++i) {
+        count += plan.deposits[i].count;
+        const rtl::DateSerial stop =
+            i + 1 < plan.deposits.size() ? std::min(plan.deposits[i + 1].date, end) : end;
+        interest += DayInterestOnPercent(rtl::TruncToInt64(monthly * count), rate,
+                                         stop - plan.deposits[i].date);
+    }
+    return interest;
+}
+
+} // namespace calc

@@ -1,0 +1,98 @@
+#pragma once
+// The parts the savings products are built from: the rate lookups, the dates of a product's
+// deposits, drawings and maturity, and the schedule each product fills row by row.
+
+#include "calc/Deposit.h"
+#include "calc/Savings.h"
+#include "rates/Rates.h"
+
+#include <string>
+#include <vector>
+
+namespace calc {
+
+// "一年", "三年", "六个月", ... for a term of that many months.
+std::string TermText(int months);
+
+// The withdrawal day: the one given, or maturity; never before the deposit.
+rtl::DateSerial WithdrawalOf(const SavingsInputs& inputs, rtl::DateSerial maturity);
+
+// The maturity a term of that many months after the start, rolled as a time deposit's is.
+rtl::DateSerial MaturityAfter(const rtl::Ymd& start, int months);
+// The same day so many months on, or that month's last day when it is shorter: the day of a
+// monthly deposit.
+rtl::Ymd MonthsAfter(const rtl::Ymd& date, int months);
+
+// The certificate's rate: the one typed, or the one the set lists for the key on the opening day
+// (UnknownRate naming the product, the term, the date and the set when it lists none).
+long double CertificateRate(const SavingsInputs& inputs, const Tables& tables, const char* product,
+                            const rates::RateKey& key, rtl::DateSerial date);
+// A rate the set lists, from the product rates (or, for the deposit columns, the rate table).
+long double ListedRateOf(const Tables& tables, const char* product, const rates::RateKey& key,
+                         rtl::DateSerial date);
+// The demand rate in force on the day, in per cent.
+long double DemandRate(const Tables& tables, rtl::DateSerial date);
+
+// How a row's interest reaches the saver: with the rest at the final withdrawal (the total is
+// credited once), credited or paid with the row itself, or paid out (always to the fen).
+enum class Payment { AtEnd, WithRow, PaidOut };
+
+// A product's schedule, row by row, closed with the total row and the summary.
+class SavingsSchedule {
+  public:
+    SavingsSchedule(DepositType type, const Tables& tables);
+
+    // A row of interest earned from start to end at the annual rate in per cent; its tax is
+    // shared out over the tax periods by days, unless the row is exempt.
+    void Add(RowKind kind, std::string label, rtl::DateSerial start, rtl::DateSerial end,
+             long double rate, long double interest, Payment payment, bool taxExempt = false);
+    // A row whose interest and tax are already worked out.
+    void AddWorkedOut(ScheduleRow row);
+    // The tax on interest earned from start to end, as a row of that payment bears it.
+    long double TaxOn(rtl::DateSerial start, rtl::DateSerial end, long double interest,
+                      Payment payment) const;
+    long double Paid(long double amount, Payment payment) const;
+
+    // The total row and the summary: the principal returned with the interest after tax.
+    TermOutcome Close(long double principal, rtl::DateSerial start, rtl::DateSerial end);
+
+  private:
+    const Tables& tables_;
+    TermOutcome outcome_;
+};
+
+// The principal left after maturity earns the withdrawal day's demand rate, taxed; no row when
+// the withdrawal is at maturity.
+void AddOverdue(SavingsSchedule& schedule, long double principal, rtl::DateSerial maturity,
+                rtl::DateSerial withdrawal, long double demandRate);
+
+// A month's deposits of a monthly product: one, or two when the month before was missed and is
+// made up in this one.
+struct MonthlyDeposit {
+    int month; // from 0, the opening month
+    rtl::DateSerial date;
+    int count;
+};
+
+// The deposits made before the withdrawal, month by month, and the first month missed and not
+// made up (none: -1).
+struct MonthlyPlan {
+    std::vector<MonthlyDeposit> deposits;
+    int breach = -1;
+    int Count() const;
+};
+
+// A monthly product's deposits over its term: a missed month is made up in the next one unless
+// that one is missed too or lies beyond the last deposit, which is a breach.
+MonthlyPlan PlanMonthlyDeposits(const rtl::Ymd& start, int deposits, rtl::DateSerial withdrawal,
+                                const std::vector<rtl::Ymd>& missed);
+
+// The balance-months of the deposits before month `end`, each month's balance in whole yuan: the
+// 累计月积数 times the monthly amount.
+long double BalanceMonths(const MonthlyPlan& plan, long double monthly, int end);
+// Interest by days on the deposits from the first'th on, each stretch's balance in whole yuan, to
+// the end day, at the annual rate in per cent.
+long double InterestByDays(const MonthlyPlan& plan, std::size_t first, long double monthly,
+                           rtl::DateSerial end, long double rate);
+
+} // namespace calc

@@ -1,0 +1,330 @@
+// The savings products on the bundled rate sets: the published worked examples to the fen, each
+// product's early, overdue and error paths under both rule sets, against figures worked out by
+// hand.
+
+#include "calc/Savings.h"
+#include "calc/Catalogue.h"
+#include "rtl/money.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using calc::DepositType;
+using calc::RuleSet;
+
+const calc::LoadedTables& Benchmark() {
+    static const calc::LoadedTables tables =
+        calc::LoadTables(std::string(VANTEL_DATA_DIR "/") + calc::kRateFile,
+                         std::string(VANTEL_DATA_DIR "/") + calc::kProductRateFile,
+                         std::string(VANTEL_DATA_DIR "/") + calc::kTaxFile, "人民银行基准利率");
+    return tables;
+}
+
+const calc::LoadedTables& BigBanks() {
+    static const calc::LoadedTables tables =
+        calc::LoadTables(std::string(VANTEL_DATA_DIR "/") + calc::kBigBankRateFile,
+                         std::string(VANTEL_DATA_DIR "/") + calc::kBigBankProductRateFile,
+                         std::string(VANTEL_DATA_DIR "/") + calc::kTaxFile, "大型银行挂牌利率");
+    return tables;
+}
+
+calc::TermOutcome Calculate(DepositType type, const calc::SavingsInputs& inputs,
+                            const calc::LoadedTables& tables, RuleSet rules) {
+    return calc::ProductOf(type).savings(inputs, tables.View(rules));
+}
+
+// The labels and interest of every row, then the total interest, tax and after-tax total.
+std::vector<std::string> Shown(const calc::TermOutcome& outcome) {
+    std::vector<std::string> shown;
+    for (const calc::ScheduleRow& row : outcome.rows) {
+        shown.push_back(row.label + " " + rtl::FormatMoney(row.interest));
+    }
+    shown.push_back("tax " + rtl::FormatMoney(outcome.Total().tax));
+    shown.push_back("total " + outcome.afterTax);
+    return shown;
+}
+
+rtl::Ymd Day(int year, int month, int day) {
+    return {year, month, day};
+}
+
+struct Case {
+    const char* name;
+    DepositType type;
+    calc::SavingsInputs inputs;
+    bool bigBanks;
+    std::vector<std::string> shown; // the same under both rule sets
+};
+
+const calc::LoadedTables& SetOf(const Case& c) {
+    return c.bigBanks ? BigBanks() : Benchmark();
+}
+
+class SavingsCase : public testing::TestWithParam<Case> {};
+
+TEST_P(SavingsCase, showsTheFiguresWorkedOutByHand_underBothRuleSets) {
+    const Case& c = GetParam();
+    for (const RuleSet rules : {RuleSet::Vantel, RuleSet::Bank}) {
+        EXPECT_EQ(Shown(Calculate(c.type, c.inputs, SetOf(c), rules)), c.shown)
+            << (rules == RuleSet::Bank ? "bank rules" : "the program's rules");
+    }
+}
+
+calc::SavingsInputs Monthly(const char* amount, rtl::Ymd deposit, int term) {
+    calc::SavingsInputs inputs;
+    inputs.amount = amount;
+    inputs.deposit = deposit;
+    inputs.termMonths = term;
+    return inputs;
+}
+
+template <typename Change> calc::SavingsInputs With(calc::SavingsInputs inputs, Change change) {
+    change(inputs);
+    return inputs;
+}
+
+calc::SavingsInputs Drawn(const char* amount, rtl::Ymd deposit, int term, int every) {
+    return With(Monthly(amount, deposit, term), [&](auto& in) { in.everyMonths = every; });
+}
+
+calc::SavingsInputs Notice(const char* amount, rtl::Ymd deposit, int days) {
+    return With(Monthly(amount, deposit, 0), [&](auto& in) { in.noticeDays = days; });
+}
+
+const Case kCases[] = {
+    // 100 × 78 × 0.45 %.
+    {"Z1_atMaturity",
+     DepositType::Recurring,
+     With(Monthly("100", Day(1997, 3, 1), 12), [](auto& in) { in.rate = 5.40L; }),
+     false,
+     {"到期 35.10", "合计 35.10", "tax 0.00", "total 1235.10"}},
+    // 78 × 300 × 9 % ÷ 12, and 3600 × 92 days × 1.98 % ÷ 360 overdue.
+    {"Z2_overdue",
+     DepositType::Recurring,
+     With(Monthly("300", Day(1996, 2, 28), 12),
+          [](auto& in) {
+              in.rate = 9.0L;
+              in.withdrawal = Day(1997, 5, 31);
+          }),
+     false,
+     {"到期 175.50", "逾期 18.22", "合计 193.72", "tax 0.00", "total 3793.72"}},
+    // Deposits of 100 to 400 for 31, 28, 31 and 10 days at 0.25 %.
+    {"recurring_early_eachDepositAtDemandForItsDays",
+     DepositType::Recurring,
+     With(Monthly("100", Day(2023, 1, 10), 12), [](auto& in) { in.withdrawal = Day(2023, 4, 20); }),
+     true,
+     {"提前支取 0.15", "合计 0.15", "tax 0.00", "total 400.15"}},
+    // March and April missed: March is the breach, April made up in May. Before: 3 balance-
+    // months at 1.25 %; after: 134,700 yuan-days at 0.20 %.
+    {"recurring_breach_laterDepositsAtDemand",
+     DepositType::Recurring,
+     With(Monthly("100", Day(2023, 1, 10), 12),
+          [](auto& in) {
+              in.missed = {Day(2023, 3, 1), Day(2023, 4, 1)};
+          }),
+     true,
+     {"违约前存入 0.31", "违约后存入 0.75", "合计 1.06", "tax 0.00", "total 1101.06"}},
+    // (36000 + 3000) ÷ 2 × 12 × 3 × 7.47 % ÷ 12; the tax of 1999-11-01 on the periods' days.
+    {"Q1_atMaturity",
+     DepositType::Instalments,
+     With(Drawn("36000", Day(1997, 10, 10), 36, 3), [](auto& in) { in.rate = 7.47L; }),
+     false,
+     {"第1次支取 672.30", "第2次支取 616.28", "第3次支取 560.25", "第4次支取 504.23",
+      "第5次支取 448.20", "第6次支取 392.18", "第7次支取 336.15", "第8次支取 280.13",
+      "第9次支取 224.10", "第10次支取 168.08", "第11次支取 112.05", "第12次支取 56.03",
+      "合计 4369.95", "tax 101.33", "total 40268.62"}},
+    // Two periods at 1.25 %, then 6000 for 22 days at 0.20 %.
+    {"instalments_early_restAtDemandSinceLastDrawing",
+     DepositType::Instalments,
+     With(Drawn("12000", Day(2023, 1, 10), 12, 3),
+          [](auto& in) { in.withdrawal = Day(2023, 8, 1); }),
+     true,
+     {"第1次支取 37.50", "第2次支取 28.13", "提前支取 0.73", "合计 66.36", "tax 0.00",
+      "total 12066.36"}},
+    {"instalments_overdue_lastPartAtDemand",
+     DepositType::Instalments,
+     With(Drawn("12000", Day(2023, 1, 10), 12, 3),
+          [](auto& in) { in.withdrawal = Day(2024, 2, 9); }),
+     true,
+     {"第1次支取 37.50", "第2次支取 28.13", "第3次支取 18.75", "第4次支取 9.38", "逾期 0.50",
+      "合计 94.25", "tax 0.00", "total 12094.25"}},
+    // Each payout 104.17.
+    {"C1_twelvePayouts",
+     DepositType::Payout,
+     Drawn("100000", Day(2023, 1, 10), 12, 1),
+     true,
+     {"第1次取息 104.17", "第2次取息 104.17", "第3次取息 104.17", "第4次取息 104.17",
+      "第5次取息 104.17", "第6次取息 104.17", "第7次取息 104.17", "第8次取息 104.17",
+      "第9次取息 104.17", "第10次取息 104.17", "第11次取息 104.17", "第12次取息 104.17",
+      "合计 1250.04", "tax 0.00", "total 101250.04"}},
+    // 100 days at 0.25 % is 69.44; the three payouts made are taken back.
+    {"payout_early_paysBack",
+     DepositType::Payout,
+     With(Drawn("100000", Day(2023, 1, 10), 12, 1),
+          [](auto& in) { in.withdrawal = Day(2023, 4, 20); }),
+     true,
+     {"第1次取息 104.17", "第2次取息 104.17", "第3次取息 104.17",
+      "提前支取（扣回已付利息） -243.07", "合计 69.44", "tax 0.00", "total 100069.44"}},
+    // 50000 × 59 × 1.10 % ÷ 360.
+    {"notice_example",
+     DepositType::Notice,
+     With(Notice("50000", Day(2019, 1, 1), 7), [](auto& in) { in.withdrawal = Day(2019, 3, 1); }),
+     true,
+     {"第1次支取 90.14", "合计 90.14", "tax 0.00", "total 50090.14"}},
+    // Four days are short of the notice period: the demand rate.
+    {"notice_parts_shortPartAtDemand",
+     DepositType::Notice,
+     With(Notice("100000", Day(2019, 1, 1), 7),
+          [](auto& in) {
+              in.parts = {{Day(2019, 1, 5), "50000", true}, {Day(2019, 3, 1), "50000", true}};
+          }),
+     true,
+     {"第1次支取（按活期） 1.67", "第2次支取 90.14", "合计 91.81", "tax 0.00", "total 100091.81"}},
+    {"notice_withoutNotice_atDemand",
+     DepositType::Notice,
+     With(Notice("50000", Day(2019, 1, 1), 7),
+          [](auto& in) {
+              in.parts = {{Day(2019, 3, 1), "50000", false}};
+          }),
+     true,
+     {"第1次支取（按活期） 24.58", "合计 24.58", "tax 0.00", "total 50024.58"}},
+    // 500 × 666 × 4.25 % ÷ 12, exempt.
+    {"education_example",
+     DepositType::Education,
+     With(Monthly("500", Day(2012, 7, 6), 36), [](auto& in) { in.rate = 4.25L; }),
+     false,
+     {"到期（免税） 1179.38", "合计 1179.38", "tax 0.00", "total 19179.38"}},
+    // Without the certificate: the 3-year 零存整取 rate, 2.80 % after the change of 2012-07-06.
+    {"education_withoutCertificate_instalmentRate",
+     DepositType::Education,
+     With(Monthly("500", Day(2012, 7, 7), 36), [](auto& in) { in.schoolCertificate = false; }),
+     false,
+     {"到期 777.00", "合计 777.00", "tax 0.00", "total 18777.00"}},
+    // 25 months reach the two-year rate, 3.75 %, on 4,879,000 yuan-days.
+    {"education_early_longestTermReached",
+     DepositType::Education,
+     With(Monthly("500", Day(2012, 7, 7), 36),
+          [](auto& in) {
+              in.withdrawal = Day(2014, 8, 2);
+              in.rate = std::nullopt;
+          }),
+     false,
+     {"提前支取 508.23", "合计 508.23", "tax 0.00", "total 13008.23"}},
+    {"largeCd_example",
+     DepositType::LargeCd,
+     With(Monthly("200000", Day(2021, 6, 1), 36), [](auto& in) { in.rate = 3.35L; }),
+     false,
+     {"到期 20100.00", "逾期 0.00", "合计 20100.00", "tax 0.00", "total 220100.00"}},
+    // 365 days at the 0.30 % demand rate.
+    {"largeCd_early_atDemand",
+     DepositType::LargeCd,
+     With(Monthly("200000", Day(2021, 6, 1), 36),
+          [](auto& in) {
+              in.rate = 3.35L;
+              in.withdrawal = Day(2022, 6, 1);
+          }),
+     true,
+     {"未到期 608.33", "合计 608.33", "tax 0.00", "total 200608.33"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Products, SavingsCase, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Refusal {
+    const char* name;
+    DepositType type;
+    calc::SavingsInputs inputs;
+    bool bigBanks;
+    std::string message;
+    std::function<void(const std::exception&)> kindCheck;
+};
+
+template <typename Error> std::function<void(const std::exception&)> Is() {
+    return [](const std::exception& error) {
+        EXPECT_NE(dynamic_cast<const Error*>(&error), nullptr) << error.what();
+    };
+}
+
+class SavingsRefusal : public testing::TestWithParam<Refusal> {};
+
+TEST_P(SavingsRefusal, raisesTheProductsMessage) {
+    const Refusal& r = GetParam();
+    const calc::LoadedTables& tables = r.bigBanks ? BigBanks() : Benchmark();
+    try {
+        Calculate(r.type, r.inputs, tables, RuleSet::Vantel);
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& error) {
+        EXPECT_EQ(error.what(), r.message);
+        r.kindCheck(error);
+    }
+}
+
+const Refusal kRefusals[] = {
+    {"unknownRate_namesProductDateAndSet", DepositType::Recurring,
+     Monthly("100", Day(2003, 5, 1), 12), false,
+     "人民银行基准利率中没有零存整取一年在2003-05-01的利率：请输入存单上的利率",
+     Is<calc::UnknownRate>()},
+    {"noFiveYearRateAfter2014_isUnknown", DepositType::Payout,
+     Drawn("10000", Day(2016, 1, 4), 60, 1), false,
+     "人民银行基准利率中没有存本取息五年在2016-01-04的利率：请输入存单上的利率",
+     Is<calc::UnknownRate>()},
+    {"beforeTheSetsFirstRow_isUnknown", DepositType::Notice,
+     With(Notice("50000", Day(2014, 1, 1), 1), [](auto& in) { in.withdrawal = Day(2015, 1, 1); }),
+     true, "大型银行挂牌利率中没有通知存款1天通知在2015-01-01的利率：请输入存单上的利率",
+     Is<calc::UnknownRate>()},
+    {"aChangeOfUnknownValue_isNeverCarriedOver", DepositType::Instalments,
+     Drawn("10000", Day(2024, 8, 1), 12, 3), true,
+     "大型银行挂牌利率中没有整存零取一年在2024-08-01的利率：请输入存单上的利率",
+     Is<calc::UnknownRate>()},
+    {"largeCd_setHasNoRate", DepositType::LargeCd, Monthly("200000", Day(2021, 6, 1), 36), true,
+     "大型银行挂牌利率中没有大额存单三年在2021-06-01的利率：请输入存单上的利率",
+     Is<calc::UnknownRate>()},
+    {"largeCd_belowMinimum", DepositType::LargeCd,
+     With(Monthly("199999", Day(2021, 6, 1), 36), [](auto& in) { in.rate = 3.35L; }), true,
+     "大额存单起存金额为200000元", Is<calc::DepositRuleBroken>()},
+    {"largeCd_minimumOf2015", DepositType::LargeCd,
+     With(Monthly("250000", Day(2015, 12, 1), 36), [](auto& in) { in.rate = 3.35L; }), true,
+     "2016年6月6日以前的大额存单起存金额为300000元", Is<calc::DepositRuleBroken>()},
+    {"education_overTheCap", DepositType::Education, Monthly("600", Day(2012, 7, 6), 36), false,
+     "教育储蓄本金合计最多20000元：每月600.00元存36次共21600.00元", Is<calc::DepositRuleBroken>()},
+    {"notice_belowMinimum", DepositType::Notice,
+     With(Notice("49999", Day(2019, 1, 1), 7), [](auto& in) { in.withdrawal = Day(2019, 3, 1); }),
+     true, "通知存款起存金额为50000元", Is<calc::DepositRuleBroken>()},
+    {"notice_partLeavesLessThanTheMinimum", DepositType::Notice,
+     With(Notice("80000", Day(2019, 1, 1), 7),
+          [](auto& in) {
+              in.parts = {{Day(2019, 2, 1), "50000", true}, {Day(2019, 3, 1), "30000", true}};
+          }),
+     true, "第1次支取后余额30000.00元不足50000元，银行会一并支取：请把余额并入这一次",
+     Is<calc::ImpossibleInput>()},
+    {"notice_partsShortOfTheDeposit", DepositType::Notice,
+     With(Notice("100000", Day(2019, 1, 1), 7),
+          [](auto& in) {
+              in.parts = {{Day(2019, 2, 1), "50000", true}};
+          }),
+     true, "各次支取合计少于存入金额100000.00元：请把最后一次支取写足",
+     Is<calc::ImpossibleInput>()},
+    {"notice_kindNotOffered", DepositType::Notice,
+     With(Notice("50000", Day(2019, 1, 1), 3), [](auto& in) { in.withdrawal = Day(2019, 3, 1); }),
+     true, "通知存款分一天通知和七天通知两种", Is<calc::ImpossibleInput>()},
+    {"recurring_termNotOffered", DepositType::Recurring, Monthly("100", Day(2023, 1, 10), 24), true,
+     "零存整取的存期只能是12、36、60个月", Is<calc::ImpossibleInput>()},
+    {"recurring_missedMonthOutsideTheTerm", DepositType::Recurring,
+     With(Monthly("100", Day(2023, 1, 10), 12), [](auto& in) { in.missed = {Day(2024, 1, 1)}; }),
+     true, "2024年1月不是开户后应存入的月份（第2至第12次存入）", Is<calc::ImpossibleInput>()},
+    {"instalments_intervalNotOffered", DepositType::Instalments,
+     Drawn("12000", Day(2023, 1, 10), 12, 2), true, "整存零取只能每1、3、6个月支取一次",
+     Is<calc::ImpossibleInput>()},
+    {"withdrawalBeforeDeposit", DepositType::Payout,
+     With(Drawn("100000", Day(2023, 1, 10), 12, 1),
+          [](auto& in) { in.withdrawal = Day(2023, 1, 9); }),
+     true, "错误（取款日期早于存款日期）！", Is<rtl::Exception>()},
+};
+
+INSTANTIATE_TEST_SUITE_P(Products, SavingsRefusal, testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

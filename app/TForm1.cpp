@@ -157,10 +157,13 @@ void TForm1::CreateControls() {
     CheckBox1->setGeometry(184, 296, 113, 17);
     CheckBox1->setChecked(true);
 
-    // The deposit types are the catalogue's products, in the order of their item indexes.
+    // The deposit types are the catalogue's products, in the order of their item indexes; the
+    // savings products have a dialog of their own.
     QStringList productNames;
     for (const calc::Product& product : calc::Catalogue()) {
-        productNames.append(product.name);
+        if (product.input != calc::InputKind::Savings) {
+            productNames.append(product.name);
+        }
     }
     RadioGroup2 = new widgets::RadioGroup("存款类型", productNames, 1, this);
     RadioGroup2->setGeometry(16, 192, 113, 113);

@@ -80,4 +80,13 @@ long double NoticeRate(const SavingsInputs& inputs, const Tables& tables);
 long double EducationRate(const SavingsInputs& inputs, const Tables& tables);
 long double LargeCdRate(const SavingsInputs& inputs, const Tables& tables);
 
+// The inputs as a saver reads them (label, value), for the printed page and the dialog: only
+// those the product asks for, and the withdrawal day the schedule ran to.
+struct SavingsInputLine {
+    std::string label;
+    std::string value;
+};
+std::vector<SavingsInputLine>
+SavingsInputLines(const SavingsForm& form, const SavingsInputs& inputs, const TermOutcome& outcome);
+
 } // namespace calc

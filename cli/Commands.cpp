@@ -12,11 +12,13 @@
 #include "cli/TypedJson.h"
 #include "frontend/DataFiles.h"
 #include "report/Report.h"
+#include "rtl/convert.h"
 #include "rtl/dates.h"
 
 #include <CLI/CLI.hpp>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -36,6 +38,7 @@ struct CalculationFailed {
 
 struct TableOptions {
     std::string rates;
+    std::string productRates; // a bundled set's product rates; none for a rate file
     std::string tax;
     std::string rateSet = "benchmark";
     std::string rules = "vantel";
@@ -61,6 +64,12 @@ calc::LoadedTables LoadTables(const TableOptions& options) {
         const InputTable input(options.rates);
         Zdyzh::LoadRateTableFile(input.Path(), loaded.rates);
     });
+    if (!options.productRates.empty()) {
+        InFile(options.productRates, [&] {
+            Zdyzh::LoadRateTableFile(options.productRates, loaded.productRates.emplace());
+        });
+    }
+    loaded.rateSetName = options.conventions.RateSetName();
     return loaded;
 }
 
@@ -131,13 +140,41 @@ struct TermCommand {
     std::string withdrawal;
     int term = 12;
     bool noRollover = false;
+    std::string rate;
     TableOptions tables;
     std::string format = "text";
     std::string output;
 };
 
+// The certificate's annual rate in per cent, read as the rate files are read.
+CLI::Validator CertificateRateText() {
+    return CLI::Validator(
+        [](std::string& text) {
+            try {
+                const long double rate = rtl::StrToFloat(text);
+                if (rate > 0 && rate <= 100) {
+                    return std::string();
+                }
+            } catch (const std::exception&) {
+            }
+            return "'" + text + "' is not an annual rate in per cent (above 0, at most 100)";
+        },
+        "PCT");
+}
+
+void AddRateOption(CLI::App& command, std::string& rate) {
+    command
+        .add_option("--rate", rate,
+                    "annual rate printed on the certificate, in per cent, for every term")
+        ->check(CertificateRateText());
+}
+
+std::optional<long double> RateOf(const std::string& text) {
+    return text.empty() ? std::nullopt : std::optional<long double>(rtl::StrToFloat(text));
+}
+
 CLI::App* AddTermCommand(CLI::App& app, const char* name, const char* description,
-                         TermCommand& options, bool withTerm, bool withPdf) {
+                         TermCommand& options, bool withTerm, bool withPdf, bool withRate) {
     CLI::App* command = app.add_subcommand(name, description);
     command->add_option("--amount", options.amount, "amount in yuan, as typed")->required();
     command->add_option("--deposit", options.deposit, "deposit date")->required()->check(RealDay());
@@ -149,6 +186,9 @@ CLI::App* AddTermCommand(CLI::App& app, const char* name, const char* descriptio
             ->required()
             ->check(CLI::IsMember({3, 6, 12, 24, 36, 60}));
         command->add_flag("--no-rollover", options.noRollover, "no automatic rollover");
+    }
+    if (withRate) {
+        AddRateOption(*command, options.rate);
     }
     AddTableOptions(*command, options.tables);
     if (withPdf) {
@@ -205,8 +245,8 @@ void Deliver(Destination& out, const Printed& printed, const std::string& format
 }
 
 calc::TermInputs InputsOf(const TermCommand& options) {
-    return {options.amount, ParseDate(options.deposit), ParseDate(options.withdrawal), options.term,
-            !options.noRollover};
+    return {options.amount, ParseDate(options.deposit), ParseDate(options.withdrawal),
+            options.term,   !options.noRollover,        RateOf(options.rate)};
 }
 
 void RunTermCommand(const TermCommand& options, calc::DepositType type, Destination& out) {
@@ -243,6 +283,160 @@ void RunCompareCommand(const TermCommand& options, Destination& out) {
     Deliver(out,
             {grid, std::nullopt, false,
              ComparisonJson(inputs, comparison, options.tables.conventions), options.tables.Note()},
+            options.format);
+}
+
+// A savings product's options, as its form asks for them.
+struct SavingsCommand {
+    std::string amount;
+    std::string deposit;
+    std::string withdrawal;
+    int term = 0;
+    int every = 0;
+    int notice = 0;
+    std::vector<std::string> parts;
+    std::vector<std::string> missed;
+    bool noCertificate = false;
+    std::string rate;
+    TableOptions tables;
+    std::string format = "text";
+    std::string output;
+};
+
+// A usage error found once the options are read: the command line asks for a deposit no product
+// can have.
+struct UsageError {
+    std::string message;
+};
+
+CLI::Validator MonthOfYear() {
+    return CLI::Validator(
+        [](std::string& text) {
+            try {
+                ParseDate(text + "-01");
+            } catch (const CLI::ValidationError&) {
+                return "'" + text + "' is not a month as YYYY-MM";
+            }
+            return std::string();
+        },
+        "YYYY-MM");
+}
+
+// DATE:AMOUNT, or DATE:AMOUNT:unnotified.
+calc::NoticePart ParsePart(const std::string& text) {
+    const std::size_t first = text.find(':');
+    const std::size_t second = text.find(':', first == std::string::npos ? first : first + 1);
+    if (first == std::string::npos) {
+        throw UsageError{"--part '" + text + "' is not DATE:AMOUNT[:unnotified]"};
+    }
+    const std::string flag = second == std::string::npos ? "" : text.substr(second + 1);
+    if (!flag.empty() && flag != "unnotified") {
+        throw UsageError{"--part '" + text + "' is not DATE:AMOUNT[:unnotified]"};
+    }
+    try {
+        return {ParseDate(text.substr(0, first)), text.substr(first + 1, second - first - 1),
+                flag.empty()};
+    } catch (const CLI::ValidationError& error) {
+        throw UsageError{"--part: " + std::string(error.what())};
+    }
+}
+
+std::vector<int> Listed(std::span<const int> values) {
+    return {values.begin(), values.end()};
+}
+
+CLI::App* AddSavingsCommand(CLI::App& app, const calc::Product& product, SavingsCommand& options) {
+    const calc::SavingsForm& form = *product.form;
+    CLI::App* command = app.add_subcommand(product.command, product.description);
+    command
+        ->add_option(form.monthly ? "--monthly" : "--amount", options.amount,
+                     form.monthly ? "amount deposited every month, in yuan, as typed"
+                                  : "amount in yuan, as typed")
+        ->required();
+    command->add_option("--deposit", options.deposit, "deposit date")->required()->check(RealDay());
+    CLI::Option* withdrawal =
+        command
+            ->add_option("--withdrawal", options.withdrawal, "withdrawal date (default: maturity)")
+            ->check(RealDay());
+    if (!form.terms.empty()) {
+        command->add_option("--term", options.term, "term in months")
+            ->required()
+            ->check(CLI::IsMember(Listed(form.terms)));
+    }
+    if (!form.intervals.empty()) {
+        command->add_option("--every", options.every, "months between drawings or payouts")
+            ->required()
+            ->check(CLI::IsMember(Listed(form.intervals)));
+    }
+    if (form.notice) {
+        command->add_option("--notice", options.notice, "days of notice")
+            ->required()
+            ->check(CLI::IsMember({1, 7}));
+        command
+            ->add_option("--part", options.parts,
+                         "a withdrawal of part: DATE:AMOUNT, or DATE:AMOUNT:unnotified")
+            ->excludes(withdrawal);
+    }
+    if (form.missedMonths) {
+        command->add_option("--missed", options.missed, "a month without a deposit")
+            ->check(MonthOfYear());
+    }
+    if (form.schoolCertificate) {
+        command->add_flag("--no-certificate", options.noCertificate,
+                          "withdrawn without the school's certificate");
+    }
+    AddRateOption(*command, options.rate);
+    AddTableOptions(*command, options.tables);
+    AddScheduleFormatOptions(*command, options.format, options.output);
+    return command;
+}
+
+calc::SavingsInputs SavingsInputsOf(const SavingsCommand& options) {
+    calc::SavingsInputs inputs;
+    inputs.amount = options.amount;
+    inputs.deposit = ParseDate(options.deposit);
+    if (!options.withdrawal.empty()) {
+        inputs.withdrawal = ParseDate(options.withdrawal);
+    }
+    inputs.termMonths = options.term;
+    inputs.everyMonths = options.every;
+    inputs.noticeDays = options.notice;
+    for (const std::string& part : options.parts) {
+        inputs.parts.push_back(ParsePart(part));
+    }
+    for (const std::string& month : options.missed) {
+        inputs.missed.push_back(ParseDate(month + "-01"));
+    }
+    inputs.schoolCertificate = !options.noCertificate;
+    inputs.rate = RateOf(options.rate);
+    return inputs;
+}
+
+void RunSavingsCommand(const SavingsCommand& options, const calc::Product& product,
+                       Destination& out) {
+    const calc::SavingsInputs inputs = SavingsInputsOf(options);
+    if (product.form->notice && inputs.parts.empty() && !inputs.withdrawal) {
+        throw UsageError{std::string(product.command) + ": --withdrawal or --part is required"};
+    }
+    const calc::LoadedTables loaded = LoadTables(options.tables);
+    calc::TermOutcome outcome;
+    try {
+        outcome = product.savings(inputs, options.tables.View(loaded));
+    } catch (const calc::ImpossibleInput& error) {
+        throw UsageError{error.what()};
+    } catch (const calc::UnknownRate& error) {
+        throw CalculationFailed{std::string(error.what()) + "（--rate）"};
+    }
+    if (options.format == "pdf") {
+        const PageDrawing drawing;
+        const QByteArray pdf = report::PdfBytes(
+            report::SavingsPage(inputs, outcome, options.tables.conventions, QDate::currentDate()));
+        out.Write(std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+        return;
+    }
+    Deliver(out,
+            {calc::ScheduleGrid(outcome), outcome.summary, false,
+             SavingsJson(inputs, outcome, options.tables.conventions), options.tables.Note()},
             options.format);
 }
 
@@ -313,6 +507,8 @@ void DefaultTables(TableOptions& tables, const std::string& programDir) {
     } else {
         tables.rates =
             BundledFile(frontend::DataFiles::BundledRateFile(conventions.rateSet), files);
+        tables.productRates =
+            BundledFile(frontend::DataFiles::BundledProductRateFile(conventions.rateSet), files);
         if (frontend::DataFiles::FromUsersFolder()) {
             conventions.bundledFrom = tables.rates;
         }
@@ -357,16 +553,29 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         TermCommand& options = schedules.emplace_back();
         CLI::App* command = AddTermCommand(app, product.command, product.description, options,
-                                           product.hasTerm, product.printable);
+                                           product.hasTerm, product.printable, true);
         subcommands.push_back({command, &options.tables, &options.output,
                                [&options, &product](Destination& destination) {
                                    RunTermCommand(options, product.type, destination);
                                }});
     }
 
+    std::list<SavingsCommand> savings;
+    for (const calc::Product& product : calc::Catalogue()) {
+        if (product.input != calc::InputKind::Savings) {
+            continue;
+        }
+        SavingsCommand& options = savings.emplace_back();
+        CLI::App* command = AddSavingsCommand(app, product, options);
+        subcommands.push_back({command, &options.tables, &options.output,
+                               [&options, &product](Destination& destination) {
+                                   RunSavingsCommand(options, product, destination);
+                               }});
+    }
+
     TermCommand compare;
     subcommands.push_back({AddTermCommand(app, "compare", "every choice side by side, best first",
-                                          compare, false, false),
+                                          compare, false, false, false),
                            &compare.tables, &compare.output, [&compare](Destination& destination) {
                                RunCompareCommand(compare, destination);
                            }});
@@ -413,11 +622,13 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         err << error.what() << '\n' << "Run with --help for more information.\n";
         return 2;
     }
-    for (const TermCommand& schedule : schedules) {
-        if (schedule.format == "pdf" && (schedule.output.empty() || schedule.output == "-")) {
-            err << "--output is required with --format pdf\n";
-            return 2;
-        }
+    const auto pdfWithoutFile = [](const auto& options) {
+        return options.format == "pdf" && (options.output.empty() || options.output == "-");
+    };
+    if (std::any_of(schedules.begin(), schedules.end(), pdfWithoutFile) ||
+        std::any_of(savings.begin(), savings.end(), pdfWithoutFile)) {
+        err << "--output is required with --format pdf\n";
+        return 2;
     }
 
     try {
@@ -435,6 +646,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     } catch (const CalculationFailed& failure) {
         err << failure.message << '\n';
         return 1;
+    } catch (const UsageError& usage) {
+        err << usage.message << '\n' << "Run with --help for more information.\n";
+        return 2;
     } catch (const std::exception& error) {
         err << error.what() << '\n';
         return 1;

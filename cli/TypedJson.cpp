@@ -54,6 +54,49 @@ Json InputsJson(const calc::TermInputs& inputs, bool withTerm,
         json["term"] = inputs.termMonths;
         json["rollover"] = inputs.rollover;
     }
+    if (inputs.certificateRate) {
+        json["rate"] = rtl::FormatMoney(*inputs.certificateRate);
+    }
+    json.update(ConventionsJson(conventions));
+    return json;
+}
+
+// The inputs a savings product asks for, as used: the withdrawal is the day the schedule ran to.
+Json SavingsInputsJson(const calc::SavingsInputs& inputs, const calc::TermOutcome& outcome,
+                       const calc::Conventions& conventions) {
+    const calc::SavingsForm& form = *calc::ProductOf(outcome.type).form;
+    Json json = {{form.monthly ? "monthly" : "amount", inputs.amount},
+                 {"deposit", rtl::IsoDate(inputs.deposit)},
+                 {"withdrawal", DateText(outcome.Total().end)}};
+    if (!form.terms.empty()) {
+        json["term"] = inputs.termMonths;
+    }
+    if (!form.intervals.empty()) {
+        json["every"] = inputs.everyMonths;
+    }
+    if (form.notice) {
+        json["notice"] = inputs.noticeDays;
+        Json parts = Json::array();
+        for (const calc::NoticePart& part : inputs.parts) {
+            parts.push_back({{"date", rtl::IsoDate(part.date)},
+                             {"amount", part.amount},
+                             {"notified", part.notified}});
+        }
+        json["parts"] = std::move(parts);
+    }
+    if (form.missedMonths) {
+        Json missed = Json::array();
+        for (const rtl::Ymd& month : inputs.missed) {
+            missed.push_back(rtl::IsoDate(month).substr(0, 7));
+        }
+        json["missed"] = std::move(missed);
+    }
+    if (form.schoolCertificate) {
+        json["certificate"] = inputs.schoolCertificate;
+    }
+    if (inputs.rate) {
+        json["rate"] = rtl::FormatMoney(*inputs.rate);
+    }
     json.update(ConventionsJson(conventions));
     return json;
 }
@@ -72,10 +115,8 @@ Json RowJson(const calc::ScheduleRow& row) {
     return json;
 }
 
-} // namespace
-
-Json ScheduleJson(const calc::TermInputs& inputs, const calc::TermOutcome& outcome,
-                  const calc::Conventions& conventions) {
+// The rows and the totals of a schedule.
+Json ResultJson(Json inputs, const calc::TermOutcome& outcome) {
     Json rows = Json::array();
     for (const calc::ScheduleRow& row : outcome.rows) {
         if (row.kind != calc::RowKind::Total) {
@@ -83,12 +124,25 @@ Json ScheduleJson(const calc::TermInputs& inputs, const calc::TermOutcome& outco
         }
     }
     const calc::ScheduleRow& total = outcome.Total();
-    return {{"inputs", InputsJson(inputs, calc::ProductOf(outcome.type).hasTerm, conventions)},
+    return {{"inputs", std::move(inputs)},
             {"rows", std::move(rows)},
             {"totals",
              {{"interest", rtl::FormatMoney(total.interest)},
               {"tax", rtl::FormatMoney(total.tax)},
               {"afterTax", outcome.afterTax}}}};
+}
+
+} // namespace
+
+Json ScheduleJson(const calc::TermInputs& inputs, const calc::TermOutcome& outcome,
+                  const calc::Conventions& conventions) {
+    return ResultJson(InputsJson(inputs, calc::ProductOf(outcome.type).hasTerm, conventions),
+                      outcome);
+}
+
+Json SavingsJson(const calc::SavingsInputs& inputs, const calc::TermOutcome& outcome,
+                 const calc::Conventions& conventions) {
+    return ResultJson(SavingsInputsJson(inputs, outcome, conventions), outcome);
 }
 
 Json ComparisonJson(const calc::TermInputs& inputs, const calc::Comparison& comparison,

@@ -5,6 +5,7 @@
 #include "calc/Compare.h"
 #include "calc/Conventions.h"
 #include "calc/Demand.h"
+#include "calc/Savings.h"
 #include "calc/TermSchedule.h"
 #include "cli/Output.h"
 
@@ -15,6 +16,10 @@ namespace cli {
 nlohmann::ordered_json ScheduleJson(const calc::TermInputs& inputs,
                                     const calc::TermOutcome& outcome,
                                     const calc::Conventions& conventions);
+// A savings product's schedule: the same keys, its own inputs among the inputs.
+nlohmann::ordered_json SavingsJson(const calc::SavingsInputs& inputs,
+                                   const calc::TermOutcome& outcome,
+                                   const calc::Conventions& conventions);
 nlohmann::ordered_json ComparisonJson(const calc::TermInputs& inputs,
                                       const calc::Comparison& comparison,
                                       const calc::Conventions& conventions);

@@ -99,6 +99,18 @@ const char* DataFiles::BundledRateFile(calc::RateSet rateSet) {
     return calc::kRateFile;
 }
 
+const char* DataFiles::BundledProductRateFile(calc::RateSet rateSet) {
+    switch (rateSet) {
+    case calc::RateSet::File:
+        return nullptr;
+    case calc::RateSet::BigBanks:
+        return calc::kBigBankProductRateFile;
+    case calc::RateSet::Benchmark:
+        break;
+    }
+    return calc::kProductRateFile;
+}
+
 std::string DataFiles::RateFile(const calc::Conventions& conventions) const {
     const char* bundled = BundledRateFile(conventions.rateSet);
     return bundled ? ProgramFile(bundled) : conventions.rateFile;

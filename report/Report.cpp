@@ -3,6 +3,7 @@
 #include "calc/Catalogue.h"
 #include "calc/ScheduleGrid.h"
 #include "report/Fonts.h"
+#include "rtl/money.h"
 #include "rtl/output.h"
 
 #include <QBuffer>
@@ -65,10 +66,31 @@ Report SchedulePage(const calc::TermInputs& inputs, const calc::TermOutcome& out
         page.inputs.append({QString("存期"), QString(calc::TermName(inputs.termMonths))});
         page.inputs.append({QString("自动转存"), QString(inputs.rollover ? "是" : "否")});
     }
+    if (inputs.certificateRate) {
+        page.inputs.append({QString("存单利率（%）"),
+                            QString::fromStdString(rtl::FormatMoney(*inputs.certificateRate))});
+    }
     AddConventions(page, conventions);
     if (!outcome.withdrawalBeforeDeposit) {
         page.table = calc::ScheduleGrid(outcome);
     }
+    page.summary = QString::fromStdString(outcome.summary);
+    return page;
+}
+
+Report SavingsPage(const calc::SavingsInputs& inputs, const calc::TermOutcome& outcome,
+                   const calc::Conventions& conventions, const QDate& printedOn) {
+    const calc::Product& product = calc::ProductOf(outcome.type);
+    Report page;
+    page.title = PageTitle(outcome.type);
+    page.printedOn = printedOn;
+    for (const calc::SavingsInputLine& line :
+         calc::SavingsInputLines(*product.form, inputs, outcome)) {
+        page.inputs.append(
+            {QString::fromStdString(line.label), QString::fromStdString(line.value)});
+    }
+    AddConventions(page, conventions);
+    page.table = calc::ScheduleGrid(outcome);
     page.summary = QString::fromStdString(outcome.summary);
     return page;
 }

@@ -6,6 +6,7 @@
 
 #include "Zdyzh/Grid.h"
 #include "calc/Conventions.h"
+#include "calc/Savings.h"
 #include "calc/TermSchedule.h"
 
 #include <QByteArray>
@@ -36,6 +37,9 @@ QString PageTitle(calc::DepositType type);
 // defaults. A refused schedule has inputs and no table.
 Report SchedulePage(const calc::TermInputs& inputs, const calc::TermOutcome& outcome,
                     const calc::Conventions& conventions, const QDate& printedOn);
+// The page of a savings product's schedule: its title, the inputs it asks for, its rows.
+Report SavingsPage(const calc::SavingsInputs& inputs, const calc::TermOutcome& outcome,
+                   const calc::Conventions& conventions, const QDate& printedOn);
 // The page of a demand-deposit ledger: its two heading rows and its entries as they stand.
 Report LedgerPage(Zdyzh::Grid ledger, const calc::Conventions& conventions, const QDate& printedOn);
 

@@ -81,6 +81,9 @@ void ResultMenu::SetPrintDialogRunner(PrintDialogRunner runner) {
 ResultMenu::ResultMenu(Window window)
     : QObject(window.parent), window_(std::move(window)), menu_(new QMenu(window_.parent)) {
     compareAction = menu_->addAction("比较所有存期…");
+    savingsAction = menu_->addAction("其他储种…");
+    connect(savingsAction, &QAction::triggered, this,
+            [this] { window_.run([this] { window_.openSavings(); }); });
     menu_->addSeparator();
     copyAction = menu_->addAction("复制");
     exportCsvAction = menu_->addAction("导出CSV…");
@@ -216,20 +219,44 @@ Zdyzh::Grid ResultMenu::ShownGrid() const {
     return shown;
 }
 
-void ResultMenu::Copy() {
-    QApplication::clipboard()->setText(QString::fromStdString(Zdyzh::GridToTabText(ShownGrid())));
+void ResultMenu::CopyGrid(const Zdyzh::Grid& grid) {
+    QApplication::clipboard()->setText(QString::fromStdString(Zdyzh::GridToTabText(grid)));
 }
 
-void ResultMenu::ExportCsv() {
+void ResultMenu::ExportGridCsv(QWidget* parent, const Zdyzh::Grid& grid) {
     QString chosen = kCsvUtf8Filter;
-    const QString fileName = AskSaveFileName(
-        window_.parent, "导出CSV", QString(kCsvUtf8Filter) + ";;" + kCsvGbkFilter, &chosen);
+    const QString fileName =
+        AskSaveFileName(parent, "导出CSV", QString(kCsvUtf8Filter) + ";;" + kCsvGbkFilter, &chosen);
     if (fileName.isEmpty()) {
         return;
     }
     const auto encoding =
         chosen == kCsvGbkFilter ? Zdyzh::CsvEncoding::Gbk : Zdyzh::CsvEncoding::Utf8WithBom;
-    rtl::WriteWholeFile(fileName.toStdString(), Zdyzh::GridToCsvFile(ShownGrid(), encoding));
+    rtl::WriteWholeFile(fileName.toStdString(), Zdyzh::GridToCsvFile(grid, encoding));
+}
+
+void ResultMenu::PrintPage(QWidget* parent, const report::Report& page) {
+    QPrinter printer;
+    if (!RunPrintDialog(parent, printer)) {
+        return;
+    }
+    report::PrintReport(page, &printer);
+}
+
+void ResultMenu::ExportPagePdf(QWidget* parent, const report::Report& page) {
+    const QString fileName = AskSaveFileName(parent, "导出PDF", "PDF (*.pdf)", nullptr);
+    if (fileName.isEmpty()) {
+        return;
+    }
+    report::WritePdf(page, fileName);
+}
+
+void ResultMenu::Copy() {
+    CopyGrid(ShownGrid());
+}
+
+void ResultMenu::ExportCsv() {
+    ExportGridCsv(window_.parent, ShownGrid());
 }
 
 report::Report ResultMenu::Page() const {
@@ -249,17 +276,9 @@ report::Report ResultMenu::Page() const {
 }
 
 void ResultMenu::Print() {
-    QPrinter printer;
-    if (!RunPrintDialog(window_.parent, printer)) {
-        return;
-    }
-    report::PrintReport(Page(), &printer);
+    PrintPage(window_.parent, Page());
 }
 
 void ResultMenu::ExportPdf() {
-    const QString fileName = AskSaveFileName(window_.parent, "导出PDF", "PDF (*.pdf)", nullptr);
-    if (fileName.isEmpty()) {
-        return;
-    }
-    report::WritePdf(Page(), fileName);
+    ExportPagePdf(window_.parent, Page());
 }

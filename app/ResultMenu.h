@@ -42,6 +42,8 @@ class ResultMenu : public QObject {
         // The rate set (with its file) and the rules the user picks.
         std::function<void(calc::RateSet, const QString& file)> chooseRateSet;
         std::function<void(calc::RuleSet)> chooseRules;
+        // Opens the dialog of the other savings products.
+        std::function<void()> openSavings;
     };
 
     explicit ResultMenu(Window window);
@@ -52,6 +54,7 @@ class ResultMenu : public QObject {
     report::Report Page() const;
 
     QAction* compareAction;
+    QAction* savingsAction;
     QAction* copyAction;
     QAction* exportCsvAction;
     QAction* printAction;
@@ -76,6 +79,13 @@ class ResultMenu : public QObject {
     static void SetSaveFileChooser(SaveFileChooser chooser);
     static void SetOpenFileChooser(OpenFileChooser chooser);
     static void SetPrintDialogRunner(PrintDialogRunner runner);
+
+    // The four actions on any result: the grid as shown, the page that prints it. The savings
+    // dialog offers them too.
+    static void CopyGrid(const Zdyzh::Grid& grid);
+    static void ExportGridCsv(QWidget* parent, const Zdyzh::Grid& grid);
+    static void PrintPage(QWidget* parent, const report::Report& page);
+    static void ExportPagePdf(QWidget* parent, const report::Report& page);
 
     static inline const char* kCsvUtf8Filter = "CSV UTF-8 (*.csv)";
     static inline const char* kCsvGbkFilter = "CSV GBK (*.csv)";

@@ -2,6 +2,7 @@
 
 #include "Zdyzh/Zdyzh.h"
 #include "app/ResultMenu.h"
+#include "app/SavingsDialog.h"
 #include "calc/Catalogue.h"
 #include "calc/Compare.h"
 #include "calc/Demand.h"
@@ -89,7 +90,7 @@ TForm1::TForm1(Environment environment, QWidget* parent)
          [this](const calc::TermInputs& inputs) { return CompareChoices(inputs); },
          [this](const std::function<void()>& action) { Run(action); },
          [this](calc::RateSet rateSet, const QString& file) { ChooseRateSet(rateSet, file); },
-         [this](calc::RuleSet rules) { ChooseRules(rules); }});
+         [this](calc::RuleSet rules) { ChooseRules(rules); }, [this] { OpenSavings(); }});
     Run([this] { FormCreate(this); });
 }
 
@@ -267,6 +268,7 @@ void TForm1::FormShow(QObject*) {
     taxTableBuilt_ = true;
     Zdyzh::LoadTableFile(ProgramFile(calc::kRateFile), StringGrid1->Cells());
     rateTableLoaded_ = true;
+    LoadProductRates(snapshot_.conventions);
 
     CalcTimeDeposit();
 
@@ -281,7 +283,36 @@ calc::Tables TForm1::Tables() const {
     if (!taxTableBuilt_ || !rateTableLoaded_) {
         throw rtl::Exception("启动时未能载入利率表和利息税率表，无法计算");
     }
-    return {StringGrid1->Cells(), taxTable_, snapshot_.conventions.rules};
+    return {StringGrid1->Cells(), taxTable_, snapshot_.conventions.rules,
+            productRates_ ? &*productRates_ : nullptr, snapshot_.conventions.RateSetName()};
+}
+
+void TForm1::LoadProductRates(const calc::Conventions& conventions) {
+    productRates_.reset();
+    const char* bundled = frontend::DataFiles::BundledProductRateFile(conventions.rateSet);
+    if (!bundled) {
+        return;
+    }
+    // The three modes do without these rates: a missing file only leaves the other products
+    // asking for the certificate's rate.
+    try {
+        Zdyzh::LoadTableFile(ProgramFile(bundled), productRates_.emplace());
+    } catch (const std::exception&) {
+        productRates_ = Zdyzh::Grid();
+    }
+}
+
+SavingsDialog* TForm1::OpenSavings() {
+    if (!savingsDialog_) {
+        savingsDialog_ = new SavingsDialog(
+            {this, [this] { return Tables(); }, [this] { return snapshot_.conventions; },
+             [this](const std::function<void()>& action) { Run(action); },
+             [] { return QDate::currentDate(); }});
+    }
+    savingsDialog_->show();
+    savingsDialog_->raise();
+    savingsDialog_->activateWindow();
+    return savingsDialog_;
 }
 
 calc::TermInputs TForm1::ReadTermInputs() const {
@@ -404,6 +435,7 @@ void TForm1::LoadRateSet(calc::Conventions wanted) {
         Zdyzh::LoadTableFile(ProgramFile(calc::kRateFile), StringGrid1->Cells());
         snapshot_.conventions.rateSet = calc::RateSet::Benchmark;
         snapshot_.conventions.rateFile.clear();
+        LoadProductRates(snapshot_.conventions);
         ConventionsChanged();
         widgets::ShowMessage(QString("无法载入%1（%2），仍用人民银行基准利率")
                                  .arg(QString::fromStdString(wanted.RateSetName()),
@@ -412,6 +444,7 @@ void TForm1::LoadRateSet(calc::Conventions wanted) {
     }
     StringGrid1->Cells() = std::move(rates);
     snapshot_.conventions = wanted;
+    LoadProductRates(wanted);
     ConventionsChanged();
 }
 
@@ -423,6 +456,9 @@ void TForm1::ConventionsChanged() {
     ConventionsLabel->setVisible(!conventions.IsDefault());
     if (calc::ProductOf(DepositType()).input == calc::InputKind::LumpSum) {
         RunTermCalculation(DepositType());
+    }
+    if (savingsDialog_) {
+        savingsDialog_->TablesChanged();
     }
 }
 

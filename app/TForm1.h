@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -27,6 +28,7 @@ class QListWidget;
 class QPushButton;
 class QSettings;
 class ResultMenu;
+class SavingsDialog;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -116,6 +118,8 @@ class TForm1 : public QWidget {
     const calc::Conventions& Conventions() const { return snapshot_.conventions; }
     void ChooseRateSet(calc::RateSet rateSet, const QString& file);
     void ChooseRules(calc::RuleSet rules);
+    // "其他储种…": the dialog of the other savings products, on the tables in force.
+    SavingsDialog* OpenSavings();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -137,6 +141,9 @@ class TForm1 : public QWidget {
     std::string ProgramFile(const char* name) const;
     std::string CurrentFolderFile(const char* name) const;
     calc::Tables Tables() const;
+    // The savings products' listed rates of a bundled rate set; none for a rate file, which
+    // carries its own.
+    void LoadProductRates(const calc::Conventions& conventions);
 
     void RunTermCalculation(calc::DepositType type);
     // After start-up: the rate set and rules kept from the last run.
@@ -148,6 +155,8 @@ class TForm1 : public QWidget {
     void ConventionsChanged();
 
     Environment environment_;
+    std::optional<Zdyzh::Grid> productRates_;
+    SavingsDialog* savingsDialog_ = nullptr;
     rates::TaxTable taxTable_;
     bool taxTableBuilt_ = false;
     bool rateTableLoaded_ = false;

@@ -17,6 +17,11 @@ constexpr long double kMinimum = 1000;
 
 } // namespace
 
+long double InstalmentsRate(const SavingsInputs& inputs, const Tables& tables) {
+    return ListedRateOf(tables, kName, {rates::RateProduct::Instalment, inputs.termMonths},
+                        Serial(DepositStart(inputs.deposit)));
+}
+
 TermOutcome InstalmentsSchedule(const SavingsInputs& inputs, const Tables& tables) {
     RequireForm(ProductOf(DepositType::Instalments), inputs);
     const long double amount = rtl::StrToFloat(inputs.amount);

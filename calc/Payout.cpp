@@ -18,6 +18,11 @@ constexpr long double kMinimum = 5000;
 
 } // namespace
 
+long double PayoutRate(const SavingsInputs& inputs, const Tables& tables) {
+    return ListedRateOf(tables, kName, {rates::RateProduct::Instalment, inputs.termMonths},
+                        Serial(DepositStart(inputs.deposit)));
+}
+
 TermOutcome PayoutSchedule(const SavingsInputs& inputs, const Tables& tables) {
     RequireForm(ProductOf(DepositType::Payout), inputs);
     const long double amount = rtl::StrToFloat(inputs.amount);

@@ -16,7 +16,7 @@ constexpr long double kMinimum = 5;
 
 } // namespace
 
-long double InstalmentRate(const SavingsInputs& inputs, const Tables& tables) {
+long double RecurringRate(const SavingsInputs& inputs, const Tables& tables) {
     return ListedRateOf(tables, kName, {rates::RateProduct::Instalment, inputs.termMonths},
                         Serial(DepositStart(inputs.deposit)));
 }

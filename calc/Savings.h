@@ -75,10 +75,15 @@ TermOutcome EducationSchedule(const SavingsInputs& inputs, const Tables& tables)
 TermOutcome LargeCdSchedule(const SavingsInputs& inputs, const Tables& tables);
 
 // The rate the set lists for the product's certificate (UnknownRate when it does not know it).
-long double InstalmentRate(const SavingsInputs& inputs, const Tables& tables);
+long double RecurringRate(const SavingsInputs& inputs, const Tables& tables);
+long double InstalmentsRate(const SavingsInputs& inputs, const Tables& tables);
+long double PayoutRate(const SavingsInputs& inputs, const Tables& tables);
 long double NoticeRate(const SavingsInputs& inputs, const Tables& tables);
 long double EducationRate(const SavingsInputs& inputs, const Tables& tables);
 long double LargeCdRate(const SavingsInputs& inputs, const Tables& tables);
+
+// "一年", "三年", "6个月", ... for a term of that many months.
+std::string TermText(int months);
 
 // The inputs as a saver reads them (label, value), for the printed page and the dialog: only
 // those the product asks for, and the withdrawal day the schedule ran to.

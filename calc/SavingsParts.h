@@ -11,9 +11,6 @@
 
 namespace calc {
 
-// "一年", "三年", "六个月", ... for a term of that many months.
-std::string TermText(int months);
-
 // The withdrawal day: the one given, or maturity; never before the deposit.
 rtl::DateSerial WithdrawalOf(const SavingsInputs& inputs, rtl::DateSerial maturity);
 

@@ -78,7 +78,8 @@ class ConventionsTest : public QObject {
         fixture->Show();
         // Once the window is up, the kept choice is applied: the start-up schedule of 2006 lies
         // before the large banks' set, hence the clear message.
-        QTRY_COMPARE(fixture->BoxTexts(), QStringList{"利率表中没有C12在2006-12-02当日及以前的利率"});
+        QTRY_COMPARE(fixture->BoxTexts(),
+                     QStringList{"利率表中没有C12在2006-12-02当日及以前的利率"});
         QCOMPARE(Form().Conventions().rateSet, calc::RateSet::BigBanks);
         QCOMPARE(Form().Conventions().rules, calc::RuleSet::Bank);
         QVERIFY(Form().ConventionsLabel->isVisible());

@@ -88,16 +88,22 @@ class StartupTest : public QObject {
         QCOMPARE(form.RadioGroup2->Button(2)->text(), QString("定活两便"));
     }
 
+    // The savings products have a dialog of their own: the deposit types stay the three.
     void everyProductOfTheCatalogue_isADepositTypeWithAPageTitle() {
         WindowFixture fixture;
         TForm1 form(TForm1::Environment{fixture.ProgramDir(), [] { return QSize(1024, 768); },
                                         fixture.SettingsFile()});
         QSet<QString> titles;
+        int deposits = 0;
         for (const calc::Product& product : calc::Catalogue()) {
-            const int index = static_cast<int>(product.type);
-            QCOMPARE(form.RadioGroup2->Button(index)->text(), QString(product.name));
+            if (product.input != calc::InputKind::Savings) {
+                const int index = static_cast<int>(product.type);
+                QCOMPARE(form.RadioGroup2->Button(index)->text(), QString(product.name));
+                ++deposits;
+            }
             titles.insert(report::PageTitle(product.type));
         }
+        QCOMPARE(form.RadioGroup2->findChildren<QRadioButton*>().size(), deposits);
         QCOMPARE(titles.size(), static_cast<int>(calc::Catalogue().size()));
         QVERIFY(!titles.contains(QString()));
     }

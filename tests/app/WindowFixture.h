@@ -43,6 +43,8 @@ class WindowFixture {
         CopyBundled(kTaxFile, ProgramDir());
         CopyBundled(kRateFile, ProgramDir());
         CopyBundled(calc::kBigBankRateFile, ProgramDir());
+        CopyBundled(calc::kProductRateFile, ProgramDir());
+        CopyBundled(calc::kBigBankProductRateFile, ProgramDir());
         CopyBundled(kInstructionsFile, CurrentDir());
         CopyBundled(kLedgerTemplate, CurrentDir());
     }

@@ -1,0 +1,318 @@
+#include "app/SavingsDialog.h"
+
+#include "app/ResultMenu.h"
+#include "calc/ScheduleGrid.h"
+#include "report/Report.h"
+#include "rtl/convert.h"
+#include "rtl/money.h"
+#include "widgets/StringGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr char kPartsHint[] = "日期 金额[ 未通知]，多次以；分隔";
+
+rtl::Ymd YmdOf(const QDate& date) {
+    return {date.year(), date.month(), date.day()};
+}
+
+QDateEdit* MakeDateEdit(QWidget* parent, const QString& name) {
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setDisplayFormat("yyyy-MM-dd");
+    edit->setDateRange(QDate(1990, 1, 1), QDate(2100, 12, 31));
+    return edit;
+}
+
+QComboBox* MakeBox(QWidget* parent, const QString& name) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    return box;
+}
+
+// "2019-01-05 50000；2019-03-01 50000 未通知".
+std::vector<calc::NoticePart> ParseParts(const QString& text) {
+    std::vector<calc::NoticePart> parts;
+    const QStringList items = text.split(QRegularExpression("[;；\\n]"), Qt::SkipEmptyParts);
+    for (const QString& item : items) {
+        const QStringList words = item.simplified().split(' ', Qt::SkipEmptyParts);
+        const QDate date = words.isEmpty() ? QDate() : QDate::fromString(words[0], "yyyy-MM-dd");
+        const bool notified = words.size() == 2;
+        if (words.size() < 2 || words.size() > 3 || !date.isValid() ||
+            (!notified && words[2] != "未通知")) {
+            throw rtl::Exception("分次支取“" + item.trimmed().toStdString() + "”应写成" +
+                                 kPartsHint);
+        }
+        parts.push_back({YmdOf(date), words[1].toStdString(), notified});
+    }
+    return parts;
+}
+
+// "2023-03 2023-04".
+std::vector<rtl::Ymd> ParseMonths(const QString& text) {
+    std::vector<rtl::Ymd> months;
+    for (const QString& word : text.split(QRegularExpression("[\\s,，、]+"), Qt::SkipEmptyParts)) {
+        const QDate month = QDate::fromString(word + "-01", "yyyy-MM-dd");
+        if (!month.isValid()) {
+            throw rtl::Exception("漏存月份“" + word.toStdString() + "”应写成年-月，如2023-03");
+        }
+        months.push_back(YmdOf(month));
+    }
+    return months;
+}
+
+} // namespace
+
+SavingsDialog::SavingsDialog(Window window) : QDialog(window.parent), window_(std::move(window)) {
+    setObjectName("SavingsDialog");
+    setWindowTitle("其他储种");
+    CreateControls();
+    ShowProductsInputs();
+}
+
+void SavingsDialog::CreateControls() {
+    auto* layout = new QVBoxLayout(this);
+    form_ = new QFormLayout();
+    layout->addLayout(form_);
+
+    ProductBox = MakeBox(this, "ProductBox");
+    for (const calc::Product& product : calc::Catalogue()) {
+        if (product.input == calc::InputKind::Savings) {
+            ProductBox->addItem(product.name, static_cast<int>(product.type));
+        }
+    }
+    form_->addRow("储种(&P)", ProductBox);
+    AmountEdit = new QLineEdit(this);
+    AmountEdit->setObjectName("AmountEdit");
+    AmountLabel = new QLabel(this);
+    AmountLabel->setBuddy(AmountEdit);
+    form_->addRow(AmountLabel, AmountEdit);
+    const QDate today = window_.today();
+    DepositDate = MakeDateEdit(this, "DepositDate");
+    DepositDate->setDate(today);
+    form_->addRow("存入日期(&D)", DepositDate);
+    AtMaturityCheck = new QCheckBox("到期支取(&M)", this);
+    AtMaturityCheck->setObjectName("AtMaturityCheck");
+    AtMaturityCheck->setChecked(true);
+    WithdrawalDate = MakeDateEdit(this, "WithdrawalDate");
+    WithdrawalDate->setDate(today);
+    WithdrawalDate->setEnabled(false);
+    auto* withdrawal = new QHBoxLayout();
+    withdrawal->addWidget(AtMaturityCheck);
+    withdrawal->addWidget(WithdrawalDate, 1);
+    auto* withdrawalLabel = new QLabel("支取日期(&W)", this);
+    withdrawalLabel->setBuddy(WithdrawalDate);
+    form_->addRow(withdrawalLabel, withdrawal);
+    TermBox = MakeBox(this, "TermBox");
+    form_->addRow("存期(&T)", TermBox);
+    EveryBox = MakeBox(this, "EveryBox");
+    form_->addRow("间隔(&E)", EveryBox);
+    NoticeBox = MakeBox(this, "NoticeBox");
+    NoticeBox->addItem("一天通知", 1);
+    NoticeBox->addItem("七天通知", 7);
+    form_->addRow("通知种类(&N)", NoticeBox);
+    PartsEdit = new QLineEdit(this);
+    PartsEdit->setObjectName("PartsEdit");
+    PartsEdit->setPlaceholderText(QString("不填则全额支取；") + kPartsHint);
+    form_->addRow("分次支取(&A)", PartsEdit);
+    MissedEdit = new QLineEdit(this);
+    MissedEdit->setObjectName("MissedEdit");
+    MissedEdit->setPlaceholderText("年-月，如2023-03 2023-04");
+    form_->addRow("漏存月份(&S)", MissedEdit);
+    CertificateCheck = new QCheckBox("支取时出具学校证明（免税）(&X)", this);
+    CertificateCheck->setObjectName("CertificateCheck");
+    CertificateCheck->setChecked(true);
+    form_->addRow("", CertificateCheck);
+    RateEdit = new QLineEdit(this);
+    RateEdit->setObjectName("RateEdit");
+    form_->addRow("存单利率(%)(&R)", RateEdit);
+    RateNote = new QLabel(this);
+    RateNote->setObjectName("RateNote");
+    RateNote->setWordWrap(true);
+    form_->addRow("", RateNote);
+
+    CalculateButton = new QPushButton("计算(&C)", this);
+    CalculateButton->setObjectName("CalculateButton");
+    CalculateButton->setDefault(true);
+    layout->addWidget(CalculateButton, 0, Qt::AlignLeft);
+    ResultGrid = new widgets::StringGrid(Zdyzh::Grid(4, 1, 0, 1), this);
+    ResultGrid->setObjectName("ResultGrid");
+    ResultGrid->SetDefaultColWidth(130);
+    ResultGrid->SetColWidth(0, 200);
+    layout->addWidget(ResultGrid, 1);
+    SummaryLabel = new QLabel(this);
+    SummaryLabel->setObjectName("SummaryLabel");
+    layout->addWidget(SummaryLabel);
+    auto* actions = new QHBoxLayout();
+    CopyButton = new QPushButton("复制(&O)", this);
+    CsvButton = new QPushButton("导出CSV(&V)…", this);
+    PrintButton = new QPushButton("打印(&I)…", this);
+    PdfButton = new QPushButton("导出PDF(&F)…", this);
+    for (QPushButton* button : {CopyButton, CsvButton, PrintButton, PdfButton}) {
+        button->setAutoDefault(false);
+        actions->addWidget(button);
+    }
+    actions->addStretch(1);
+    auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    actions->addWidget(close);
+    layout->addLayout(actions);
+    resize(sizeHint().expandedTo(QSize(640, 600)));
+
+    const auto run = [this](void (SavingsDialog::*action)()) {
+        return [this, action] { window_.run([this, action] { (this->*action)(); }); };
+    };
+    connect(ProductBox, &QComboBox::currentIndexChanged, this, [this] {
+        rateTyped_ = false;
+        window_.run([this] { ShowProductsInputs(); });
+    });
+    for (QComboBox* box : {TermBox, EveryBox, NoticeBox}) {
+        connect(box, &QComboBox::currentIndexChanged, this, run(&SavingsDialog::PrefillRate));
+    }
+    for (QDateEdit* date : {DepositDate, WithdrawalDate}) {
+        connect(date, &QDateEdit::dateChanged, this, run(&SavingsDialog::PrefillRate));
+    }
+    connect(AtMaturityCheck, &QCheckBox::toggled, this, [this](bool atMaturity) {
+        WithdrawalDate->setEnabled(!atMaturity);
+        window_.run([this] { PrefillRate(); });
+    });
+    connect(CertificateCheck, &QCheckBox::toggled, this, run(&SavingsDialog::PrefillRate));
+    connect(PartsEdit, &QLineEdit::editingFinished, this, run(&SavingsDialog::PrefillRate));
+    connect(RateEdit, &QLineEdit::textEdited, this, [this] { rateTyped_ = true; });
+    connect(CalculateButton, &QPushButton::clicked, this, run(&SavingsDialog::Calculate));
+    connect(CopyButton, &QPushButton::clicked, this,
+            [this] { window_.run([this] { ResultMenu::CopyGrid(ShownGrid()); }); });
+    connect(CsvButton, &QPushButton::clicked, this,
+            [this] { window_.run([this] { ResultMenu::ExportGridCsv(this, ShownGrid()); }); });
+    const auto page = [this] {
+        if (!result_) {
+            throw rtl::Exception("请先计算");
+        }
+        return report::SavingsPage(result_->inputs, result_->outcome, result_->conventions,
+                                   window_.today());
+    };
+    connect(PrintButton, &QPushButton::clicked, this,
+            [this, page] { window_.run([this, page] { ResultMenu::PrintPage(this, page()); }); });
+    connect(PdfButton, &QPushButton::clicked, this, [this, page] {
+        window_.run([this, page] { ResultMenu::ExportPagePdf(this, page()); });
+    });
+}
+
+const calc::Product& SavingsDialog::Product() const {
+    return calc::ProductOf(static_cast<calc::DepositType>(ProductBox->currentData().toInt()));
+}
+
+void SavingsDialog::ShowProductsInputs() {
+    const calc::SavingsForm& form = *Product().form;
+    AmountLabel->setText(form.monthly ? "每月存入(元)(&Y)" : "存款金额(元)(&Y)");
+    const auto fill = [](QComboBox* box, std::span<const int> values, auto text) {
+        const QVariant kept = box->currentData();
+        const QSignalBlocker blocker(box);
+        box->clear();
+        for (const int value : values) {
+            box->addItem(text(value), value);
+        }
+        const int index = box->findData(kept);
+        box->setCurrentIndex(index >= 0 ? index : 0);
+    };
+    fill(TermBox, form.terms,
+         [](int months) { return QString::fromStdString(calc::TermText(months)); });
+    fill(EveryBox, form.intervals, [](int months) { return QString("每%1个月").arg(months); });
+    form_->setRowVisible(TermBox, !form.terms.empty());
+    form_->setRowVisible(EveryBox, !form.intervals.empty());
+    form_->setRowVisible(NoticeBox, form.notice);
+    form_->setRowVisible(PartsEdit, form.notice);
+    form_->setRowVisible(MissedEdit, form.missedMonths);
+    form_->setRowVisible(CertificateCheck, form.schoolCertificate);
+    // A notice deposit has no maturity: it is drawn on a day of the saver's.
+    AtMaturityCheck->setVisible(!form.notice);
+    WithdrawalDate->setEnabled(form.notice || !AtMaturityCheck->isChecked());
+    ClearResult();
+    PrefillRate();
+}
+
+calc::SavingsInputs SavingsDialog::ReadInputs() const {
+    const calc::SavingsForm& form = *Product().form;
+    calc::SavingsInputs inputs;
+    inputs.amount = AmountEdit->text().trimmed().toStdString();
+    inputs.deposit = YmdOf(DepositDate->date());
+    if (form.notice || !AtMaturityCheck->isChecked()) {
+        inputs.withdrawal = YmdOf(WithdrawalDate->date());
+    }
+    inputs.termMonths = form.terms.empty() ? 0 : TermBox->currentData().toInt();
+    inputs.everyMonths = form.intervals.empty() ? 0 : EveryBox->currentData().toInt();
+    if (form.notice) {
+        inputs.noticeDays = NoticeBox->currentData().toInt();
+        inputs.parts = ParseParts(PartsEdit->text());
+    }
+    if (form.missedMonths) {
+        inputs.missed = ParseMonths(MissedEdit->text());
+    }
+    inputs.schoolCertificate = !form.schoolCertificate || CertificateCheck->isChecked();
+    if (rateTyped_ && !RateEdit->text().trimmed().isEmpty()) {
+        const long double rate = rtl::StrToFloat(RateEdit->text().trimmed().toStdString());
+        if (!(rate > 0 && rate <= 100)) {
+            throw rtl::Exception("存单利率应大于0、不超过100（年利率，%）");
+        }
+        inputs.rate = rate;
+    }
+    return inputs;
+}
+
+void SavingsDialog::PrefillRate() {
+    if (rateTyped_) {
+        return;
+    }
+    RateEdit->clear();
+    RateNote->setText("按所选利率表；存单上的利率不同时请改为存单上的利率");
+    try {
+        calc::SavingsInputs inputs = ReadInputs();
+        inputs.rate.reset();
+        RateEdit->setText(QString::fromStdString(
+            rtl::FormatMoney(Product().listedRate(inputs, window_.tables()))));
+    } catch (const calc::UnknownRate& unknown) {
+        RateNote->setText(QString::fromUtf8(unknown.what()));
+    } catch (const std::exception&) {
+        // The form is not complete yet: the rate is filled in once it is.
+    }
+}
+
+void SavingsDialog::ClearResult() {
+    result_.reset();
+    ResultGrid->Cells() = Zdyzh::Grid(4, 1, 0, 1);
+    ResultGrid->Sync();
+    SummaryLabel->clear();
+}
+
+void SavingsDialog::TablesChanged() {
+    ClearResult();
+    PrefillRate();
+}
+
+void SavingsDialog::Calculate() {
+    ClearResult();
+    calc::SavingsInputs inputs = ReadInputs();
+    calc::TermOutcome outcome = Product().savings(inputs, window_.tables());
+    ResultGrid->Cells() = calc::ScheduleGrid(outcome);
+    ResultGrid->Sync();
+    SummaryLabel->setText(QString::fromStdString(outcome.summary));
+    result_ = Result{std::move(inputs), std::move(outcome), window_.conventions()};
+}
+
+Zdyzh::Grid SavingsDialog::ShownGrid() const {
+    Zdyzh::Grid shown = ResultGrid->Cells();
+    shown.SetFixedRows(0);
+    shown.SetFixedCols(0);
+    return shown;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// "其他储种": the savings products beyond the window's three modes. The saver picks a product from
+// the catalogue; the form shows only the inputs that product asks for (its SavingsForm) and
+// prefills the certificate's rate from the rate set in force, which the saver may overwrite with
+// the rate on the certificate. Calculating reads the form into plain inputs, hands them with the
+// window's tables to the product's calculation in calc/, and shows the schedule, the summary and
+// the same copy, CSV, print and PDF actions as the result grid. It computes nothing itself.
+
+#include "calc/Catalogue.h"
+#include "calc/Conventions.h"
+
+#include <QDate>
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace widgets {
+class StringGrid;
+}
+
+class SavingsDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    // What the dialog needs of the window.
+    struct Window {
+        QWidget* parent;
+        std::function<calc::Tables()> tables;
+        std::function<calc::Conventions()> conventions;
+        // Runs an action as the window runs its handlers: errors end it in an error box.
+        std::function<void(const std::function<void()>&)> run;
+        std::function<QDate()> today;
+    };
+
+    explicit SavingsDialog(Window window);
+
+    QComboBox* ProductBox;
+    QLabel* AmountLabel;
+    QLineEdit* AmountEdit;
+    QDateEdit* DepositDate;
+    QCheckBox* AtMaturityCheck;
+    QDateEdit* WithdrawalDate;
+    QComboBox* TermBox;
+    QComboBox* EveryBox;
+    QComboBox* NoticeBox;
+    QLineEdit* PartsEdit;
+    QLineEdit* MissedEdit;
+    QCheckBox* CertificateCheck;
+    QLineEdit* RateEdit;
+    QLabel* RateNote;
+    QPushButton* CalculateButton;
+    widgets::StringGrid* ResultGrid;
+    QLabel* SummaryLabel;
+    QPushButton* CopyButton;
+    QPushButton* CsvButton;
+    QPushButton* PrintButton;
+    QPushButton* PdfButton;
+
+    const calc::Product& Product() const;
+    // The form as the product's inputs; the rate only when the saver typed one.
+    calc::SavingsInputs ReadInputs() const;
+    void Calculate();
+    // The rate set changed: the prefilled rate follows it and the schedule is cleared.
+    void TablesChanged();
+
+  private:
+    void CreateControls();
+    void ShowProductsInputs();
+    void PrefillRate();
+    void ClearResult();
+    Zdyzh::Grid ShownGrid() const;
+
+    Window window_;
+    QFormLayout* form_;
+    bool rateTyped_ = false;
+    struct Result {
+        calc::SavingsInputs inputs;
+        calc::TermOutcome outcome;
+        calc::Conventions conventions;
+    };
+    std::optional<Result> result_;
+};

@@ -1,0 +1,263 @@
+// The other savings products' dialog on the window's tables, driven by the keyboard alone: each
+// product's schedule, with the figures vantel-cli gives for the same deposit; the rate prefilled
+// from the rate set and typed over; the errors a saver can meet.
+
+#include "app/SavingsDialog.h"
+#include "WindowFixture.h"
+#include "app/ResultMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+class SavingsDialogTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WindowFixture> fixture;
+    SavingsDialog* dialog = nullptr;
+
+    void Focus(QWidget* widget) { QTRY_VERIFY(QApplication::focusWidget() == widget); }
+
+    // Alt+key moves to the field the label names; the text typed replaces what it held.
+    void TypeInto(QWidget* field, Qt::Key mnemonic, const QString& text) {
+        QTest::keyClick(dialog, mnemonic, Qt::AltModifier);
+        Focus(field);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+    }
+
+    // A date field takes year, month and day typed as digits: each section passes on to the next
+    // once it is full.
+    void TypeDate(QDateEdit* field, Qt::Key mnemonic, const QString& date) {
+        QTest::keyClick(dialog, mnemonic, Qt::AltModifier);
+        Focus(field);
+        QTest::keyClicks(field, QString(date).remove('-'));
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(field->date(), QDate::fromString(date, "yyyy-MM-dd"));
+    }
+
+    // Moves a combo box to the item with that text, by arrow keys.
+    void ChooseItem(QComboBox* box, Qt::Key mnemonic, const QString& text) {
+        QTest::keyClick(dialog, mnemonic, Qt::AltModifier);
+        Focus(box);
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < box->count() && box->currentText() != text; ++i) {
+            QTest::keyClick(box, Qt::Key_Down);
+        }
+        QCOMPARE(box->currentText(), text);
+    }
+
+    QStringList Cells() const {
+        QStringList cells;
+        const Zdyzh::Grid& grid = dialog->ResultGrid->Cells();
+        for (int row = 0; row < grid.RowCount(); ++row) {
+            for (int col = 0; col < grid.ColCount(); ++col) {
+                cells << QString::fromStdString(grid.Cell(col, row));
+            }
+        }
+        return cells;
+    }
+
+    // vantel-cli's cells and summary for the same deposit.
+    QPair<QStringList, QString> CliResult(const QStringList& args) {
+        QProcess cli;
+        cli.start(VANTEL_CLI, args + QStringList{"--format", "json"});
+        [&] { QVERIFY(cli.waitForFinished()); }();
+        const QJsonObject json = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+        QStringList cells;
+        for (const QJsonValue row : json["cells"].toArray()) {
+            for (const QJsonValue cell : row.toArray()) {
+                cells << cell.toString();
+            }
+        }
+        return {cells, json["summary"].toString()};
+    }
+
+  private slots:
+    void init() {
+        fixture = std::make_unique<WindowFixture>();
+        TForm1& form = fixture->ShowWithBundledData();
+        form.ResultGridMenu->savingsAction->trigger();
+        dialog = form.findChild<SavingsDialog*>("SavingsDialog");
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+    }
+
+    void cleanup() { fixture.reset(); }
+
+    void eachProduct_byKeyboard_agreesWithTheCli_data() {
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("deposit");
+        QTest::addColumn<QString>("withdrawal"); // empty: at maturity
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QString>("rate"); // empty: the rate set's
+        QTest::addColumn<QStringList>("cli");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("recurring_Z2")
+            << "零存整取"
+            << "300"
+            << "1996-02-28"
+            << "1997-05-31"
+            << "一年"
+            << "9" << QStringList{"recurring",  "--monthly", "300", "--deposit",
+                                  "1996-02-28", "--term",    "12",  "--withdrawal",
+                                  "1997-05-31", "--rate",    "9"}
+            << "本息合计（税后）：3793.72元";
+        QTest::newRow("instalments_Q1")
+            << "整存零取"
+            << "36000"
+            << "1997-10-10"
+            << ""
+            << "三年"
+            << "7.47"
+            << QStringList{"instalments", "--amount", "36000", "--deposit", "1997-10-10", "--term",
+                           "36",          "--every",  "1",     "--rate",    "7.47"}
+            << "本息合计（税后）：";
+        QTest::newRow("payout_early")
+            << "存本取息"
+            << "20000"
+            << "2011-08-01"
+            << "2012-03-15"
+            << "三年"
+            << ""
+            << QStringList{"payout", "--amount", "20000", "--deposit",    "2011-08-01", "--term",
+                           "36",     "--every",  "1",     "--withdrawal", "2012-03-15"}
+            << "本息合计（税后）：";
+        QTest::newRow("notice") << "通知存款"
+                                << "80000"
+                                << "2013-01-01"
+                                << "2013-06-01"
+                                << ""
+                                << "" << QStringList{"notice",    "--amount",     "80000",
+                                                     "--deposit", "2013-01-01",   "--notice",
+                                                     "1",         "--withdrawal", "2013-06-01"}
+                                << "本息合计（税后）：";
+        QTest::newRow("education_overdue")
+            << "教育储蓄"
+            << "500"
+            << "2012-07-06"
+            << "2015-09-01"
+            << "三年"
+            << "4.25" << QStringList{"education",  "--monthly", "500", "--deposit",
+                                     "2012-07-06", "--term",    "36",  "--withdrawal",
+                                     "2015-09-01", "--rate",    "4.25"}
+            << "本息合计（税后）：";
+        QTest::newRow("largeCd") << "大额存单"
+                                 << "200000"
+                                 << "2021-06-01"
+                                 << ""
+                                 << "三年"
+                                 << "3.35" << QStringList{"large-cd",  "--amount",   "200000",
+                                                          "--deposit", "2021-06-01", "--term",
+                                                          "36",        "--rate",     "3.35"}
+                                 << "本息合计（税后）：220100.00元";
+    }
+
+    void eachProduct_byKeyboard_agreesWithTheCli() {
+        QFETCH(QString, product);
+        QFETCH(QString, amount);
+        QFETCH(QString, deposit);
+        QFETCH(QString, withdrawal);
+        QFETCH(QString, term);
+        QFETCH(QString, rate);
+        QFETCH(QStringList, cli);
+        QFETCH(QString, summary);
+        ChooseItem(dialog->ProductBox, Qt::Key_P, product);
+        TypeInto(dialog->AmountEdit, Qt::Key_Y, amount);
+        TypeDate(dialog->DepositDate, Qt::Key_D, deposit);
+        if (!withdrawal.isEmpty()) {
+            if (dialog->AtMaturityCheck->isVisible()) {
+                QTest::keyClick(dialog, Qt::Key_M, Qt::AltModifier);
+                QTRY_VERIFY(!dialog->AtMaturityCheck->isChecked());
+            }
+            TypeDate(dialog->WithdrawalDate, Qt::Key_W, withdrawal);
+        }
+        if (!term.isEmpty()) {
+            ChooseItem(dialog->TermBox, Qt::Key_T, term);
+        }
+        if (!rate.isEmpty()) {
+            TypeInto(dialog->RateEdit, Qt::Key_R, rate);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        QVERIFY2(fixture->boxes.empty(), qPrintable(fixture->BoxTexts().join('\n')));
+        const auto [cells, cliSummary] = CliResult(cli);
+        QCOMPARE(Cells(), cells);
+        QCOMPARE(dialog->SummaryLabel->text(), cliSummary);
+        QVERIFY(cliSummary.startsWith(summary));
+    }
+
+    // The rate set's listed rate is filled in; a rate the set does not know is asked for, and
+    // the rate typed is the one used.
+    void rate_isPrefilledFromTheSet_andTypedOver() {
+        ChooseItem(dialog->ProductBox, Qt::Key_P, "存本取息");
+        TypeInto(dialog->AmountEdit, Qt::Key_Y, "100000");
+        TypeDate(dialog->DepositDate, Qt::Key_D, "2012-08-01");
+        ChooseItem(dialog->TermBox, Qt::Key_T, "一年");
+        QCOMPARE(dialog->RateEdit->text(), QString("2.60"));
+        TypeDate(dialog->DepositDate, Qt::Key_D, "2003-05-01");
+        QCOMPARE(dialog->RateEdit->text(), QString());
+        QCOMPARE(
+            dialog->RateNote->text(),
+            QString("人民银行基准利率中没有存本取息一年在2003-05-01的利率：请输入存单上的利率"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(fixture->BoxTexts(), QStringList{dialog->RateNote->text()});
+        QVERIFY(dialog->SummaryLabel->text().isEmpty());
+        fixture->boxes.clear();
+        TypeInto(dialog->RateEdit, Qt::Key_R, "2.25");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY2(fixture->boxes.empty(), qPrintable(fixture->BoxTexts().join('\n')));
+        // Twelve payouts of 100000 × 2.25 % ÷ 12 = 187.50; the 20 % tax of the time.
+        QCOMPARE(dialog->ResultGrid->Cells().Cell(2, 1), std::string("187.50"));
+        QCOMPARE(dialog->SummaryLabel->text(), QString("本息合计（税后）：101800.00元"));
+    }
+
+    // A failed calculation leaves no figures of an earlier one behind.
+    void aBrokenRule_showsTheMessageAndClearsTheSchedule() {
+        ChooseItem(dialog->ProductBox, Qt::Key_P, "大额存单");
+        TypeInto(dialog->AmountEdit, Qt::Key_Y, "200000");
+        TypeDate(dialog->DepositDate, Qt::Key_D, "2021-06-01");
+        TypeInto(dialog->RateEdit, Qt::Key_R, "3.35");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!dialog->SummaryLabel->text().isEmpty());
+        TypeInto(dialog->AmountEdit, Qt::Key_Y, "150000");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(fixture->BoxTexts(), QStringList{"大额存单起存金额为200000元"});
+        QVERIFY(dialog->SummaryLabel->text().isEmpty());
+        QCOMPARE(dialog->ResultGrid->Cells().RowCount(), 1);
+    }
+
+    // Only the inputs the product asks for are shown.
+    void eachProduct_showsItsOwnInputs() {
+        ChooseItem(dialog->ProductBox, Qt::Key_P, "通知存款");
+        QVERIFY(dialog->NoticeBox->isVisible());
+        QVERIFY(dialog->PartsEdit->isVisible());
+        QVERIFY(!dialog->TermBox->isVisible());
+        QVERIFY(!dialog->AtMaturityCheck->isVisible());
+        ChooseItem(dialog->ProductBox, Qt::Key_P, "零存整取");
+        QVERIFY(dialog->MissedEdit->isVisible());
+        QVERIFY(!dialog->NoticeBox->isVisible());
+        QVERIFY(!dialog->CertificateCheck->isVisible());
+        QVERIFY(dialog->AmountLabel->text().startsWith("每月存入"));
+        ChooseItem(dialog->ProductBox, Qt::Key_P, "教育储蓄");
+        QVERIFY(dialog->CertificateCheck->isVisible());
+        QCOMPARE(dialog->TermBox->count(), 3);
+        QCOMPARE(dialog->TermBox->itemText(2), QString("六年"));
+    }
+};
+
+QTEST_MAIN(SavingsDialogTest)
+#include "SavingsDialogTest.moc"

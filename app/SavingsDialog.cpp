@@ -228,7 +228,9 @@ void SavingsDialog::ShowProductsInputs() {
     };
     fill(TermBox, form.terms,
          [](int months) { return QString::fromStdString(calc::TermText(months)); });
-    fill(EveryBox, form.intervals, [](int months) { return QString("每%1个月").arg(months); });
+    fill(EveryBox, form.intervals, [&form](int months) {
+        return QString("每%1个月%2").arg(months).arg(form.intervalAction);
+    });
     form_->setRowVisible(TermBox, !form.terms.empty());
     form_->setRowVisible(EveryBox, !form.intervals.empty());
     form_->setRowVisible(NoticeBox, form.notice);

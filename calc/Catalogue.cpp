@@ -25,11 +25,12 @@ constexpr int kEducationYears[] = {12, 36, 72};
 constexpr int kLargeCdTerms[] = {1, 3, 6, 9, 12, 18, 24, 36, 60};
 constexpr int kIntervals[] = {1, 3, 6};
 
-constexpr SavingsForm kRecurringForm{true, kYears, {}, false, true, false};
-constexpr SavingsForm kDrawnForm{false, kYears, kIntervals, false, false, false};
-constexpr SavingsForm kNoticeForm{false, {}, {}, true, false, false};
-constexpr SavingsForm kEducationForm{true, kEducationYears, {}, false, false, true};
-constexpr SavingsForm kLargeCdForm{false, kLargeCdTerms, {}, false, false, false};
+constexpr SavingsForm kRecurringForm{true, kYears, {}, "", false, true, false};
+constexpr SavingsForm kInstalmentsForm{false, kYears, kIntervals, "支取", false, false, false};
+constexpr SavingsForm kPayoutForm{false, kYears, kIntervals, "取息", false, false, false};
+constexpr SavingsForm kNoticeForm{false, {}, {}, "", true, false, false};
+constexpr SavingsForm kEducationForm{true, kEducationYears, {}, "", false, false, true};
+constexpr SavingsForm kLargeCdForm{false, kLargeCdTerms, {}, "", false, false, false};
 
 const Product kProducts[] = {
     {DepositType::Demand, "活期", "ledger", "demand-deposit ledger worked out", "活期存款明细", "",
@@ -45,9 +46,9 @@ const Product kProducts[] = {
      RecurringSchedule, RecurringRate, false},
     {DepositType::Instalments, "整存零取", "instalments",
      "lump sum drawn in instalments (整存零取)", "整存零取利息计算", "摘要", InputKind::Savings,
-     false, true, nullptr, nullptr, &kDrawnForm, InstalmentsSchedule, InstalmentsRate, true},
+     false, true, nullptr, nullptr, &kInstalmentsForm, InstalmentsSchedule, InstalmentsRate, true},
     {DepositType::Payout, "存本取息", "payout", "lump sum paying interest out (存本取息)",
-     "存本取息利息计算", "摘要", InputKind::Savings, false, true, nullptr, nullptr, &kDrawnForm,
+     "存本取息利息计算", "摘要", InputKind::Savings, false, true, nullptr, nullptr, &kPayoutForm,
      PayoutSchedule, PayoutRate, true},
     {DepositType::Notice, "通知存款", "notice", "notice deposit (通知存款)", "通知存款利息计算",
      "摘要", InputKind::Savings, false, true, nullptr, nullptr, &kNoticeForm, NoticeSchedule,

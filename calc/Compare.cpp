@@ -50,7 +50,71 @@ std::vector<TermChoice> TermChoices(const Product& product) {
     return choices;
 }
 
+// The savings choices the rate set prices for the amount: one whose rate the set does not list,
+// or whose rules the amount breaks, is not offered.
+void AddSavingsChoices(const std::string& amount, const rtl::Ymd& deposit,
+                       const rtl::Ymd& withdrawal, const Tables& tables,
+                       std::vector<Choice>& choices) {
+    for (const SavingsChoice& choice : SavingsChoices(amount, deposit, withdrawal)) {
+        try {
+            const long double rate = choice.product->listedRate(choice.inputs, tables);
+            const TermOutcome outcome = choice.product->savings(choice.inputs, tables);
+            choices.push_back(FromSchedule(SavingsChoiceName(choice, rate), outcome));
+        } catch (const UnknownRate&) {
+        } catch (const DepositRuleBroken&) {
+        }
+    }
+}
+
 } // namespace
+
+std::vector<SavingsChoice> SavingsChoices(const std::string& amount, const rtl::Ymd& deposit,
+                                          const rtl::Ymd& withdrawal) {
+    static constexpr int kNone[] = {0};
+    static constexpr int kNoticeDays[] = {1, 7};
+    std::vector<SavingsChoice> choices;
+    for (const Product& product : Catalogue()) {
+        if (!product.form || !product.compared) {
+            continue;
+        }
+        const SavingsForm& form = *product.form;
+        const std::span<const int> terms = form.terms.empty() ? kNone : form.terms;
+        const std::span<const int> intervals = form.intervals.empty() ? kNone : form.intervals;
+        const std::span<const int> notices =
+            form.notice ? std::span<const int>(kNoticeDays) : std::span<const int>(kNone);
+        for (const int term : terms) {
+            for (const int every : intervals) {
+                for (const int notice : notices) {
+                    SavingsInputs inputs;
+                    inputs.amount = amount;
+                    inputs.deposit = deposit;
+                    inputs.withdrawal = withdrawal;
+                    inputs.termMonths = term;
+                    inputs.everyMonths = every;
+                    inputs.noticeDays = notice;
+                    choices.push_back({&product, std::move(inputs)});
+                }
+            }
+        }
+    }
+    return choices;
+}
+
+std::string SavingsChoiceName(const SavingsChoice& choice, long double rate) {
+    const SavingsForm& form = *choice.product->form;
+    const SavingsInputs& inputs = choice.inputs;
+    std::string name = choice.product->name;
+    if (!form.terms.empty()) {
+        name += TermText(inputs.termMonths);
+    }
+    if (!form.intervals.empty()) {
+        name += "每" + rtl::IntToStr(inputs.everyMonths) + "个月" + form.intervalAction;
+    }
+    if (form.notice) {
+        name += inputs.noticeDays == 1 ? "（一天通知）" : "（七天通知）";
+    }
+    return name + "（" + rtl::FormatMoney(rate) + "%）";
+}
 
 Comparison CompareChoices(const std::string& amount, const rtl::Ymd& deposit,
                           const rtl::Ymd& withdrawal, const Tables& tables) {
@@ -70,6 +134,7 @@ Comparison CompareChoices(const std::string& amount, const rtl::Ymd& deposit,
             comparison.choices.push_back(FromSchedule(choice.name, outcome));
         }
     }
+    AddSavingsChoices(amount, deposit, withdrawal, tables, comparison.choices);
     for (const Product& product : Catalogue()) {
         if (product.input == InputKind::Ledger) {
             comparison.choices.push_back(OnDemand(product, amount, deposit, withdrawal, tables));

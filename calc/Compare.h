@@ -1,8 +1,10 @@
 #pragma once
 // Every choice for one amount and two dates side by side: each time-deposit term with and without
-// rollover, the flexible deposit, and the money left on demand, best total after tax first. Each
-// figure is the one the window shows for that same choice.
+// rollover, the flexible deposit, the savings products that take one sum (where the amount meets
+// their minimum and the rate set lists their rate), and the money left on demand, best total
+// after tax first. Each figure is the one the window shows for that same choice.
 
+#include "calc/Catalogue.h"
 #include "calc/Tables.h"
 #include "rtl/dates.h"
 
@@ -23,6 +25,18 @@ struct Comparison {
     bool withdrawalBeforeDeposit = false;
     std::vector<Choice> choices; // best first
 };
+
+// A savings product offered for the same amount and dates: each term, interval and notice kind
+// the product's form lists, withdrawn on the same day.
+struct SavingsChoice {
+    const Product* product;
+    SavingsInputs inputs;
+};
+std::vector<SavingsChoice> SavingsChoices(const std::string& amount, const rtl::Ymd& deposit,
+                                          const rtl::Ymd& withdrawal);
+// Its name in the comparison, with the certificate's rate it was worked out at:
+// "存本取息一年每3个月取息（1.10%）".
+std::string SavingsChoiceName(const SavingsChoice& choice, long double rate);
 
 Comparison CompareChoices(const std::string& amount, const rtl::Ymd& deposit,
                           const rtl::Ymd& withdrawal, const Tables& tables);

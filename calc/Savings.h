@@ -41,6 +41,7 @@ struct SavingsForm {
     bool monthly;                   // a monthly amount in place of one sum
     std::span<const int> terms;     // in months; empty for a product without a term
     std::span<const int> intervals; // drawings or payouts every so many months; empty for none
+    const char* intervalAction;     // "支取" or "取息": what happens at each interval
     bool notice;                    // a notice kind, and the withdrawal in parts
     bool missedMonths;
     bool schoolCertificate;

@@ -24,7 +24,8 @@ std::vector<SavingsInputLine> SavingsInputLines(const SavingsForm& form,
         lines.push_back({"存期", TermText(inputs.termMonths)});
     }
     if (!form.intervals.empty()) {
-        lines.push_back({"间隔", "每" + rtl::IntToStr(inputs.everyMonths) + "个月"});
+        lines.push_back(
+            {"间隔", "每" + rtl::IntToStr(inputs.everyMonths) + "个月" + form.intervalAction});
     }
     if (form.notice) {
         lines.push_back({"通知种类", inputs.noticeDays == 1 ? "一天通知" : "七天通知"});

@@ -19,10 +19,15 @@ const calc::LoadedTables& Loaded(const char* rateFile) {
     static std::map<std::string, calc::LoadedTables> loaded;
     auto found = loaded.find(rateFile);
     if (found == loaded.end()) {
+        const char* productFile = std::string(rateFile) == calc::kRateFile
+                                      ? calc::kProductRateFile
+                                      : calc::kBigBankProductRateFile;
         found = loaded
                     .emplace(rateFile,
                              calc::LoadTables(std::string(VANTEL_DATA_DIR "/") + rateFile,
-                                              std::string(VANTEL_DATA_DIR "/") + calc::kTaxFile))
+                                              std::string(VANTEL_DATA_DIR "/") + productFile,
+                                              std::string(VANTEL_DATA_DIR "/") + calc::kTaxFile,
+                                              rateFile))
                     .first;
     }
     return found->second;
@@ -49,12 +54,42 @@ std::string CaseName(const testing::TestParamInfo<AgreementCase>& info) {
 
 class ComparisonAgreement : public testing::TestWithParam<AgreementCase> {};
 
+void CheckAgreement(const std::string& amount, const Span& span, const calc::Tables& tables);
+
+// Each savings choice the set prices is listed under its name with its own figure; the count of
+// those listed.
+std::size_t CheckSavingsChoices(const std::string& amount, const Span& span,
+                                const calc::Tables& tables,
+                                std::map<std::string, std::string>& shown) {
+    std::size_t listed = 0;
+    for (const calc::SavingsChoice& choice :
+         calc::SavingsChoices(amount, span.deposit, span.withdrawal)) {
+        try {
+            const long double rate = choice.product->listedRate(choice.inputs, tables);
+            const calc::TermOutcome own = choice.product->savings(choice.inputs, tables);
+            const std::string name = calc::SavingsChoiceName(choice, rate);
+            EXPECT_TRUE(shown.count(name)) << name;
+            EXPECT_EQ(shown[name], own.afterTax) << name;
+            ++listed;
+        } catch (const calc::UnknownRate&) {
+        } catch (const calc::DepositRuleBroken&) {
+        }
+    }
+    return listed;
+}
+
 TEST_P(ComparisonAgreement, eachEntryIsItsProductsOwnFigure) {
     const AgreementCase& c = GetParam();
     const calc::Tables tables = Loaded(c.rateFile).View(c.rules);
-    const std::string amount = "10000.55";
+    for (const std::string amount : {"10000.55", "250000"}) {
+        SCOPED_TRACE(amount);
+        CheckAgreement(amount, c.span, tables);
+    }
+}
+
+void CheckAgreement(const std::string& amount, const Span& span, const calc::Tables& tables) {
     const calc::Comparison comparison =
-        calc::CompareChoices(amount, c.span.deposit, c.span.withdrawal, tables);
+        calc::CompareChoices(amount, span.deposit, span.withdrawal, tables);
     std::map<std::string, std::string> shown;
     for (const calc::Choice& choice : comparison.choices) {
         shown[choice.name] = rtl::FormatMoney(choice.afterTax);
@@ -66,8 +101,7 @@ TEST_P(ComparisonAgreement, eachEntryIsItsProductsOwnFigure) {
         }
         const auto check = [&](const std::string& name, int months, bool rollover) {
             const calc::TermOutcome own = calc::TermSchedule(
-                product.type, {amount, c.span.deposit, c.span.withdrawal, months, rollover},
-                tables);
+                product.type, {amount, span.deposit, span.withdrawal, months, rollover}, tables);
             ASSERT_TRUE(shown.count(name)) << name;
             EXPECT_EQ(shown[name], own.afterTax) << name;
             ++expected;
@@ -88,10 +122,11 @@ TEST_P(ComparisonAgreement, eachEntryIsItsProductsOwnFigure) {
         std::snprintf(text, sizeof text, "%04d%02d%02d", d.year, d.month, d.day);
         return std::string(text);
     };
-    ledger.SetRowCells(2, {"", day(c.span.deposit), "存入", amount});
-    ledger.SetRowCells(3, {"", day(c.span.withdrawal), calc::kSettlementSummary, ""});
+    ledger.SetRowCells(2, {"", day(span.deposit), "存入", amount});
+    ledger.SetRowCells(3, {"", day(span.withdrawal), calc::kSettlementSummary, ""});
     calc::WorkOutLedger(ledger, tables);
     EXPECT_EQ(shown[calc::ProductOf(calc::DepositType::Demand).name], ledger.Cell(4, 3));
+    expected += CheckSavingsChoices(amount, span, tables, shown);
     EXPECT_EQ(comparison.choices.size(), expected + 1);
 }
 

@@ -3,12 +3,15 @@
 // hand.
 
 #include "calc/Savings.h"
+#include "../TableFixture.h"
 #include "calc/Catalogue.h"
+#include "calc/Compare.h"
 #include "rtl/money.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -326,5 +329,36 @@ const Refusal kRefusals[] = {
 
 INSTANTIATE_TEST_SUITE_P(Products, SavingsRefusal, testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A rate file of the user's carries the products' columns beside the deposit rates: a large
+// certificate's rate is looked up there, and the comparison lists it with its own figure.
+TEST(SavingsRateFile, carriesTheProductsColumns_andTheComparisonListsThem) {
+    const Zdyzh::Grid rates = MakeTable(
+        {"N4.0", "N2.0", "N2.0", "C0", "C3", "C6", "C12", "C24", "C36", "C60", "D12", "D36", "T7"},
+        {{"2020", "1", "1", "0.30", "1.35", "1.55", "1.75", "2.25", "2.75", "2.75", "", "3.35",
+          "1.10"}});
+    const rates::TaxTable tax = rates::BuildTaxTable(
+        MakeTable({"N4.0", "N2.0", "N2.0", "N5.2"}, {{"1900", "1", "1", "0"}}));
+    const calc::Tables tables{rates, tax, RuleSet::Vantel, nullptr, "利率文件 mine.dhf"};
+    const calc::TermOutcome own =
+        calc::LargeCdSchedule(Monthly("200000", Day(2021, 6, 1), 36), tables);
+    EXPECT_EQ(own.afterTax, "220100.00");
+    EXPECT_THROW(calc::LargeCdSchedule(Monthly("200000", Day(2021, 6, 1), 12), tables),
+                 calc::UnknownRate);
+
+    const calc::Comparison comparison =
+        calc::CompareChoices("200000", Day(2021, 6, 1), Day(2024, 6, 1), tables);
+    std::map<std::string, std::string> shown;
+    for (const calc::Choice& choice : comparison.choices) {
+        shown[choice.name] = rtl::FormatMoney(choice.afterTax);
+    }
+    EXPECT_EQ(shown["大额存单三年（3.35%）"], "220100.00");
+    // The one-year certificate's rate is not in the file: not offered.
+    for (const auto& [name, figure] : shown) {
+        EXPECT_NE(name.rfind("大额存单一年", 0), 0U) << name;
+    }
+    // 200000 × 1096 days × 1.10 % ÷ 360.
+    EXPECT_EQ(shown["通知存款（七天通知）（1.10%）"], "206697.78");
+}
 
 } // namespace

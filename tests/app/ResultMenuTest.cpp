@@ -83,7 +83,8 @@ class ResultMenuTest : public QObject {
     void comparison_agreesWithTheWindowForEveryChoice() {
         TForm1& form = Form();
         const calc::Comparison comparison = form.CompareChoices();
-        QCOMPARE(comparison.choices.size(), std::size_t{14});
+        // Fourteen deposit choices, and 整存零取 and 存本取息 for each term and interval.
+        QCOMPARE(comparison.choices.size(), std::size_t{14 + 18});
         const char* terms[] = {"三个月", "六个月", "一年", "二年", "三年", "五年"};
         for (int term = 0; term < 6; ++term) {
             form.RadioGroup1->Button(term)->click();
@@ -125,7 +126,7 @@ class ResultMenuTest : public QObject {
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
         const auto* table = dialog->findChild<widgets::StringGrid*>("CompareTable");
-        QCOMPARE(table->Cells().RowCount(), 15);
+        QCOMPARE(table->Cells().RowCount(), 1 + 14 + 18);
         QCOMPARE(QString::fromStdString(table->Cells().Cell(0, 1)),
                  QString("整存整取一年（自动转存）"));
         QCOMPARE(QString::fromStdString(table->Cells().Cell(3, 1)), QString("10592.73"));

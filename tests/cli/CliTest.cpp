@@ -154,7 +154,8 @@ TEST(CliJson, compareAndLedgerAreTyped) {
     const Result compare = RunCli({"compare", "--amount", "10000", "--deposit", "2006-12-02",
                                    "--withdrawal", "2008-12-16", "--format", "json"});
     const nlohmann::json choices = nlohmann::json::parse(compare.out)["choices"];
-    ASSERT_EQ(choices.size(), 14u);
+    // Fourteen deposit choices, and 整存零取 and 存本取息 for each term and interval.
+    ASSERT_EQ(choices.size(), 14u + 18u);
     EXPECT_EQ(choices[0]["name"], "整存整取一年（自动转存）");
     EXPECT_EQ(choices[0]["afterTax"], "10592.73");
 
@@ -333,7 +334,7 @@ TEST(CliCompare, listsEveryChoiceBestFirst) {
     const Result result = RunCli({"compare", "--amount", "10000", "--deposit", "2006-12-02",
                                   "--withdrawal", "2008-12-16", "--format", "csv"});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 15);
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1 + 14 + 18);
     EXPECT_EQ(result.out.substr(0, result.out.find("\r\n", result.out.find("\r\n") + 2)),
               "存款方式,税前利息(元),利息税(元),本息合计（税后）(元)\r\n"
               "整存整取一年（自动转存）,648.69,55.96,10592.73");

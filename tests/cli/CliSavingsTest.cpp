@@ -2,11 +2,14 @@
 // deposits: the worked examples end to end, the typed JSON, and every way a command line can be
 // refused.
 
+#include "../TempDir.h"
 #include "cli/Commands.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -39,6 +42,25 @@ TEST(CliSavings, recurringOverdue_printsTheExampleZ2) {
                           "逾期  1.98       18.22         0.00\n"
                           "合计             193.72        0.00\n"
                           "本息合计（税后）：3793.72元\n");
+}
+
+// The printed page names the product and the inputs it asks for, the certificate's rate among
+// them.
+TEST(CliSavings, pdf_printsTheProductsPage) {
+    TempDir dir;
+    const std::string pdf = (dir.Path() / "payout.pdf").string();
+    const Result result =
+        RunCli({"payout", "--amount", "100000", "--deposit", "2023-01-10", "--term", "12",
+                "--every", "3", "--rate", "1.25", "--format", "pdf", "--output", pdf});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string text = (dir.Path() / "payout.txt").string();
+    ASSERT_EQ(std::system(("pdftotext '" + pdf + "' '" + text + "'").c_str()), 0);
+    std::ifstream in(text);
+    const std::string content((std::istreambuf_iterator<char>(in)), {});
+    for (const char* shown : {"存本取息利息计算", "间隔：每3个月取息", "存单利率（%）：1.25",
+                              "第4次取息", "本息合计（税后）：101250.00元"}) {
+        EXPECT_NE(content.find(shown), std::string::npos) << shown << "\n" << content;
+    }
 }
 
 struct JsonCase {

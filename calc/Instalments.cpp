@@ -18,32 +18,21 @@ constexpr long double kMinimum = 1000;
 } // namespace
 
 long double InstalmentsRate(const SavingsInputs& inputs, const Tables& tables) {
-    return ListedRateOf(tables, kName, {rates::RateProduct::Instalment, inputs.termMonths},
-                        Serial(DepositStart(inputs.deposit)));
+    return DrawnDepositRate(kName, inputs, tables);
 }
 
 TermOutcome InstalmentsSchedule(const SavingsInputs& inputs, const Tables& tables) {
     RequireForm(ProductOf(DepositType::Instalments), inputs);
-    const long double amount = rtl::StrToFloat(inputs.amount);
-    if (amount < kMinimum) {
-        throw DepositRuleBroken("整存零取起存金额为1000元");
-    }
-    const rtl::Ymd start = DepositStart(inputs.deposit);
-    const rtl::DateSerial opened = Serial(start);
-    const rtl::DateSerial maturity = MaturityAfter(start, inputs.termMonths);
-    const rtl::DateSerial withdrawal = WithdrawalOf(inputs, maturity);
-    const long double rate = CertificateRate(
-        inputs, tables, kName, {rates::RateProduct::Instalment, inputs.termMonths}, opened);
-    const long double demand = DemandRate(tables, withdrawal);
-    const long double principal = static_cast<long double>(rtl::TruncToInt64(amount));
-    const int parts = inputs.termMonths / inputs.everyMonths;
+    const DrawnDeposit deposit = OpenDrawnDeposit(kName, inputs, tables, kMinimum);
+    const auto [amount, yuan, start, opened, maturity, withdrawal, rate, demand, parts] = deposit;
+    const long double principal = static_cast<long double>(yuan);
     const long double part = principal / parts;
     SavingsSchedule schedule(DepositType::Instalments, tables);
 
     rtl::DateSerial lastDrawing = opened;
     long double balance = principal;
     for (int drawing = 1; drawing <= parts; ++drawing) {
-        const rtl::DateSerial due = MaturityAfter(start, drawing * inputs.everyMonths);
+        const rtl::DateSerial due = deposit.Due(drawing, inputs.everyMonths);
         if (due > withdrawal) {
             break;
         }

@@ -19,24 +19,14 @@ constexpr long double kMinimum = 5000;
 } // namespace
 
 long double PayoutRate(const SavingsInputs& inputs, const Tables& tables) {
-    return ListedRateOf(tables, kName, {rates::RateProduct::Instalment, inputs.termMonths},
-                        Serial(DepositStart(inputs.deposit)));
+    return DrawnDepositRate(kName, inputs, tables);
 }
 
 TermOutcome PayoutSchedule(const SavingsInputs& inputs, const Tables& tables) {
     RequireForm(ProductOf(DepositType::Payout), inputs);
-    const long double amount = rtl::StrToFloat(inputs.amount);
-    if (amount < kMinimum) {
-        throw DepositRuleBroken("存本取息起存金额为5000元");
-    }
-    const rtl::Ymd start = DepositStart(inputs.deposit);
-    const rtl::DateSerial opened = Serial(start);
-    const rtl::DateSerial maturity = MaturityAfter(start, inputs.termMonths);
-    const rtl::DateSerial withdrawal = WithdrawalOf(inputs, maturity);
-    const long double rate = CertificateRate(
-        inputs, tables, kName, {rates::RateProduct::Instalment, inputs.termMonths}, opened);
-    const long double demand = DemandRate(tables, withdrawal);
-    const std::int64_t principal = rtl::TruncToInt64(amount);
+    const DrawnDeposit deposit = OpenDrawnDeposit(kName, inputs, tables, kMinimum);
+    const auto [amount, principal, start, opened, maturity, withdrawal, rate, demand, payouts] =
+        deposit;
     const long double payout =
         static_cast<long double>(principal) * rate * inputs.everyMonths / 1200;
     SavingsSchedule schedule(DepositType::Payout, tables);
@@ -44,9 +34,8 @@ TermOutcome PayoutSchedule(const SavingsInputs& inputs, const Tables& tables) {
     rtl::DateSerial lastPayout = opened;
     long double paid = 0;
     long double taxPaid = 0;
-    const int payouts = inputs.termMonths / inputs.everyMonths;
     for (int number = 1; number <= payouts; ++number) {
-        const rtl::DateSerial due = MaturityAfter(start, number * inputs.everyMonths);
+        const rtl::DateSerial due = deposit.Due(number, inputs.everyMonths);
         if (due > withdrawal) {
             break;
         }

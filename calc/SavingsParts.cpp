@@ -67,6 +67,39 @@ long double DemandRate(const Tables& tables, rtl::DateSerial date) {
     return rates::RateInForce(tables.rates, date, 0, tables.Policy().effective);
 }
 
+rtl::DateSerial DrawnDeposit::Due(int number, int everyMonths) const {
+    return MaturityAfter(start, number * everyMonths);
+}
+
+long double DrawnDepositRate(const char* product, const SavingsInputs& inputs,
+                             const Tables& tables) {
+    return ListedRateOf(tables, product, {rates::RateProduct::Instalment, inputs.termMonths},
+                        Serial(DepositStart(inputs.deposit)));
+}
+
+DrawnDeposit OpenDrawnDeposit(const char* product, const SavingsInputs& inputs,
+                              const Tables& tables, long double minimum) {
+    const long double amount = rtl::StrToFloat(inputs.amount);
+    if (amount < minimum) {
+        throw DepositRuleBroken(std::string(product) + "起存金额为" +
+                                rtl::IntToStr(static_cast<std::int64_t>(minimum)) + "元");
+    }
+    const rtl::Ymd start = DepositStart(inputs.deposit);
+    const rtl::DateSerial opened = Serial(start);
+    const rtl::DateSerial maturity = MaturityAfter(start, inputs.termMonths);
+    const rtl::DateSerial withdrawal = WithdrawalOf(inputs, maturity);
+    return {amount,
+            rtl::TruncToInt64(amount),
+            start,
+            opened,
+            maturity,
+            withdrawal,
+            CertificateRate(inputs, tables, product,
+                            {rates::RateProduct::Instalment, inputs.termMonths}, opened),
+            DemandRate(tables, withdrawal),
+            inputs.termMonths / inputs.everyMonths};
+}
+
 SavingsSchedule::SavingsSchedule(DepositType type, const Tables& tables) : tables_(tables) {
     outcome_.type = type;
 }

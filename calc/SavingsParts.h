@@ -6,6 +6,7 @@
 #include "calc/Savings.h"
 #include "rates/Rates.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,28 @@ long double ListedRateOf(const Tables& tables, const char* product, const rates:
                          rtl::DateSerial date);
 // The demand rate in force on the day, in per cent.
 long double DemandRate(const Tables& tables, rtl::DateSerial date);
+
+// What a lump sum with a term and an interval (整存零取, 存本取息) works from.
+struct DrawnDeposit {
+    long double amount;     // as typed
+    std::int64_t principal; // in whole yuan, which earn interest
+    rtl::Ymd start;         // where the terms count from
+    rtl::DateSerial opened;
+    rtl::DateSerial maturity;
+    rtl::DateSerial withdrawal;
+    long double rate;   // the certificate's, per cent
+    long double demand; // the withdrawal day's demand rate, per cent
+    int intervals;      // drawings or payouts over the term
+
+    // The day of the number'th drawing or payout.
+    rtl::DateSerial Due(int number, int everyMonths) const;
+};
+// Checks the form and the minimum ("<product>起存金额为<minimum>元" below it) and reads the rest.
+DrawnDeposit OpenDrawnDeposit(const char* product, const SavingsInputs& inputs,
+                              const Tables& tables, long double minimum);
+// The listed rate of 整存零取 and 存本取息 for the term, on the opening day.
+long double DrawnDepositRate(const char* product, const SavingsInputs& inputs,
+                             const Tables& tables);
 
 // How a row's interest reaches the saver: with the rest at the final withdrawal (the total is
 // credited once), credited or paid with the row itself, or paid out (always to the fen).

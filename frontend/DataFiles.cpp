@@ -87,28 +87,39 @@ std::string DataFiles::CurrentFolderFile(const char* name) const {
     return FindDataFile(name, "", programDir_);
 }
 
-const char* DataFiles::BundledRateFile(calc::RateSet rateSet) {
-    switch (rateSet) {
-    case calc::RateSet::File:
-        return nullptr;
-    case calc::RateSet::BigBanks:
-        return calc::kBigBankRateFile;
-    case calc::RateSet::Benchmark:
-        break;
+namespace {
+
+// Each bundled rate set's files: its deposit rates and its savings products' rates.
+struct BundledSet {
+    calc::RateSet rateSet;
+    const char* rateFile;
+    const char* productRateFile;
+};
+
+constexpr BundledSet kBundledSets[] = {
+    {calc::RateSet::Benchmark, calc::kRateFile, calc::kProductRateFile},
+    {calc::RateSet::BigBanks, calc::kBigBankRateFile, calc::kBigBankProductRateFile},
+};
+
+const BundledSet* BundledSetOf(calc::RateSet rateSet) {
+    for (const BundledSet& set : kBundledSets) {
+        if (set.rateSet == rateSet) {
+            return &set;
+        }
     }
-    return calc::kRateFile;
+    return nullptr;
+}
+
+} // namespace
+
+const char* DataFiles::BundledRateFile(calc::RateSet rateSet) {
+    const BundledSet* set = BundledSetOf(rateSet);
+    return set ? set->rateFile : nullptr;
 }
 
 const char* DataFiles::BundledProductRateFile(calc::RateSet rateSet) {
-    switch (rateSet) {
-    case calc::RateSet::File:
-        return nullptr;
-    case calc::RateSet::BigBanks:
-        return calc::kBigBankProductRateFile;
-    case calc::RateSet::Benchmark:
-        break;
-    }
-    return calc::kProductRateFile;
+    const BundledSet* set = BundledSetOf(rateSet);
+    return set ? set->productRateFile : nullptr;
 }
 
 std::string DataFiles::RateFile(const calc::Conventions& conventions) const {

@@ -16,6 +16,25 @@ rtl::DateSerial RowDate(const Zdyzh::Grid& grid, int row) {
     return rtl::EncodeDate(year, month, day);
 }
 
+// The cell of the bottom-most row the date sees, in the first column headed with the key's code
+// that has one.
+std::optional<std::string> CellInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date,
+                                       const RateKey& key, EffectiveDay effective) {
+    const rtl::DateSerial seen = effective == EffectiveDay::On ? date + 1 : date;
+    const std::string code = ColumnCode(key);
+    for (int col = 1; col < rateTable.ColCount(); ++col) {
+        if (rateTable.Cell(col, 0) != code) {
+            continue;
+        }
+        for (int row = rateTable.RowCount() - 1; row >= 2; --row) {
+            if (RowDate(rateTable, row) < seen) {
+                return rateTable.Cell(col, row);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string ColumnCode(const RateKey& key) {
@@ -31,42 +50,21 @@ long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, int 
 
 long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, const RateKey& key,
                         EffectiveDay effective) {
-    const rtl::DateSerial seen = effective == EffectiveDay::On ? date + 1 : date;
-    const std::string code = ColumnCode(key);
-    for (int col = 1; col < rateTable.ColCount(); ++col) {
-        if (rateTable.Cell(col, 0) != code) {
-            continue;
-        }
-        for (int row = rateTable.RowCount() - 1; row >= 2; --row) {
-            if (RowDate(rateTable, row) < seen) {
-                return rtl::StrToFloat(rateTable.Cell(col, row));
-            }
-        }
+    if (const std::optional<std::string> cell = CellInForce(rateTable, date, key, effective)) {
+        return rtl::StrToFloat(*cell);
     }
-    throw rtl::Exception("利率表中没有" + code + "在" + rtl::IsoDate(rtl::DecodeDate(date)) +
+    throw rtl::Exception("利率表中没有" + ColumnCode(key) + "在" +
+                         rtl::IsoDate(rtl::DecodeDate(date)) +
                          (effective == EffectiveDay::On ? "当日及以前的利率" : "以前的利率"));
 }
 
 std::optional<long double> ListedRate(const Zdyzh::Grid& rateTable, rtl::DateSerial date,
                                       const RateKey& key, EffectiveDay effective) {
-    const rtl::DateSerial seen = effective == EffectiveDay::On ? date + 1 : date;
-    const std::string code = ColumnCode(key);
-    for (int col = 1; col < rateTable.ColCount(); ++col) {
-        if (rateTable.Cell(col, 0) != code) {
-            continue;
-        }
-        for (int row = rateTable.RowCount() - 1; row >= 2; --row) {
-            if (RowDate(rateTable, row) < seen) {
-                const std::string& cell = rateTable.Cell(col, row);
-                if (cell.empty()) {
-                    return std::nullopt;
-                }
-                return rtl::StrToFloat(cell);
-            }
-        }
+    const std::optional<std::string> cell = CellInForce(rateTable, date, key, effective);
+    if (!cell || cell->empty()) {
         return std::nullopt;
     }
-    return std::nullopt;
+    return rtl::StrToFloat(*cell);
 }
 
 void FillTaxTable(const Zdyzh::Grid& taxGrid, std::span<rtl::DateSerial> dates,

@@ -3,6 +3,7 @@
 // refused.
 
 #include "../TempDir.h"
+#include "RunCli.h"
 #include "cli/Commands.h"
 
 #include <gtest/gtest.h>
@@ -13,25 +14,6 @@
 #include <sstream>
 
 namespace {
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result RunCli(std::vector<std::string> args) {
-    args.insert(args.begin(), "vantel-cli");
-    std::vector<const char*> argv;
-    for (const auto& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status =
-        cli::RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, VANTEL_DATA_DIR);
-    return {status, out.str(), err.str()};
-}
 
 TEST(CliSavings, recurringOverdue_printsTheExampleZ2) {
     const Result result = RunCli({"recurring", "--monthly", "300", "--deposit", "1996-02-28",

@@ -1,4 +1,5 @@
 #include "../TempDir.h"
+#include "RunCli.h"
 #include "calc/Catalogue.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
@@ -12,25 +13,6 @@
 #include <sstream>
 
 namespace {
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result RunCli(std::vector<std::string> args) {
-    args.insert(args.begin(), "vantel-cli");
-    std::vector<const char*> argv;
-    for (const auto& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status =
-        cli::RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, VANTEL_DATA_DIR);
-    return {status, out.str(), err.str()};
-}
 
 std::vector<std::string> TimeArgs(std::vector<std::string> extra = {}) {
     std::vector<std::string> args{"time",         "--amount",   "10000",  "--deposit", "2006-12-02",

@@ -72,7 +72,7 @@ void BankDemandAccount::Accrue(rtl::DateSerial until) {
 
 void BankDemandAccount::Credit(rtl::DateSerial rateDay) {
     const RulePolicy& policy = tables_.Policy();
-    const long double rate = rates::RateInForce(tables_.rates, rateDay, 0, policy.effective) / 100;
+    const long double rate = DepositRate(tables_, rateDay, 0, policy.effective) / 100;
     long double interest = 0;
     long double tax = 0;
     for (const Stretch& stretch : open_) {

@@ -259,7 +259,7 @@ DemandEarnings DemandEarningsOf(const Tables& tables, rtl::DateSerial start, rtl
     for (;;) {
         const rtl::DateSerial segmentEnd = SegmentEnd(tables.Policy(), segmentStart, end);
         const rtl::DateSerial days = std::max(segmentEnd - segmentStart, 0);
-        const long double rate = rates::RateInForce(tables.rates, segmentEnd, 0);
+        const long double rate = DepositRate(tables, segmentEnd, 0, rates::EffectiveDay::After);
         const long double interest = DayInterest(rtl::TruncToInt64(balance), rate / 100, days);
         const long double tax = rates::TaxOnInterest(segmentStart, segmentEnd, interest,
                                                      tables.tax.dates, tables.tax.rates);

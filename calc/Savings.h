@@ -47,12 +47,6 @@ struct SavingsForm {
     bool schoolCertificate;
 };
 
-// The rate set does not know the product's rate on that day: the certificate's rate is needed.
-class UnknownRate : public rtl::Exception {
-  public:
-    using Exception::Exception;
-};
-
 // The deposit breaks one of the product's rules: below its minimum, over its cap.
 class DepositRuleBroken : public rtl::Exception {
   public:

@@ -64,7 +64,7 @@ long double CertificateRate(const SavingsInputs& inputs, const Tables& tables, c
 }
 
 long double DemandRate(const Tables& tables, rtl::DateSerial date) {
-    return rates::RateInForce(tables.rates, date, 0, tables.Policy().effective);
+    return DepositRate(tables, date, 0, tables.Policy().effective);
 }
 
 rtl::DateSerial DrawnDeposit::Due(int number, int everyMonths) const {

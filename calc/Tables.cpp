@@ -4,6 +4,21 @@
 
 namespace calc {
 
+long double DepositRate(const Tables& tables, rtl::DateSerial date, int months,
+                        rates::EffectiveDay effective) {
+    try {
+        return rates::RateInForce(tables.rates, date, months, effective);
+    } catch (const rates::NoRate&) {
+        const std::string missing = tables.rateSetName + "中没有" + rates::TermWords(months) +
+                                    "在" + rtl::IsoDate(rtl::DecodeDate(date)) + "的利率：";
+        // A certificate carries the rate of its term; the demand rate must come from a set.
+        if (months == 0) {
+            throw rtl::Exception(missing + "请改用其他利率表");
+        }
+        throw UnknownRate(missing + "请输入存单上的利率");
+    }
+}
+
 rates::TaxTable LoadTaxTable(const std::string& taxFile, Zdyzh::Grid& grid) {
     Zdyzh::LoadTableFile(taxFile, grid);
     return rates::BuildTaxTable(grid);

@@ -5,6 +5,7 @@
 #include "Zdyzh/Grid.h"
 #include "calc/RulePolicy.h"
 #include "rates/Rates.h"
+#include "rtl/errors.h"
 
 #include <optional>
 #include <string>
@@ -43,6 +44,18 @@ struct Tables {
     // What the rules decide, as values.
     const RulePolicy& Policy() const { return rules == RuleSet::Bank ? kBankRules : kProgramRules; }
 };
+
+// The rate set does not know a rate on that day: the certificate's rate is needed.
+class UnknownRate : public rtl::Exception {
+  public:
+    using Exception::Exception;
+};
+
+// The annual rate in per cent of a deposit term (0: demand) on the date. Where the set does not
+// know it, an error naming the set, the term in words and the date: UnknownRate for a term rate,
+// which the certificate's rate can stand in for.
+long double DepositRate(const Tables& tables, rtl::DateSerial date, int months,
+                        rates::EffectiveDay effective);
 
 // The tax file read into the grid, and the tax table built from it.
 rates::TaxTable LoadTaxTable(const std::string& taxFile, Zdyzh::Grid& grid);

@@ -59,7 +59,7 @@ long double TermRate(const TermInputs& inputs, const Tables& tables, rtl::DateSe
     if (inputs.certificateRate) {
         return *inputs.certificateRate;
     }
-    return rates::RateInForce(tables.rates, date, months, tables.Policy().effective);
+    return DepositRate(tables, date, months, tables.Policy().effective);
 }
 
 TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
@@ -101,8 +101,7 @@ TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
 
     const Stretch overdue = StretchAfterTerms(termStart, withdrawalSerial);
     const rtl::DateSerial daysLeft = overdue.end - overdue.start;
-    const long double demandRate =
-        rates::RateInForce(tables.rates, withdrawalSerial, 0, effective) / 100;
+    const long double demandRate = DepositRate(tables, withdrawalSerial, 0, effective) / 100;
     // The banks pay the overdue days of a deposit that was not rolled over on its original
     // principal: the term's interest was not added to it.
     const bool onAmountDeposited = policy.overdueWithoutRollover == OverdueBase::AmountDeposited &&
@@ -132,7 +131,7 @@ TermOutcome BankFlexibleSchedule(const TermInputs& inputs, rtl::DateSerial depos
     sink.Begin(DepositType::Flexible, 0);
     const RulePolicy& policy = tables.Policy();
     const rates::EffectiveDay effective = policy.effective;
-    const long double demandRate = rates::RateInForce(tables.rates, withdrawalSerial, 0, effective);
+    const long double demandRate = DepositRate(tables, withdrawalSerial, 0, effective);
     long double rate = demandRate;
     if (wholeMonths >= 3) {
         const int priced = wholeMonths < 6 ? 3 : wholeMonths < 12 ? 6 : 12;

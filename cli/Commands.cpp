@@ -249,13 +249,22 @@ calc::TermInputs InputsOf(const TermCommand& options) {
             options.term,   !options.noRollover,        RateOf(options.rate)};
 }
 
+// A rate the set does not know is asked for with the option that gives it.
+template <typename Calculation> calc::TermOutcome AskingForRate(Calculation calculation) {
+    try {
+        return calculation();
+    } catch (const calc::UnknownRate& error) {
+        throw CalculationFailed{std::string(error.what()) + "（--rate）"};
+    }
+}
+
 void RunTermCommand(const TermCommand& options, calc::DepositType type, Destination& out) {
     const calc::LoadedTables loaded = LoadTables(options.tables);
     const calc::TermInputs inputs = InputsOf(options);
     Zdyzh::Grid grid = calc::TermResultGrid();
     calc::ScheduleGridWriter writer(grid);
-    const calc::TermOutcome outcome =
-        calc::TermSchedule(type, inputs, options.tables.View(loaded), writer);
+    const calc::TermOutcome outcome = AskingForRate(
+        [&] { return calc::TermSchedule(type, inputs, options.tables.View(loaded), writer); });
     if (outcome.withdrawalBeforeDeposit) {
         throw CalculationFailed{calc::kWithdrawalBeforeDeposit};
     }
@@ -421,11 +430,10 @@ void RunSavingsCommand(const SavingsCommand& options, const calc::Product& produ
     const calc::LoadedTables loaded = LoadTables(options.tables);
     calc::TermOutcome outcome;
     try {
-        outcome = product.savings(inputs, options.tables.View(loaded));
+        outcome =
+            AskingForRate([&] { return product.savings(inputs, options.tables.View(loaded)); });
     } catch (const calc::ImpossibleInput& error) {
         throw UsageError{error.what()};
-    } catch (const calc::UnknownRate& error) {
-        throw CalculationFailed{std::string(error.what()) + "（--rate）"};
     }
     if (options.format == "pdf") {
         const PageDrawing drawing;

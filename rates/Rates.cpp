@@ -48,14 +48,35 @@ long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, int 
     return RateInForce(rateTable, date, RateKey{RateProduct::Deposit, months}, effective);
 }
 
+std::string TermWords(int months) {
+    switch (months) {
+    case 0:
+        return "活期";
+    case 3:
+        return "三个月期";
+    case 6:
+        return "六个月期";
+    case 12:
+        return "一年期";
+    case 24:
+        return "二年期";
+    case 36:
+        return "三年期";
+    case 60:
+        return "五年期";
+    default:
+        return rtl::IntToStr(months) + "个月期";
+    }
+}
+
 long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, const RateKey& key,
                         EffectiveDay effective) {
-    if (const std::optional<std::string> cell = CellInForce(rateTable, date, key, effective)) {
+    const std::optional<std::string> cell = CellInForce(rateTable, date, key, effective);
+    if (cell && !cell->empty()) {
         return rtl::StrToFloat(*cell);
     }
-    throw rtl::Exception("利率表中没有" + ColumnCode(key) + "在" +
-                         rtl::IsoDate(rtl::DecodeDate(date)) +
-                         (effective == EffectiveDay::On ? "当日及以前的利率" : "以前的利率"));
+    throw NoRate("利率表中没有" + TermWords(key.term) + "在" + rtl::IsoDate(rtl::DecodeDate(date)) +
+                 (effective == EffectiveDay::On ? "当日及以前的利率" : "以前的利率"));
 }
 
 std::optional<long double> ListedRate(const Zdyzh::Grid& rateTable, rtl::DateSerial date,

@@ -7,6 +7,7 @@
 
 #include "Zdyzh/Grid.h"
 #include "rtl/dates.h"
+#include "rtl/errors.h"
 
 #include <optional>
 #include <span>
@@ -45,9 +46,19 @@ struct RateKey {
 // products, "T<days>" for notice deposits, "D<months>" for large certificates.
 std::string ColumnCode(const RateKey& key);
 
+// The rate table does not know the rate: no column for it, no row before the date, or an empty
+// cell (a change whose figure was not recorded).
+class NoRate : public rtl::Exception {
+  public:
+    using Exception::Exception;
+};
+
+// A deposit term in words: "活期", "三个月期", "一年期", "9个月期".
+std::string TermWords(int months);
+
 // The annual rate in per cent for the key and the date: the bottom-most row of the first column
-// headed with the key's code that the date sees. When no column answers, raises an error that
-// names the column and the date.
+// headed with the key's code that the date sees. When no column answers, or the cell is empty,
+// raises NoRate naming the term in words and the date.
 long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, const RateKey& key,
                         EffectiveDay effective = EffectiveDay::After);
 // A deposit term of that many months (0: the demand rate).

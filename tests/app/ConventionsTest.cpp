@@ -76,11 +76,11 @@ class ConventionsTest : public QObject {
         fixture->window.reset();
         fixture->boxes.clear();
         fixture->Show();
-        // Once the window is up, the kept choice is applied: the start-up schedule of 2006 lies
-        // before the large banks' set, hence the clear message.
-        QTRY_COMPARE(fixture->BoxTexts(),
-                     QStringList{"利率表中没有C12在2006-12-02当日及以前的利率"});
-        QCOMPARE(Form().Conventions().rateSet, calc::RateSet::BigBanks);
+        // Once the window is up, the kept choice is applied: the large banks listed the benchmark
+        // in 2006, so the start-up schedule is the benchmark's, with no message.
+        QTRY_COMPARE(Form().Conventions().rateSet, calc::RateSet::BigBanks);
+        QVERIFY(fixture->boxes.empty());
+        QCOMPARE(Form().Label5->text(), QString("本息合计（税后）：10592.73元"));
         QCOMPARE(Form().Conventions().rules, calc::RuleSet::Bank);
         QVERIFY(Form().ConventionsLabel->isVisible());
         Enter2024Deposit();

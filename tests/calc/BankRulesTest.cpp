@@ -211,7 +211,7 @@ TEST(BankLedger, theProgramsOwnRulesGiveTheirOwnFigure) {
     EXPECT_EQ(grid.Cell(4, 3), "10058.53");
 }
 
-TEST(BigBankRates, listedRatesSince2015) {
+TEST(BigBankRates, listedRatesOverTheWholeHistory) {
     const auto interest = [](rtl::Ymd deposit, rtl::Ymd withdrawal) {
         return Money(Schedule(calc::DepositType::Time, {"10000", deposit, withdrawal, 12, true},
                               calc::RuleSet::Vantel, BigBanks())
@@ -220,11 +220,22 @@ TEST(BigBankRates, listedRatesSince2015) {
     };
     EXPECT_EQ(interest({2024, 1, 10}, {2025, 1, 10}), "145.00");
     EXPECT_EQ(interest({2025, 6, 1}, {2026, 6, 1}), "95.00");
+    // Until 2012-06-07 the banks listed the benchmark: the same schedule as the benchmark's.
+    EXPECT_EQ(interest({2006, 12, 2}, {2008, 12, 16}), "648.69");
+    // From 2014-11-22 only the one-year list is known; a demand rate there is not.
+    EXPECT_EQ(interest({2015, 1, 5}, {2016, 1, 5}), "300.00");
     try {
-        interest({2015, 1, 5}, {2016, 1, 5});
-        ADD_FAILURE() << "a deposit before the set's first date was priced";
+        interest({2015, 1, 5}, {2015, 6, 5});
+        ADD_FAILURE() << "a rate the set does not know was used";
     } catch (const std::exception& error) {
-        EXPECT_STREQ(error.what(), "利率表中没有C12在2015-01-05以前的利率");
+        EXPECT_STREQ(error.what(), "利率表中没有活期在2015-06-05的利率：请改用其他利率表");
+    }
+    try {
+        Schedule(calc::DepositType::Time, {"10000", {2015, 1, 5}, {2018, 1, 5}, 36, true},
+                 calc::RuleSet::Vantel, BigBanks());
+        ADD_FAILURE() << "a rate the set does not know was used";
+    } catch (const calc::UnknownRate& error) {
+        EXPECT_STREQ(error.what(), "利率表中没有三年期在2015-01-05的利率：请输入存单上的利率");
     }
 }
 

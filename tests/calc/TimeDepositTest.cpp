@@ -175,7 +175,7 @@ TEST_F(ScheduleTest, missingRate_endsTheRunKeepingTheRowsWritten) {
                   calc::CalcTimeDeposit({"10000", {2006, 12, 2}, {2008, 12, 16}, 12, true},
                                         {onlyOneYear, taxTable}, grid);
               }),
-              "利率表中没有C0在2008-12-16以前的利率");
+              "利率表中没有活期在2008-12-16的利率：请改用其他利率表");
     EXPECT_EQ(Row(2)[0], "第2期");
     EXPECT_EQ(Row(3), (Cells{"", "", "", ""}));
 }

@@ -32,9 +32,9 @@ TEST(RateInForce, aChangeTakesEffectTheDayAfterItsDate) {
 TEST(RateInForce, noRowBeforeTheDateOrNoColumn_raisesNamingTermAndDate) {
     const Grid rates = MakeTable({"N4.0", "N2.0", "N2.0", "C12"}, {{"2002", "2", "21", "1.98"}});
     EXPECT_EQ(ErrorOf([&] { rates::RateInForce(rates, EncodeDate(2002, 2, 21), 12); }),
-              "利率表中没有C12在2002-02-21以前的利率");
+              "利率表中没有一年期在2002-02-21以前的利率");
     EXPECT_EQ(ErrorOf([&] { rates::RateInForce(rates, EncodeDate(2003, 1, 1), 3); }),
-              "利率表中没有C3在2003-01-01以前的利率");
+              "利率表中没有三个月期在2003-01-01以前的利率");
     EXPECT_NE(ErrorOf([&] { rates::RateInForce(Grid(), EncodeDate(2003, 1, 1), 0); }), "no error");
 }
 

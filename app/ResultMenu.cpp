@@ -272,7 +272,12 @@ report::Report ResultMenu::Page() const {
         return empty;
     }
     const TermCalculation& schedule = *snapshot.schedule;
-    return report::SchedulePage(schedule.inputs, schedule.outcome, schedule.conventions, today);
+    report::Report page =
+        report::SchedulePage(schedule.inputs, schedule.outcome, schedule.conventions, today);
+    if (snapshot.superseded) {
+        page.inputs.append({QString("说明"), QString("上次成功计算的结果；之后的计算未能完成")});
+    }
+    return page;
 }
 
 void ResultMenu::Print() {

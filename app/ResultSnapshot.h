@@ -16,5 +16,8 @@ struct TermCalculation {
 struct ResultSnapshot {
     calc::DepositType type = calc::DepositType::Time;
     std::optional<TermCalculation> schedule;
+    // A later calculation failed: the schedule is the last good one, no longer what the window
+    // shows.
+    bool superseded = false;
     calc::Conventions conventions; // in force now
 };

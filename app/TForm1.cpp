@@ -24,6 +24,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <filesystem>
+
 namespace {
 
 // The window's outer size in the design; start-up centres it by this size.
@@ -329,6 +331,9 @@ calc::DepositType TForm1::DepositType() const {
 }
 
 void TForm1::RunTermCalculation(calc::DepositType type) {
+    // Until this calculation ends, no total stands under the grid for another result.
+    SetSummary("");
+    snapshot_.superseded = snapshot_.schedule.has_value();
     const calc::TermInputs inputs = ReadTermInputs();
     const calc::Tables tables = Tables();
     calc::ScheduleGridWriter writer(StringGrid2->Cells());
@@ -336,6 +341,7 @@ void TForm1::RunTermCalculation(calc::DepositType type) {
     SetSummary(QString::fromStdString(outcome.summary));
     snapshot_.type = type;
     snapshot_.schedule = TermCalculation{inputs, std::move(outcome), snapshot_.conventions};
+    snapshot_.superseded = false;
     if (snapshot_.schedule->outcome.withdrawalBeforeDeposit) {
         SyncGrids();
         widgets::ShowMessage(calc::kWithdrawalBeforeDeposit);
@@ -416,12 +422,10 @@ void TForm1::ChooseRateSet(calc::RateSet rateSet, const QString& file) {
     wanted.rateSet = rateSet;
     wanted.rateFile = rateSet == calc::RateSet::File ? file.toStdString() : std::string();
     LoadRateSet(wanted);
-    SaveConventions();
 }
 
 void TForm1::ChooseRules(calc::RuleSet rules) {
     snapshot_.conventions.rules = rules;
-    SaveConventions();
     ConventionsChanged();
 }
 
@@ -430,16 +434,22 @@ void TForm1::LoadRateSet(calc::Conventions wanted) {
         frontend::DataFiles(environment_.programDir.toStdString()).RateFile(wanted);
     Zdyzh::Grid rates;
     try {
+        if (!std::filesystem::exists(fileName)) {
+            throw rtl::Exception("文件不存在");
+        }
         Zdyzh::LoadTableFile(fileName, rates);
+        calc::RequireDepositColumns(rates);
     } catch (const std::exception& error) {
+        // Back to the benchmark, which is kept as the choice from now on: the message is shown
+        // once, not at every start.
         Zdyzh::LoadTableFile(ProgramFile(calc::kRateFile), StringGrid1->Cells());
         snapshot_.conventions.rateSet = calc::RateSet::Benchmark;
         snapshot_.conventions.rateFile.clear();
         LoadProductRates(snapshot_.conventions);
-        ConventionsChanged();
         widgets::ShowMessage(QString("无法载入%1（%2），仍用人民银行基准利率")
                                  .arg(QString::fromStdString(wanted.RateSetName()),
                                       QString::fromUtf8(error.what())));
+        ConventionsChanged();
         return;
     }
     StringGrid1->Cells() = std::move(rates);
@@ -451,11 +461,25 @@ void TForm1::LoadRateSet(calc::Conventions wanted) {
 // Shows what is in force and works the schedule out again, leaving the rest of the window as it
 // stands (the guide stays open over the grid).
 void TForm1::ConventionsChanged() {
+    // Kept before anything is worked out with it, so that a calculation that fails cannot lose
+    // the choice.
+    SaveConventions();
     const calc::Conventions& conventions = snapshot_.conventions;
-    ConventionsLabel->setText(QString::fromStdString(conventions.InForce()));
+    const QString inForce = QString::fromStdString(conventions.InForce());
+    ConventionsLabel->setText(ConventionsLabel->fontMetrics().elidedText(
+        inForce, Qt::ElideMiddle, ConventionsLabel->width()));
+    ConventionsLabel->setToolTip(inForce);
     ConventionsLabel->setVisible(!conventions.IsDefault());
-    if (calc::ProductOf(DepositType()).input == calc::InputKind::LumpSum) {
+    switch (calc::ProductOf(DepositType()).input) {
+    case calc::InputKind::LumpSum:
         RunTermCalculation(DepositType());
+        break;
+    case calc::InputKind::Ledger:
+        // A ledger already worked out is worked out again; an empty one waits for its entries.
+        calc::CalcDemandLedger(StringGrid2->Cells(), Tables());
+        break;
+    case calc::InputKind::Savings:
+        break;
     }
     if (savingsDialog_) {
         savingsDialog_->TablesChanged();

@@ -19,6 +19,23 @@ long double DepositRate(const Tables& tables, rtl::DateSerial date, int months,
     }
 }
 
+void RequireDepositColumns(const Zdyzh::Grid& rates) {
+    std::string missing;
+    for (const int months : {0, 3, 6, 12, 24, 36, 60}) {
+        const std::string code = rates::ColumnCode({rates::RateProduct::Deposit, months});
+        bool found = false;
+        for (int col = 0; col < rates.ColCount() && !found; ++col) {
+            found = rates.RowCount() > 0 && rates.Cell(col, 0) == code;
+        }
+        if (!found) {
+            missing += (missing.empty() ? "" : "、") + code;
+        }
+    }
+    if (!missing.empty()) {
+        throw rtl::Exception("不是利率文件：缺少" + missing + "列");
+    }
+}
+
 rates::TaxTable LoadTaxTable(const std::string& taxFile, Zdyzh::Grid& grid) {
     Zdyzh::LoadTableFile(taxFile, grid);
     return rates::BuildTaxTable(grid);

@@ -57,6 +57,10 @@ class UnknownRate : public rtl::Exception {
 long double DepositRate(const Tables& tables, rtl::DateSerial date, int months,
                         rates::EffectiveDay effective);
 
+// A rate table heads a column for the demand rate and each time-deposit term ("C0", "C3", ...
+// "C60"); "不是利率文件：缺少C0、C3列" names those it lacks.
+void RequireDepositColumns(const Zdyzh::Grid& rates);
+
 // The tax file read into the grid, and the tax table built from it.
 rates::TaxTable LoadTaxTable(const std::string& taxFile, Zdyzh::Grid& grid);
 

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 class ConventionsTest : public QObject {
@@ -94,7 +96,7 @@ class ConventionsTest : public QObject {
         fixture->boxes.clear();
         Menu().rateFileAction->trigger();
         QCOMPARE(fixture->BoxTexts(), QStringList{"无法载入利率文件 " + missing +
-                                                  "（File not found），仍用人民银行基准利率"});
+                                                  "（文件不存在），仍用人民银行基准利率"});
         QCOMPARE(Form().Conventions().rateSet, calc::RateSet::Benchmark);
         QVERIFY(Form().ConventionsLabel->isHidden());
         QCOMPARE(Form().Label5->text(), QString("本息合计（税后）：10592.73元"));
@@ -107,8 +109,83 @@ class ConventionsTest : public QObject {
         Enter2024Deposit();
         Menu().rateFileAction->trigger();
         QCOMPARE(Form().Label5->text(), QString("本息合计（税后）：10145.00元"));
-        QCOMPARE(Form().ConventionsLabel->text(),
-                 "利率表：利率文件 " + copy + "；计息规则：本程序规则");
+        // A long path is shortened in the middle to fit the line; the whole line is its tip.
+        const QString inForce = "利率表：利率文件 " + copy + "；计息规则：本程序规则";
+        QCOMPARE(Form().ConventionsLabel->toolTip(), inForce);
+        QVERIFY(Form().ConventionsLabel->fontMetrics().horizontalAdvance(
+                    Form().ConventionsLabel->text()) <= Form().ConventionsLabel->width());
+        QVERIFY(Form().ConventionsLabel->text().endsWith("mine.dhf；计息规则：本程序规则"));
+    }
+
+    // A kept rate file that has gone falls back to the benchmark once, in Chinese, and the
+    // benchmark is kept from then on.
+    void aKeptFileThatHasGone_fallsBackOnceAndResetsTheChoice() {
+        const QString copy = fixture->CurrentDir() + "/mine.dhf";
+        QFile::copy(fixture->ProgramDir() + "/" + calc::kRateFile, copy);
+        ResultMenu::SetOpenFileChooser([&](const QString&, const QString&) { return copy; });
+        Menu().rateFileAction->trigger();
+        QFile::remove(copy);
+        for (const bool first : {true, false}) {
+            fixture->window.reset();
+            fixture->boxes.clear();
+            fixture->Show();
+            QTest::qWait(50);
+            QCOMPARE(fixture->BoxTexts(), first
+                                              ? QStringList{"无法载入利率文件 " + copy +
+                                                            "（文件不存在），仍用人民银行基准利率"}
+                                              : QStringList{});
+            QCOMPARE(Form().Conventions().rateSet, calc::RateSet::Benchmark);
+            QCOMPARE(Form().Label5->text(), QString("本息合计（税后）：10592.73元"));
+        }
+    }
+
+    // The tax file has the rate file's form but not its columns.
+    void aFileThatIsNoRateFile_isNamedAndRefused() {
+        const QString tax = fixture->ProgramDir() + "/" + calc::kTaxFile;
+        ResultMenu::SetOpenFileChooser([&](const QString&, const QString&) { return tax; });
+        Menu().rateFileAction->trigger();
+        QCOMPARE(fixture->BoxTexts(),
+                 QStringList{"无法载入利率文件 " + tax +
+                             "（不是利率文件：缺少C0、C3、C6、C12、C24、C36、C60列），"
+                             "仍用人民银行基准利率"});
+        QCOMPARE(Form().Conventions().rateSet, calc::RateSet::Benchmark);
+    }
+
+    // The choice is kept even when the first calculation with it fails, and that failure leaves
+    // no total of the earlier result under the grid; the page says it shows the last good one.
+    void aChoiceWhoseCalculationFails_isKept_andNoTotalIsLeft() {
+        // A three-year deposit from 2015-01-05: the large banks' three-year list of then is not
+        // known.
+        Form().RadioGroup1->Button(4)->click();
+        Form().SpinEdit4->SetValue(2018);
+        Form().SpinEdit1->SetValue(2015);
+        Form().SpinEdit2->SetValue(1);
+        Form().SpinEdit3->SetValue(5);
+        QVERIFY(!Form().Label5->text().isEmpty());
+        Menu().bigBankRatesAction->trigger();
+        QCOMPARE(fixture->BoxTexts(),
+                 QStringList{"大型银行挂牌利率中没有三年期在2015-01-05的利率：请输入存单上的利率"});
+        QCOMPARE(Form().Label5->text(), QString());
+        QVERIFY(Form().Snapshot().superseded);
+        QVERIFY(report::ReportHtml(Menu().Page()).contains("上次成功计算"));
+        fixture->window.reset();
+        fixture->boxes.clear();
+        fixture->Show();
+        QTRY_COMPARE(Form().Conventions().rateSet, calc::RateSet::BigBanks);
+    }
+
+    // In the ledger mode a change of rules works the ledger out again.
+    void inTheLedgerMode_aChangeOfRulesRecalculatesTheLedger() {
+        Form().RadioGroup2->Button(0)->click();
+        Zdyzh::Grid& ledger = Form().StringGrid2->Cells();
+        ledger.SetRowCells(2, {"", "20051221", "存入", "10000"});
+        ledger.SetRowCells(3, {"", "20061221", "结息", ""});
+        Form().BitBtn2->click();
+        QCOMPARE(ledger.Cell(4, 3), std::string("10058.53"));
+        Menu().bankRulesAction->trigger();
+        QVERIFY(fixture->boxes.empty());
+        QCOMPARE(ledger.Cell(4, 3), std::string("10058.52"));
+        QCOMPARE(report::ReportHtml(Menu().Page()).contains("10058.52"), true);
     }
 };
 

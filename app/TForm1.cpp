@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -114,6 +115,7 @@ void TForm1::CreateControls() {
     StringGrid2 = new widgets::StringGrid(calc::TermResultGrid(), this);
     StringGrid2->setGeometry(328, 16, 449, 321);
     StringGrid2->setFont(SongFont(15, false));
+    StringGrid2->installEventFilter(this);
     SetTextColor(StringGrid2, QPalette::Text, Qt::blue);
     StringGrid2->SetDefaultColWidth(100);
     StringGrid2->SetDefaultRowHeight(22);
@@ -126,6 +128,9 @@ void TForm1::CreateControls() {
     Memo1->setFont(SongFont(16, false));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Tab moves on to the next control instead of writing into the guide.
+    Memo1->setTabChangesFocus(true);
+    Memo1->installEventFilter(this);
     Memo1->hide();
 
     BitBtn2 = MakeButton("计 算", this, 112, 360);
@@ -253,9 +258,23 @@ void TForm1::showEvent(QShowEvent* event) {
     if (!shown_) {
         shown_ = true;
         Run([this] { FormShow(this); });
+        // Typing starts with the amount, not in the grid the guide covers.
+        Edit1->setFocus(Qt::OtherFocusReason);
         // Once the window is on screen, so that a message about the kept choice stands over it.
         QTimer::singleShot(0, this, [this] { Run([this] { ApplySavedConventions(); }); });
     }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !Memo1->isVisible()) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        return false;
+    }
+    Run([this] { Memo1DblClick(Memo1); });
+    return true;
 }
 
 void TForm1::FormCreate(QObject*) {

@@ -123,6 +123,8 @@ class TForm1 : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // A key pressed while the guide covers the grid puts the guide away first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CreateControls();

@@ -1,9 +1,12 @@
 #include "WindowFixture.h"
 #include "app/Application.h"
+#include "app/ResultMenu.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 
 class KeyboardTest : public QObject {
@@ -71,6 +74,58 @@ class KeyboardTest : public QObject {
         QCOMPARE(Grid()->currentIndex().column(), 1);
         QTest::keyClick(Grid(), Qt::Key_Return);
         QCOMPARE(Grid()->currentIndex().column(), 2);
+    }
+
+    // The guide covers the grid at start: typing goes to the amount, a key pressed over the
+    // guide puts it away without writing into the grid, and Tab leaves the guide.
+    void atStart_typingGoesToTheAmount() {
+        Form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form().Edit1));
+    }
+
+    void aKeyOverTheGuide_putsItAwayAndWritesNothing() {
+        Form().BitBtn1->click();
+        QVERIFY(Form().Memo1->isVisible());
+        const std::string first = Grid()->Cells().Cell(0, 1);
+        FocusGrid();
+        QTest::keyClicks(Grid(), "5");
+        QVERIFY(!Form().Memo1->isVisible());
+        QCOMPARE(Grid()->Cells().Cell(0, 1), first);
+        QVERIFY(!Grid()->isPersistentEditorOpen(Grid()->currentIndex()));
+    }
+
+    void tabInTheGuide_movesOn() {
+        Form().BitBtn1->click();
+        const QString guide = Form().Memo1->toPlainText();
+        Form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+        Form().Memo1->setFocus();
+        QTRY_VERIFY(Form().Memo1->hasFocus());
+        QTest::keyClick(Form().Memo1, Qt::Key_Tab);
+        QVERIFY(!Form().Memo1->hasFocus());
+        QCOMPARE(Form().Memo1->toPlainText(), guide);
+    }
+
+    void shiftF10AndTheMenuKey_openTheGridsMenu_data() {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::newRow("shiftF10") << QKeyCombination(Qt::ShiftModifier, Qt::Key_F10);
+        QTest::newRow("menuKey") << QKeyCombination(Qt::NoModifier, Qt::Key_Menu);
+    }
+
+    void shiftF10AndTheMenuKey_openTheGridsMenu() {
+        QFETCH(QKeyCombination, key);
+        FocusGrid();
+        QWidget* opened = nullptr;
+        QTimer::singleShot(50, [&] {
+            opened = QApplication::activePopupWidget();
+            if (opened) {
+                opened->close();
+            }
+        });
+        QTest::keyClick(Grid(), key.key(), key.keyboardModifiers());
+        QTRY_VERIFY(opened != nullptr);
+        QVERIFY(opened->actions().contains(Form().ResultGridMenu->copyAction));
     }
 
     void theTitleIsTheProgramsAndQtSpeaksChinese() {

@@ -80,6 +80,12 @@ void ResultMenu::SetPrintDialogRunner(PrintDialogRunner runner) {
 
 ResultMenu::ResultMenu(Window window)
     : QObject(window.parent), window_(std::move(window)), menu_(new QMenu(window_.parent)) {
+    datesAction = menu_->addAction("输入日期…");
+    datesAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    datesAction->setShortcutContext(Qt::WindowShortcut);
+    window_.parent->addAction(datesAction);
+    connect(datesAction, &QAction::triggered, this,
+            [this] { window_.run([this] { window_.enterDates(); }); });
     compareAction = menu_->addAction("比较所有存期…");
     savingsAction = menu_->addAction("其他储种…");
     connect(savingsAction, &QAction::triggered, this,

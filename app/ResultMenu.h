@@ -44,6 +44,8 @@ class ResultMenu : public QObject {
         std::function<void(calc::RuleSet)> chooseRules;
         // Opens the dialog of the other savings products.
         std::function<void()> openSavings;
+        // Opens the dialog that takes both dates at once.
+        std::function<void()> enterDates;
     };
 
     explicit ResultMenu(Window window);
@@ -55,6 +57,8 @@ class ResultMenu : public QObject {
 
     QAction* compareAction;
     QAction* savingsAction;
+    // "输入日期…" (Ctrl+D anywhere in the window): both dates in one step.
+    QAction* datesAction;
     QAction* copyAction;
     QAction* exportCsvAction;
     QAction* printAction;

@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "Zdyzh/Zdyzh.h"
+#include "app/DatesDialog.h"
 #include "app/ResultMenu.h"
 #include "app/SavingsDialog.h"
 #include "calc/Catalogue.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -93,7 +95,8 @@ TForm1::TForm1(Environment environment, QWidget* parent)
          [this](const calc::TermInputs& inputs) { return CompareChoices(inputs); },
          [this](const std::function<void()>& action) { Run(action); },
          [this](calc::RateSet rateSet, const QString& file) { ChooseRateSet(rateSet, file); },
-         [this](calc::RuleSet rules) { ChooseRules(rules); }, [this] { OpenSavings(); }});
+         [this](calc::RuleSet rules) { ChooseRules(rules); }, [this] { OpenSavings(); },
+         [this] { EnterDates(); }});
     Run([this] { FormCreate(this); });
 }
 
@@ -323,6 +326,49 @@ void TForm1::LoadProductRates(const calc::Conventions& conventions) {
     }
 }
 
+DatesDialog* TForm1::EnterDates() {
+    const QDate deposit(SpinEdit1->Value(), SpinEdit2->Value(), SpinEdit3->Value());
+    const QDate withdrawal(SpinEdit4->Value(), SpinEdit5->Value(), SpinEdit6->Value());
+    auto* dialog = new DatesDialog(deposit, withdrawal, QDate::currentDate(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        Run([this, dialog] {
+            SetDates(dialog->DepositDate->date(), dialog->WithdrawalDate->date());
+        });
+    });
+    dialog->open();
+    return dialog;
+}
+
+void TForm1::SetDates(const QDate& deposit, const QDate& withdrawal) {
+    if (deposit.year() > withdrawal.year()) {
+        throw rtl::Exception(calc::kWithdrawalBeforeDeposit);
+    }
+    settingDates_ = true;
+    // The year that widens the other's limit first; each month before its day, which the month
+    // holds to its length.
+    const auto setDate = [](widgets::SpinEdit* year, widgets::SpinEdit* month,
+                            widgets::SpinEdit* day, const QDate& date) {
+        year->SetValue(date.year());
+        month->SetValue(date.month());
+        day->SetValue(date.day());
+    };
+    try {
+        if (withdrawal.year() >= SpinEdit1->Value()) {
+            setDate(SpinEdit4, SpinEdit5, SpinEdit6, withdrawal);
+            setDate(SpinEdit1, SpinEdit2, SpinEdit3, deposit);
+        } else {
+            setDate(SpinEdit1, SpinEdit2, SpinEdit3, deposit);
+            setDate(SpinEdit4, SpinEdit5, SpinEdit6, withdrawal);
+        }
+    } catch (...) {
+        settingDates_ = false;
+        throw;
+    }
+    settingDates_ = false;
+    Recalculate();
+}
+
 SavingsDialog* TForm1::OpenSavings() {
     if (!savingsDialog_) {
         savingsDialog_ = new SavingsDialog(
@@ -352,6 +398,7 @@ calc::DepositType TForm1::DepositType() const {
 void TForm1::RunTermCalculation(calc::DepositType type) {
     // Until this calculation ends, no total stands under the grid for another result.
     SetSummary("");
+    ++calculationsRun_;
     snapshot_.superseded = snapshot_.schedule.has_value();
     const calc::TermInputs inputs = ReadTermInputs();
     const calc::Tables tables = Tables();
@@ -387,6 +434,9 @@ void TForm1::CalcFlexibleDeposit() {
 }
 
 void TForm1::Recalculate() {
+    if (settingDates_) {
+        return;
+    }
     switch (DepositType()) {
     case calc::DepositType::Time:
         CalcTimeDeposit();

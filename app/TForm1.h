@@ -29,6 +29,7 @@ class QPushButton;
 class QSettings;
 class ResultMenu;
 class SavingsDialog;
+class DatesDialog;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -120,6 +121,12 @@ class TForm1 : public QWidget {
     void ChooseRules(calc::RuleSet rules);
     // "其他储种…": the dialog of the other savings products, on the tables in force.
     SavingsDialog* OpenSavings();
+    // "输入日期…": both dates typed at once; accepting sets them and works the result out once.
+    DatesDialog* EnterDates();
+    // Sets the six date spin edits without working anything out on the way, then recalculates.
+    void SetDates(const QDate& deposit, const QDate& withdrawal);
+    // How many term schedules have been worked out: one per change the user makes.
+    int CalculationsRun() const { return calculationsRun_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -159,6 +166,8 @@ class TForm1 : public QWidget {
     Environment environment_;
     std::optional<Zdyzh::Grid> productRates_;
     SavingsDialog* savingsDialog_ = nullptr;
+    bool settingDates_ = false;
+    int calculationsRun_ = 0;
     rates::TaxTable taxTable_;
     bool taxTableBuilt_ = false;
     bool rateTableLoaded_ = false;

@@ -1,8 +1,10 @@
 #include "WindowFixture.h"
+#include "app/DatesDialog.h"
 #include "app/ResultMenu.h"
 #include "report/Report.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -172,6 +174,46 @@ class ConventionsTest : public QObject {
         fixture->boxes.clear();
         fixture->Show();
         QTRY_COMPARE(Form().Conventions().rateSet, calc::RateSet::BigBanks);
+    }
+
+    // Both dates typed in one dialog, opened by Ctrl+D: the spin edits take them in an order
+    // their limits allow, with one calculation and no message on the way.
+    void theDatesDialog_setsBothDatesWithOneCalculation() {
+        Menu().bigBankRatesAction->trigger();
+        Form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+        const int before = Form().CalculationsRun();
+        QTest::keyClick(&Form(), Qt::Key_D, Qt::ControlModifier);
+        auto* dialog = Form().findChild<DatesDialog*>("DatesDialog");
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTRY_VERIFY(dialog->DepositDate->hasFocus());
+        QTest::keyClicks(dialog->DepositDate, "20250601");
+        QTest::keyClick(dialog, Qt::Key_W, Qt::AltModifier);
+        QTRY_VERIFY(dialog->WithdrawalDate->hasFocus());
+        QTest::keyClicks(dialog->WithdrawalDate, "20260601");
+        QTest::keyClick(dialog->WithdrawalDate, Qt::Key_Return);
+        QTRY_VERIFY(!dialog->isVisible());
+        QVERIFY2(fixture->boxes.empty(), qPrintable(fixture->BoxTexts().join('\n')));
+        QCOMPARE(Form().CalculationsRun(), before + 1);
+        const int dates[] = {Form().SpinEdit1->Value(), Form().SpinEdit2->Value(),
+                             Form().SpinEdit3->Value(), Form().SpinEdit4->Value(),
+                             Form().SpinEdit5->Value(), Form().SpinEdit6->Value()};
+        QCOMPARE(std::vector<int>(std::begin(dates), std::end(dates)),
+                 (std::vector<int>{2025, 6, 1, 2026, 6, 1}));
+        QCOMPARE(Form().Label5->text(), QString("本息合计（税后）：10095.00元"));
+    }
+
+    // "今天" fills the withdrawal date with today's; a deposit year after the withdrawal year is
+    // refused as a withdrawal before the deposit, leaving the dates as they were.
+    void theDatesDialog_todayAndAWithdrawalBeforeTheDeposit() {
+        DatesDialog* dialog = Form().EnterDates();
+        dialog->TodayButton->click();
+        QCOMPARE(dialog->WithdrawalDate->date(), QDate::currentDate());
+        dialog->reject();
+        Form().Run([this] { Form().SetDates(QDate(2010, 5, 1), QDate(2009, 5, 1)); });
+        QCOMPARE(fixture->BoxTexts(), QStringList{"错误（取款日期早于存款日期）！"});
+        QCOMPARE(Form().SpinEdit1->Value(), 2006);
     }
 
     // In the ledger mode a change of rules works the ledger out again.

@@ -159,9 +159,9 @@ void ResultMenu::AddConventionMenus() {
 }
 
 void ResultMenu::About() {
-    QMessageBox::about(
-        window_.parent, "关于 Vantel",
-        QString("Vantel %1\n人民币储蓄存款利息计算器\n\nMIT 许可证发布").arg(VANTEL_VERSION));
+    QMessageBox::about(window_.parent, "关于 Vantel",
+                       QString("Vantel %1\n人民币储蓄存款利息计算器\n\n%2\n\nMIT 许可证发布")
+                           .arg(VANTEL_VERSION, window_.bundledRatesKnownTo()));
 }
 
 void ResultMenu::ChooseRateFile() {
@@ -207,6 +207,9 @@ void ResultMenu::Compare() {
     const calc::Conventions& conventions = snapshot.schedule->conventions;
     if (!conventions.IsDefault()) {
         heading += "\n" + QString::fromStdString(conventions.InForce());
+    }
+    if (!snapshot.schedule->ratesKnownTo.empty()) {
+        heading += QString("\n利率截至%1").arg(snapshot.schedule->ratesKnownTo.c_str());
     }
     auto* label = new QLabel(heading, dialog);
     label->setObjectName("CompareHeading");
@@ -289,6 +292,9 @@ report::Report ResultMenu::Page() const {
     const TermCalculation& schedule = *snapshot.schedule;
     report::Report page =
         report::SchedulePage(schedule.inputs, schedule.outcome, schedule.conventions, today);
+    if (!schedule.ratesKnownTo.empty()) {
+        page.inputs.append({QString("利率截至"), QString::fromStdString(schedule.ratesKnownTo)});
+    }
     if (snapshot.superseded) {
         page.inputs.append({QString("说明"), QString("上次成功计算的结果；之后的计算未能完成")});
     }

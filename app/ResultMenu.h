@@ -46,6 +46,8 @@ class ResultMenu : public QObject {
         std::function<void()> openSavings;
         // Opens the dialog that takes both dates at once.
         std::function<void()> enterDates;
+        // How current each bundled rate set is, a line each, for the About box.
+        std::function<QString()> bundledRatesKnownTo;
     };
 
     explicit ResultMenu(Window window);

@@ -96,7 +96,7 @@ TForm1::TForm1(Environment environment, QWidget* parent)
          [this](const std::function<void()>& action) { Run(action); },
          [this](calc::RateSet rateSet, const QString& file) { ChooseRateSet(rateSet, file); },
          [this](calc::RuleSet rules) { ChooseRules(rules); }, [this] { OpenSavings(); },
-         [this] { EnterDates(); }});
+         [this] { EnterDates(); }, [this] { return BundledRatesKnownTo(); }});
     Run([this] { FormCreate(this); });
 }
 
@@ -326,6 +326,24 @@ void TForm1::LoadProductRates(const calc::Conventions& conventions) {
     }
 }
 
+QString TForm1::BundledRatesKnownTo() const {
+    QStringList lines;
+    for (const calc::RateSet rateSet : {calc::RateSet::Benchmark, calc::RateSet::BigBanks}) {
+        calc::Conventions set;
+        set.rateSet = rateSet;
+        QString knownTo = "未找到";
+        try {
+            Zdyzh::Grid rates;
+            Zdyzh::LoadTableFile(ProgramFile(frontend::DataFiles::BundledRateFile(rateSet)), rates);
+            knownTo =
+                QString::fromStdString(rtl::IsoDate(rtl::DecodeDate(rates::LastRowDate(rates))));
+        } catch (const std::exception&) {
+        }
+        lines << QString::fromStdString(set.RateSetName()) + "截至" + knownTo;
+    }
+    return lines.join('\n');
+}
+
 DatesDialog* TForm1::EnterDates() {
     const QDate deposit(SpinEdit1->Value(), SpinEdit2->Value(), SpinEdit3->Value());
     const QDate withdrawal(SpinEdit4->Value(), SpinEdit5->Value(), SpinEdit6->Value());
@@ -401,12 +419,15 @@ void TForm1::RunTermCalculation(calc::DepositType type) {
     ++calculationsRun_;
     snapshot_.superseded = snapshot_.schedule.has_value();
     const calc::TermInputs inputs = ReadTermInputs();
+    ShowConventionsLine(calc::RatesKnownTo(StringGrid1->Cells(), inputs.withdrawal));
     const calc::Tables tables = Tables();
     calc::ScheduleGridWriter writer(StringGrid2->Cells());
     calc::TermOutcome outcome = calc::TermSchedule(type, inputs, tables, writer);
     SetSummary(QString::fromStdString(outcome.summary));
     snapshot_.type = type;
-    snapshot_.schedule = TermCalculation{inputs, std::move(outcome), snapshot_.conventions};
+    snapshot_.schedule =
+        TermCalculation{inputs, std::move(outcome), snapshot_.conventions,
+                        calc::RatesKnownTo(StringGrid1->Cells(), inputs.withdrawal)};
     snapshot_.superseded = false;
     if (snapshot_.schedule->outcome.withdrawalBeforeDeposit) {
         SyncGrids();
@@ -533,12 +554,7 @@ void TForm1::ConventionsChanged() {
     // Kept before anything is worked out with it, so that a calculation that fails cannot lose
     // the choice.
     SaveConventions();
-    const calc::Conventions& conventions = snapshot_.conventions;
-    const QString inForce = QString::fromStdString(conventions.InForce());
-    ConventionsLabel->setText(ConventionsLabel->fontMetrics().elidedText(
-        inForce, Qt::ElideMiddle, ConventionsLabel->width()));
-    ConventionsLabel->setToolTip(inForce);
-    ConventionsLabel->setVisible(!conventions.IsDefault());
+    ShowConventionsLine("");
     switch (calc::ProductOf(DepositType()).input) {
     case calc::InputKind::LumpSum:
         RunTermCalculation(DepositType());
@@ -553,6 +569,19 @@ void TForm1::ConventionsChanged() {
     if (savingsDialog_) {
         savingsDialog_->TablesChanged();
     }
+}
+
+void TForm1::ShowConventionsLine(const std::string& ratesKnownTo) {
+    const calc::Conventions& conventions = snapshot_.conventions;
+    QString line =
+        conventions.IsDefault() ? QString() : QString::fromStdString(conventions.InForce());
+    if (!ratesKnownTo.empty()) {
+        line += (line.isEmpty() ? "" : "；") + QString("利率截至%1").arg(ratesKnownTo.c_str());
+    }
+    ConventionsLabel->setText(ConventionsLabel->fontMetrics().elidedText(
+        line, Qt::ElideMiddle, ConventionsLabel->width()));
+    ConventionsLabel->setToolTip(line);
+    ConventionsLabel->setVisible(!line.isEmpty());
 }
 
 void TForm1::Edit1Change(QObject*) {

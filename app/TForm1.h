@@ -125,6 +125,8 @@ class TForm1 : public QWidget {
     DatesDialog* EnterDates();
     // Sets the six date spin edits without working anything out on the way, then recalculates.
     void SetDates(const QDate& deposit, const QDate& withdrawal);
+    // "人民银行基准利率截至2015-10-24" and so on, a line for each bundled rate set.
+    QString BundledRatesKnownTo() const;
     // How many term schedules have been worked out: one per change the user makes.
     int CalculationsRun() const { return calculationsRun_; }
 
@@ -162,6 +164,9 @@ class TForm1 : public QWidget {
     // Loads the rate set's file into the rate table; on failure the benchmark is loaded again.
     void LoadRateSet(calc::Conventions wanted);
     void ConventionsChanged();
+    // The line under the summary: the rate set and rules when not the defaults, and how current
+    // the rates are when the withdrawal lies after the last change the set knows.
+    void ShowConventionsLine(const std::string& ratesKnownTo);
 
     Environment environment_;
     std::optional<Zdyzh::Grid> productRates_;

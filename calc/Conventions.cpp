@@ -51,4 +51,12 @@ void Conventions::SetRulesKey(std::string_view key) {
     rules = key == "bank" ? RuleSet::Bank : RuleSet::Vantel;
 }
 
+std::string RatesKnownTo(const Zdyzh::Grid& rates, const rtl::Ymd& withdrawal) {
+    const rtl::DateSerial last = rates::LastRowDate(rates);
+    if (last == 0 || rtl::EncodeDate(withdrawal.year, withdrawal.month, withdrawal.day) <= last) {
+        return "";
+    }
+    return rtl::IsoDate(rtl::DecodeDate(last));
+}
+
 } // namespace calc

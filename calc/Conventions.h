@@ -38,4 +38,8 @@ struct Conventions {
     void SetRulesKey(std::string_view key);
 };
 
+// The date of the rate table's last row ("2025-05-20") when the withdrawal lies after it, so that a
+// figure for a later day can say how current its rates are ("利率截至2025-05-20"); empty otherwise.
+std::string RatesKnownTo(const Zdyzh::Grid& rates, const rtl::Ymd& withdrawal);
+
 } // namespace calc

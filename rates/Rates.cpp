@@ -88,6 +88,10 @@ std::optional<long double> ListedRate(const Zdyzh::Grid& rateTable, rtl::DateSer
     return rtl::StrToFloat(*cell);
 }
 
+rtl::DateSerial LastRowDate(const Zdyzh::Grid& rateTable) {
+    return rateTable.RowCount() > 2 ? RowDate(rateTable, rateTable.RowCount() - 1) : 0;
+}
+
 void FillTaxTable(const Zdyzh::Grid& taxGrid, std::span<rtl::DateSerial> dates,
                   std::span<long double> rates) {
     for (int row = 2; row < taxGrid.RowCount(); ++row) {

@@ -72,6 +72,10 @@ std::optional<long double> ListedRate(const Zdyzh::Grid& rateTable, rtl::DateSer
                                       const RateKey& key,
                                       EffectiveDay effective = EffectiveDay::After);
 
+// The date of the rate table's last row, from which on its rates are the latest it knows; 0 for
+// a table without rows.
+rtl::DateSerial LastRowDate(const Zdyzh::Grid& rateTable);
+
 // Slot r - 2 of each array gets the date and rate of grid row r, for every row from 2 on.
 void FillTaxTable(const Zdyzh::Grid& taxGrid, std::span<rtl::DateSerial> dates,
                   std::span<long double> rates);

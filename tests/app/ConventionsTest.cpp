@@ -70,7 +70,8 @@ class ConventionsTest : public QObject {
 
         Menu().benchmarkRatesAction->trigger();
         Menu().vantelRulesAction->trigger();
-        QVERIFY(Form().ConventionsLabel->isHidden());
+        // The defaults again: the line only says how current the benchmark is for 2025.
+        QCOMPARE(Form().ConventionsLabel->text(), QString("利率截至2015-10-24"));
         QCOMPARE(Form().Label5->text(), QString("本息合计（税后）：10150.00元"));
     }
 
@@ -202,6 +203,14 @@ class ConventionsTest : public QObject {
         QCOMPARE(std::vector<int>(std::begin(dates), std::end(dates)),
                  (std::vector<int>{2025, 6, 1, 2026, 6, 1}));
         QCOMPARE(Form().Label5->text(), QString("本息合计（税后）：10095.00元"));
+        // The withdrawal lies after the set's last change: the line, the page and the About box
+        // say how current the rates are.
+        QCOMPARE(Form().ConventionsLabel->toolTip(),
+                 QString("利率表：大型银行挂牌利率；计息规则：本程序规则；利率截至2025-05-20"));
+        QVERIFY(Menu().Page().inputs.contains(
+            qMakePair(QString("利率截至"), QString("2025-05-20"))));
+        QCOMPARE(Form().BundledRatesKnownTo(),
+                 QString("人民银行基准利率截至2015-10-24\n大型银行挂牌利率截至2025-05-20"));
     }
 
     // "今天" fills the withdrawal date with today's; a deposit year after the withdrawal year is

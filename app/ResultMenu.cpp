@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -45,11 +46,11 @@ ResultMenu::PrintDialogRunner& PrintRunner() {
 }
 
 QString AskSaveFileName(QWidget* parent, const QString& title, const QString& filters,
-                        QString* chosen) {
+                        const QString& suggested, QString* chosen) {
     if (Chooser()) {
-        return Chooser()(title, filters, chosen);
+        return Chooser()(title, filters, suggested, chosen);
     }
-    return QFileDialog::getSaveFileName(parent, title, QString(), filters, chosen);
+    return QFileDialog::getSaveFileName(parent, title, suggested, filters, chosen);
 }
 
 bool RunPrintDialog(QWidget* parent, QPrinter& printer) {
@@ -241,10 +242,21 @@ void ResultMenu::CopyGrid(const Zdyzh::Grid& grid) {
     QApplication::clipboard()->setText(QString::fromStdString(Zdyzh::GridToTabText(grid)));
 }
 
-void ResultMenu::ExportGridCsv(QWidget* parent, const Zdyzh::Grid& grid) {
+QString ResultMenu::SuggestedName(const QString& title, const calc::Conventions& conventions,
+                                  const QString& extension) {
+    // The set by its name alone: a folder in it would make the name a path.
+    const QString rateSet =
+        conventions.rateSet == calc::RateSet::File
+            ? "利率文件" + QFileInfo(QString::fromStdString(conventions.rateFile)).fileName()
+            : QString::fromStdString(calc::Conventions{conventions.rateSet}.RateSetName());
+    return QString("%1（%2，%3）.%4")
+        .arg(title, rateSet, QString::fromStdString(conventions.RulesName()), extension);
+}
+
+void ResultMenu::ExportGridCsv(QWidget* parent, const Zdyzh::Grid& grid, const QString& suggested) {
     QString chosen = kCsvUtf8Filter;
-    const QString fileName =
-        AskSaveFileName(parent, "导出CSV", QString(kCsvUtf8Filter) + ";;" + kCsvGbkFilter, &chosen);
+    const QString fileName = AskSaveFileName(
+        parent, "导出CSV", QString(kCsvUtf8Filter) + ";;" + kCsvGbkFilter, suggested, &chosen);
     if (fileName.isEmpty()) {
         return;
     }
@@ -261,8 +273,9 @@ void ResultMenu::PrintPage(QWidget* parent, const report::Report& page) {
     report::PrintReport(page, &printer);
 }
 
-void ResultMenu::ExportPagePdf(QWidget* parent, const report::Report& page) {
-    const QString fileName = AskSaveFileName(parent, "导出PDF", "PDF (*.pdf)", nullptr);
+void ResultMenu::ExportPagePdf(QWidget* parent, const report::Report& page,
+                               const QString& suggested) {
+    const QString fileName = AskSaveFileName(parent, "导出PDF", "PDF (*.pdf)", suggested, nullptr);
     if (fileName.isEmpty()) {
         return;
     }
@@ -274,7 +287,9 @@ void ResultMenu::Copy() {
 }
 
 void ResultMenu::ExportCsv() {
-    ExportGridCsv(window_.parent, ShownGrid());
+    const ResultSnapshot& snapshot = window_.snapshot();
+    ExportGridCsv(window_.parent, ShownGrid(),
+                  SuggestedName(report::PageTitle(snapshot.type), snapshot.conventions, "csv"));
 }
 
 report::Report ResultMenu::Page() const {
@@ -306,5 +321,7 @@ void ResultMenu::Print() {
 }
 
 void ResultMenu::ExportPdf() {
-    ExportPagePdf(window_.parent, Page());
+    const ResultSnapshot& snapshot = window_.snapshot();
+    ExportPagePdf(window_.parent, Page(),
+                  SuggestedName(report::PageTitle(snapshot.type), snapshot.conventions, "pdf"));
 }

@@ -77,8 +77,8 @@ class ResultMenu : public QObject {
 
     // Replaceable for tests: the save-file question (returns the file name, empty when
     // cancelled, and the chosen filter) and the print dialog (true to print).
-    using SaveFileChooser =
-        std::function<QString(const QString& title, const QString& filters, QString* chosen)>;
+    using SaveFileChooser = std::function<QString(const QString& title, const QString& filters,
+                                                  const QString& suggested, QString* chosen)>;
     using PrintDialogRunner = std::function<bool(QPrinter& printer)>;
     // The open-file question for another rate file (returns the name, empty when cancelled).
     using OpenFileChooser = std::function<QString(const QString& title, const QString& filters)>;
@@ -89,9 +89,14 @@ class ResultMenu : public QObject {
     // The four actions on any result: the grid as shown, the page that prints it. The savings
     // dialog offers them too.
     static void CopyGrid(const Zdyzh::Grid& grid);
-    static void ExportGridCsv(QWidget* parent, const Zdyzh::Grid& grid);
+    // The file name offered names what the result is and the rate set and rules that made it:
+    // "整存整取利息计算（大型银行挂牌利率，银行规定）.csv".
+    static QString SuggestedName(const QString& title, const calc::Conventions& conventions,
+                                 const QString& extension);
+    static void ExportGridCsv(QWidget* parent, const Zdyzh::Grid& grid, const QString& suggested);
     static void PrintPage(QWidget* parent, const report::Report& page);
-    static void ExportPagePdf(QWidget* parent, const report::Report& page);
+    static void ExportPagePdf(QWidget* parent, const report::Report& page,
+                              const QString& suggested);
 
     static inline const char* kCsvUtf8Filter = "CSV UTF-8 (*.csv)";
     static inline const char* kCsvGbkFilter = "CSV GBK (*.csv)";

@@ -193,8 +193,9 @@ void SavingsDialog::CreateControls() {
     connect(CalculateButton, &QPushButton::clicked, this, run(&SavingsDialog::Calculate));
     connect(CopyButton, &QPushButton::clicked, this,
             [this] { window_.run([this] { ResultMenu::CopyGrid(ShownGrid()); }); });
-    connect(CsvButton, &QPushButton::clicked, this,
-            [this] { window_.run([this] { ResultMenu::ExportGridCsv(this, ShownGrid()); }); });
+    connect(CsvButton, &QPushButton::clicked, this, [this] {
+        window_.run([this] { ResultMenu::ExportGridCsv(this, ShownGrid(), SuggestedName("csv")); });
+    });
     const auto page = [this] {
         if (!result_) {
             throw rtl::Exception("请先计算");
@@ -205,7 +206,8 @@ void SavingsDialog::CreateControls() {
     connect(PrintButton, &QPushButton::clicked, this,
             [this, page] { window_.run([this, page] { ResultMenu::PrintPage(this, page()); }); });
     connect(PdfButton, &QPushButton::clicked, this, [this, page] {
-        window_.run([this, page] { ResultMenu::ExportPagePdf(this, page()); });
+        window_.run(
+            [this, page] { ResultMenu::ExportPagePdf(this, page(), SuggestedName("pdf")); });
     });
 }
 
@@ -310,6 +312,10 @@ void SavingsDialog::Calculate() {
     ResultGrid->Sync();
     SummaryLabel->setText(QString::fromStdString(outcome.summary));
     result_ = Result{std::move(inputs), std::move(outcome), window_.conventions()};
+}
+
+QString SavingsDialog::SuggestedName(const QString& extension) const {
+    return ResultMenu::SuggestedName(Product().pageTitle, window_.conventions(), extension);
 }
 
 Zdyzh::Grid SavingsDialog::ShownGrid() const {

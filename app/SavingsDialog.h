@@ -78,6 +78,8 @@ class SavingsDialog : public QDialog {
     void PrefillRate();
     void ClearResult();
     Zdyzh::Grid ShownGrid() const;
+    // The export's file name: the product, the rate set and the rules.
+    QString SuggestedName(const QString& extension) const;
 
     Window window_;
     QFormLayout* form_;

@@ -14,7 +14,26 @@ namespace report {
 
 namespace {
 
-constexpr int kLedgerHeadingRows = 2;
+// The ledger as printed: its titles over the entries, without the line of field types above
+// them or the empty rows below.
+Zdyzh::Grid LedgerEntries(const Zdyzh::Grid& ledger) {
+    constexpr int kTitleRow = 1;
+    int last = kTitleRow;
+    for (int row = kTitleRow + 1; row < ledger.RowCount(); ++row) {
+        for (int col = 0; col < ledger.ColCount(); ++col) {
+            if (!ledger.Cell(col, row).empty()) {
+                last = row;
+            }
+        }
+    }
+    Zdyzh::Grid entries(ledger.ColCount(), std::max(last - kTitleRow + 1, 1), 0, 1);
+    for (int row = kTitleRow; row <= last && row < ledger.RowCount(); ++row) {
+        for (int col = 0; col < ledger.ColCount(); ++col) {
+            entries.SetCell(col, row - kTitleRow, ledger.Cell(col, row));
+        }
+    }
+    return entries;
+}
 
 QString Escaped(const std::string& text) {
     return QString::fromStdString(text).toHtmlEscaped();
@@ -95,14 +114,13 @@ Report SavingsPage(const calc::SavingsInputs& inputs, const calc::TermOutcome& o
     return page;
 }
 
-Report LedgerPage(Zdyzh::Grid ledger, const calc::Conventions& conventions,
+Report LedgerPage(const Zdyzh::Grid& ledger, const calc::Conventions& conventions,
                   const QDate& printedOn) {
     Report page;
     AddConventions(page, conventions);
     page.title = PageTitle(calc::DepositType::Demand);
     page.printedOn = printedOn;
-    page.table = std::move(ledger);
-    page.headingRows = kLedgerHeadingRows;
+    page.table = LedgerEntries(ledger);
     return page;
 }
 

@@ -40,8 +40,10 @@ Report SchedulePage(const calc::TermInputs& inputs, const calc::TermOutcome& out
 // The page of a savings product's schedule: its title, the inputs it asks for, its rows.
 Report SavingsPage(const calc::SavingsInputs& inputs, const calc::TermOutcome& outcome,
                    const calc::Conventions& conventions, const QDate& printedOn);
-// The page of a demand-deposit ledger: its two heading rows and its entries as they stand.
-Report LedgerPage(Zdyzh::Grid ledger, const calc::Conventions& conventions, const QDate& printedOn);
+// The page of a demand-deposit ledger: its titles and its entries as they stand, without the
+// line of field types or the empty rows.
+Report LedgerPage(const Zdyzh::Grid& ledger, const calc::Conventions& conventions,
+                  const QDate& printedOn);
 
 QString ReportHtml(const Report& report);
 // Prints the report onto the device, page by page.

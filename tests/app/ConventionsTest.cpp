@@ -207,8 +207,8 @@ class ConventionsTest : public QObject {
         // say how current the rates are.
         QCOMPARE(Form().ConventionsLabel->toolTip(),
                  QString("利率表：大型银行挂牌利率；计息规则：本程序规则；利率截至2025-05-20"));
-        QVERIFY(Menu().Page().inputs.contains(
-            qMakePair(QString("利率截至"), QString("2025-05-20"))));
+        QVERIFY(
+            Menu().Page().inputs.contains(qMakePair(QString("利率截至"), QString("2025-05-20"))));
         QCOMPARE(Form().BundledRatesKnownTo(),
                  QString("人民银行基准利率截至2015-10-24\n大型银行挂牌利率截至2025-05-20"));
     }

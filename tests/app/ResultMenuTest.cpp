@@ -167,10 +167,11 @@ class ResultMenuTest : public QObject {
         QFETCH(QString, filter);
         QFETCH(QByteArray, start);
         const QString fileName = fixture->CurrentDir() + "/schedule.csv";
-        ResultMenu::SetSaveFileChooser([&](const QString&, const QString&, QString* chosen) {
-            *chosen = filter;
-            return fileName;
-        });
+        ResultMenu::SetSaveFileChooser(
+            [&](const QString&, const QString&, const QString&, QString* chosen) {
+                *chosen = filter;
+                return fileName;
+            });
         Menu().exportCsvAction->trigger();
         const QByteArray bytes = FileBytes(fileName);
         QVERIFY(bytes.startsWith(start));
@@ -181,7 +182,7 @@ class ResultMenuTest : public QObject {
         Form().RadioGroup2->Button(0)->click();
         const QString fileName = fixture->CurrentDir() + "/ledger.csv";
         ResultMenu::SetSaveFileChooser(
-            [&](const QString&, const QString&, QString*) { return fileName; });
+            [&](const QString&, const QString&, const QString&, QString*) { return fileName; });
         Menu().exportCsvAction->trigger();
         QVERIFY(FileBytes(fileName).startsWith("\xEF\xBB\xBF"
                                                "D8,C20,N14.2,N14.2\r\n"
@@ -191,7 +192,7 @@ class ResultMenuTest : public QObject {
     void exportPdf_holdsTheInputsScheduleAndSummary() {
         const QString fileName = fixture->CurrentDir() + "/schedule.pdf";
         ResultMenu::SetSaveFileChooser(
-            [&](const QString&, const QString&, QString*) { return fileName; });
+            [&](const QString&, const QString&, const QString&, QString*) { return fileName; });
         Menu().pdfAction->trigger();
         QVERIFY(fixture->boxes.empty());
         const QString text = PdfText(fileName);
@@ -202,9 +203,10 @@ class ResultMenuTest : public QObject {
     }
 
     void exportToAFolderThatDoesNotExist_reportsTheError() {
-        ResultMenu::SetSaveFileChooser([&](const QString&, const QString&, QString*) {
-            return fixture->CurrentDir() + "/none/schedule.csv";
-        });
+        ResultMenu::SetSaveFileChooser(
+            [&](const QString&, const QString&, const QString&, QString*) {
+                return fixture->CurrentDir() + "/none/schedule.csv";
+            });
         Menu().exportCsvAction->trigger();
         QCOMPARE(fixture->boxes.size(), std::size_t{1});
         QVERIFY(fixture->boxes[0].text.startsWith("无法写入文件："));
@@ -230,13 +232,36 @@ class ResultMenuTest : public QObject {
         QVERIFY2(html.contains("<td>第1期</td>"), qPrintable(html));
     }
 
-    void pageOfTheLedger_hasTwoHeadingRowsAndNoRowNumbers() {
+    // The titles over the entries: no row numbers, no line of field types, no empty rows.
+    void pageOfTheLedger_printsItsEntriesOnly() {
         Form().RadioGroup2->Button(0)->click();
+        Zdyzh::Grid& ledger = Form().StringGrid2->Cells();
+        ledger.SetRowCells(2, {"", "20051221", "存入", "10000"});
+        ledger.SetRowCells(3, {"", "20061221", "结息", ""});
+        Form().BitBtn2->click();
         const report::Report page = Menu().Page();
         QCOMPARE(page.title, QString("活期存款明细"));
-        QCOMPARE(page.headingRows, 2);
+        QCOMPARE(page.headingRows, 1);
         QCOMPARE(page.table->ColCount(), 4);
-        QCOMPARE(QString::fromStdString(page.table->Cell(0, 1)), QString("日期"));
+        QCOMPARE(page.table->RowCount(), 3);
+        QCOMPARE(QString::fromStdString(page.table->Cell(0, 0)), QString("日期"));
+        QCOMPARE(QString::fromStdString(page.table->Cell(3, 2)), QString("10058.53"));
+        QVERIFY(!report::ReportHtml(page).contains("N14.2"));
+    }
+
+    // The file offered for an export names the result, the rate set and the rules.
+    void exports_offerANameWithTheRateSetAndRules() {
+        QString offered;
+        ResultMenu::SetSaveFileChooser(
+            [&](const QString&, const QString&, const QString& suggested, QString*) {
+                offered = suggested;
+                return QString();
+            });
+        Menu().bigBankRatesAction->trigger();
+        Menu().exportCsvAction->trigger();
+        QCOMPARE(offered, QString("整存整取利息计算（大型银行挂牌利率，本程序规则）.csv"));
+        Menu().pdfAction->trigger();
+        QCOMPARE(offered, QString("整存整取利息计算（大型银行挂牌利率，本程序规则）.pdf"));
     }
 
     void print_goesToThePrinterTheDialogChose() {

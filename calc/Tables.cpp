@@ -2,6 +2,8 @@
 
 #include "Zdyzh/Zdyzh.h"
 
+#include <algorithm>
+
 namespace calc {
 
 long double DepositRate(const Tables& tables, rtl::DateSerial date, int months,
@@ -19,15 +21,11 @@ long double DepositRate(const Tables& tables, rtl::DateSerial date, int months,
     }
 }
 
-void RequireDepositColumns(const Zdyzh::Grid& rates) {
+void RequireDepositColumns(const std::vector<std::string>& headings) {
     std::string missing;
     for (const int months : {0, 3, 6, 12, 24, 36, 60}) {
         const std::string code = rates::ColumnCode({rates::RateProduct::Deposit, months});
-        bool found = false;
-        for (int col = 0; col < rates.ColCount() && !found; ++col) {
-            found = rates.RowCount() > 0 && rates.Cell(col, 0) == code;
-        }
-        if (!found) {
+        if (std::find(headings.begin(), headings.end(), code) == headings.end()) {
             missing += (missing.empty() ? "" : "、") + code;
         }
     }

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace calc {
 
@@ -57,9 +58,9 @@ class UnknownRate : public rtl::Exception {
 long double DepositRate(const Tables& tables, rtl::DateSerial date, int months,
                         rates::EffectiveDay effective);
 
-// A rate table heads a column for the demand rate and each time-deposit term ("C0", "C3", ...
-// "C60"); "不是利率文件：缺少C0、C3列" names those it lacks.
-void RequireDepositColumns(const Zdyzh::Grid& rates);
+// A rate table's first line heads a column for the demand rate and each time-deposit term ("C0",
+// "C3", ... "C60"); "不是利率文件：缺少C0、C3列" names those it lacks.
+void RequireDepositColumns(const std::vector<std::string>& headings);
 
 // The tax file read into the grid, and the tax table built from it.
 rates::TaxTable LoadTaxTable(const std::string& taxFile, Zdyzh::Grid& grid);

@@ -142,13 +142,27 @@ class ConventionsTest : public QObject {
         }
     }
 
-    // The tax file has the rate file's form but not its columns.
+    // Files of another kind are named as such, never read as rates: the tax file and the ledger
+    // template have the rate file's form but not its columns; a text file has neither.
+    void aFileThatIsNoRateFile_isNamedAndRefused_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("taxFile") << "program" << QString(calc::kTaxFile);
+        QTest::newRow("ledgerTemplate") << "current" << QString(calc::kLedgerTemplate);
+        QTest::newRow("text") << "current"
+                              << "note.dhf";
+    }
+
     void aFileThatIsNoRateFile_isNamedAndRefused() {
-        const QString tax = fixture->ProgramDir() + "/" + calc::kTaxFile;
-        ResultMenu::SetOpenFileChooser([&](const QString&, const QString&) { return tax; });
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        const QString file =
+            (folder == "program" ? fixture->ProgramDir() : fixture->CurrentDir()) + "/" + name;
+        fixture->WriteGbk(fixture->CurrentDir(), "note.dhf", "This is not a rate file\r\n");
+        ResultMenu::SetOpenFileChooser([&](const QString&, const QString&) { return file; });
         Menu().rateFileAction->trigger();
         QCOMPARE(fixture->BoxTexts(),
-                 QStringList{"无法载入利率文件 " + tax +
+                 QStringList{"无法载入利率文件 " + file +
                              "（不是利率文件：缺少C0、C3、C6、C12、C24、C36、C60列），"
                              "仍用人民银行基准利率"});
         QCOMPARE(Form().Conventions().rateSet, calc::RateSet::Benchmark);

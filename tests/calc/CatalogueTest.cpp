@@ -138,10 +138,6 @@ std::vector<AgreementCase> AgreementCases() {
     for (const calc::RuleSet rules : {calc::RuleSet::Vantel, calc::RuleSet::Bank}) {
         for (const char* rateFile : {calc::kRateFile, calc::kBigBankRateFile}) {
             for (const Span& span : spans) {
-                // The large banks' set starts in 2015.
-                if (rateFile == calc::kBigBankRateFile && span.deposit.year < 2015) {
-                    continue;
-                }
                 cases.push_back({rules, rateFile, span});
             }
         }

@@ -5,7 +5,6 @@
 #include "calc/Catalogue.h"
 #include "calc/DayCount.h"
 #include "calc/SavingsParts.h"
-#include "calc/ScheduleDates.h"
 #include "rtl/convert.h"
 
 namespace calc {
@@ -18,40 +17,41 @@ constexpr long double kMinimum = 1000;
 } // namespace
 
 long double InstalmentsRate(const SavingsInputs& inputs, const Tables& tables) {
-    return DrawnDepositRate(kName, inputs, tables);
+    return InstalmentRateOf(kName, inputs, tables);
 }
 
 TermOutcome InstalmentsSchedule(const SavingsInputs& inputs, const Tables& tables) {
     RequireForm(ProductOf(DepositType::Instalments), inputs);
     const DrawnDeposit deposit = OpenDrawnDeposit(kName, inputs, tables, kMinimum);
-    const auto [amount, yuan, start, opened, maturity, withdrawal, rate, demand, parts] = deposit;
-    const long double principal = static_cast<long double>(yuan);
-    const long double part = principal / parts;
+    const rtl::DateSerial withdrawal = deposit.withdrawal;
+    const long double principal = static_cast<long double>(deposit.principal);
+    const long double part = principal / deposit.intervals;
     SavingsSchedule schedule(DepositType::Instalments, tables);
 
-    rtl::DateSerial lastDrawing = opened;
+    rtl::DateSerial lastDrawing = deposit.opened;
     long double balance = principal;
-    for (int drawing = 1; drawing <= parts; ++drawing) {
+    for (int drawing = 1; drawing <= deposit.intervals; ++drawing) {
         const rtl::DateSerial due = deposit.Due(drawing, inputs.everyMonths);
         if (due > withdrawal) {
             break;
         }
         schedule.Add(RowKind::Term, "第" + rtl::IntToStr(drawing) + "次支取", lastDrawing, due,
-                     rate, balance * inputs.everyMonths * rate / 1200, Payment::AtEnd);
+                     deposit.rate, balance * inputs.everyMonths * deposit.rate / 1200,
+                     Payment::AtEnd);
         lastDrawing = due;
         balance -= part;
     }
-    if (withdrawal < maturity) {
+    if (withdrawal < deposit.maturity) {
         // The rest is drawn whole: it earns the demand rate for its days since the last drawing.
-        schedule.Add(
-            RowKind::Early, "提前支取", lastDrawing, withdrawal, demand,
-            DayInterestOnPercent(rtl::TruncToInt64(balance), demand, withdrawal - lastDrawing),
-            Payment::AtEnd);
+        schedule.Add(RowKind::Early, "提前支取", lastDrawing, withdrawal, deposit.demand,
+                     DayInterestOnPercent(rtl::TruncToInt64(balance), deposit.demand,
+                                          withdrawal - lastDrawing),
+                     Payment::AtEnd);
     } else {
         // The part due at maturity and not drawn.
-        AddOverdue(schedule, part, maturity, withdrawal, demand);
+        AddOverdue(schedule, part, deposit.maturity, withdrawal, deposit.demand);
     }
-    return schedule.Close(amount, opened, withdrawal);
+    return schedule.Close(deposit.amount, deposit.opened, withdrawal);
 }
 
 } // namespace calc

@@ -13,8 +13,17 @@ namespace {
 
 constexpr char kName[] = "大额存单";
 
-long double MinimumOn(rtl::DateSerial opened) {
-    return opened < rtl::EncodeDate(2016, 6, 6) ? 300000 : 200000;
+// The minimum on the opening day, and the message that names it.
+struct Minimum {
+    long double amount;
+    const char* belowIt;
+};
+
+Minimum MinimumOn(rtl::DateSerial opened) {
+    if (opened < rtl::EncodeDate(2016, 6, 6)) {
+        return {300000, "2016年6月6日以前的大额存单起存金额为300000元"};
+    }
+    return {200000, "大额存单起存金额为200000元"};
 }
 
 } // namespace
@@ -28,10 +37,9 @@ TermOutcome LargeCdSchedule(const SavingsInputs& inputs, const Tables& tables) {
     RequireForm(ProductOf(DepositType::LargeCd), inputs);
     const rtl::Ymd start = DepositStart(inputs.deposit);
     const rtl::DateSerial opened = Serial(start);
-    if (rtl::StrToFloat(inputs.amount) < MinimumOn(opened)) {
-        throw DepositRuleBroken(opened < rtl::EncodeDate(2016, 6, 6)
-                                    ? "2016年6月6日以前的大额存单起存金额为300000元"
-                                    : "大额存单起存金额为200000元");
+    const Minimum minimum = MinimumOn(opened);
+    if (rtl::StrToFloat(inputs.amount) < minimum.amount) {
+        throw DepositRuleBroken(minimum.belowIt);
     }
     const rtl::DateSerial maturity = MaturityAfter(start, inputs.termMonths);
     const rtl::DateSerial withdrawal = WithdrawalOf(inputs, maturity);

@@ -26,8 +26,8 @@ std::vector<NoticePart> PartsOf(const SavingsInputs& inputs) {
     return {{*inputs.withdrawal, inputs.amount, true}};
 }
 
-// Parts in date order that draw the whole deposit, leaving at least the minimum after each one
-// that is not the last.
+// Parts in date order (the first is already on or after the deposit) that draw the whole deposit,
+// leaving at least the minimum after each one that is not the last.
 void CheckParts(const std::vector<NoticePart>& parts, rtl::DateSerial opened, long double amount) {
     rtl::DateSerial previous = opened;
     long double left = rtl::RoundMoney(amount);
@@ -35,7 +35,7 @@ void CheckParts(const std::vector<NoticePart>& parts, rtl::DateSerial opened, lo
         const std::string number = "第" + rtl::IntToStr(static_cast<int>(i + 1)) + "次支取";
         const rtl::DateSerial date = Serial(parts[i].date);
         if (date < previous) {
-            throw ImpossibleInput(number + "的日期早于" + (i == 0 ? "存入日期" : "上一次支取"));
+            throw ImpossibleInput(number + "的日期早于上一次支取");
         }
         previous = date;
         left = rtl::RoundMoney(left - rtl::StrToFloat(parts[i].amount));

@@ -4,10 +4,7 @@
 #include "calc/Catalogue.h"
 #include "calc/DayCount.h"
 #include "calc/SavingsParts.h"
-#include "calc/ScheduleDates.h"
 #include "rtl/convert.h"
-
-#include <algorithm>
 
 namespace calc {
 
@@ -19,22 +16,22 @@ constexpr long double kMinimum = 5000;
 } // namespace
 
 long double PayoutRate(const SavingsInputs& inputs, const Tables& tables) {
-    return DrawnDepositRate(kName, inputs, tables);
+    return InstalmentRateOf(kName, inputs, tables);
 }
 
 TermOutcome PayoutSchedule(const SavingsInputs& inputs, const Tables& tables) {
     RequireForm(ProductOf(DepositType::Payout), inputs);
     const DrawnDeposit deposit = OpenDrawnDeposit(kName, inputs, tables, kMinimum);
-    const auto [amount, principal, start, opened, maturity, withdrawal, rate, demand, payouts] =
-        deposit;
+    const rtl::DateSerial opened = deposit.opened;
+    const rtl::DateSerial withdrawal = deposit.withdrawal;
     const long double payout =
-        static_cast<long double>(principal) * rate * inputs.everyMonths / 1200;
+        static_cast<long double>(deposit.principal) * deposit.rate * inputs.everyMonths / 1200;
     SavingsSchedule schedule(DepositType::Payout, tables);
 
     rtl::DateSerial lastPayout = opened;
     long double paid = 0;
     long double taxPaid = 0;
-    for (int number = 1; number <= payouts; ++number) {
+    for (int number = 1; number <= deposit.intervals; ++number) {
         const rtl::DateSerial due = deposit.Due(number, inputs.everyMonths);
         if (due > withdrawal) {
             break;
@@ -42,23 +39,26 @@ TermOutcome PayoutSchedule(const SavingsInputs& inputs, const Tables& tables) {
         const long double interest = schedule.Paid(payout, Payment::PaidOut);
         const long double tax = schedule.TaxOn(lastPayout, due, interest, Payment::PaidOut);
         schedule.AddWorkedOut({RowKind::Payout, number, 0, "第" + rtl::IntToStr(number) + "次取息",
-                               lastPayout, due, due - lastPayout, rate, interest, tax, 0});
+                               lastPayout, due, due - lastPayout, deposit.rate, interest, tax, 0});
         paid += interest;
         taxPaid += tax;
         lastPayout = due;
     }
-    if (withdrawal < maturity) {
+    if (withdrawal < deposit.maturity) {
         // Worked out again at the demand rate for the days held; the payouts made are taken back,
         // which may leave the saver owing.
         const long double earned = schedule.Paid(
-            DayInterestOnPercent(principal, demand, withdrawal - opened), Payment::WithRow);
+            DayInterestOnPercent(deposit.principal, deposit.demand, withdrawal - opened),
+            Payment::WithRow);
         const long double tax = schedule.TaxOn(opened, withdrawal, earned, Payment::WithRow);
         schedule.AddWorkedOut({RowKind::Early, 0, 0, "提前支取（扣回已付利息）", opened, withdrawal,
-                               withdrawal - opened, demand, earned - paid, tax - taxPaid, 0});
+                               withdrawal - opened, deposit.demand, earned - paid, tax - taxPaid,
+                               0});
     } else {
-        AddOverdue(schedule, static_cast<long double>(principal), maturity, withdrawal, demand);
+        AddOverdue(schedule, static_cast<long double>(deposit.principal), deposit.maturity,
+                   withdrawal, deposit.demand);
     }
-    return schedule.Close(amount, opened, withdrawal);
+    return schedule.Close(deposit.amount, opened, withdrawal);
 }
 
 } // namespace calc

@@ -17,8 +17,7 @@ constexpr long double kMinimum = 5;
 } // namespace
 
 long double RecurringRate(const SavingsInputs& inputs, const Tables& tables) {
-    return ListedRateOf(tables, kName, {rates::RateProduct::Instalment, inputs.termMonths},
-                        Serial(DepositStart(inputs.deposit)));
+    return InstalmentRateOf(kName, inputs, tables);
 }
 
 TermOutcome RecurringSchedule(const SavingsInputs& inputs, const Tables& tables) {

@@ -71,7 +71,7 @@ rtl::DateSerial DrawnDeposit::Due(int number, int everyMonths) const {
     return MaturityAfter(start, number * everyMonths);
 }
 
-long double DrawnDepositRate(const char* product, const SavingsInputs& inputs,
+long double InstalmentRateOf(const char* product, const SavingsInputs& inputs,
                              const Tables& tables) {
     return ListedRateOf(tables, product, {rates::RateProduct::Instalment, inputs.termMonths},
                         Serial(DepositStart(inputs.deposit)));

@@ -49,8 +49,9 @@ struct DrawnDeposit {
 // Checks the form and the minimum ("<product>起存金额为<minimum>元" below it) and reads the rest.
 DrawnDeposit OpenDrawnDeposit(const char* product, const SavingsInputs& inputs,
                               const Tables& tables, long double minimum);
-// The listed rate of 整存零取 and 存本取息 for the term, on the opening day.
-long double DrawnDepositRate(const char* product, const SavingsInputs& inputs,
+// The listed rate the 零存整取 family (零存整取, 整存零取, 存本取息) shares for the term, on the
+// opening day.
+long double InstalmentRateOf(const char* product, const SavingsInputs& inputs,
                              const Tables& tables);
 
 // How a row's interest reaches the saver: with the rest at the final withdrawal (the total is

@@ -1,5 +1,4 @@
 #include "calc/Savings.h"
-#include "calc/SavingsParts.h"
 #include "rtl/convert.h"
 #include "rtl/money.h"
 

@@ -71,9 +71,8 @@ std::string TermWords(int months) {
 
 long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, const RateKey& key,
                         EffectiveDay effective) {
-    const std::optional<std::string> cell = CellInForce(rateTable, date, key, effective);
-    if (cell && !cell->empty()) {
-        return rtl::StrToFloat(*cell);
+    if (const std::optional<long double> rate = ListedRate(rateTable, date, key, effective)) {
+        return *rate;
     }
     throw NoRate("利率表中没有" + TermWords(key.term) + "在" + rtl::IsoDate(rtl::DecodeDate(date)) +
                  (effective == EffectiveDay::On ? "当日及以前的利率" : "以前的利率"));

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -223,6 +224,43 @@ class SavingsDialogTest : public QObject {
         // Twelve payouts of 100000 × 2.25 % ÷ 12 = 187.50; the 20 % tax of the time.
         QCOMPARE(dialog->ResultGrid->Cells().Cell(2, 1), std::string("187.50"));
         QCOMPARE(dialog->SummaryLabel->text(), QString("本息合计（税后）：101800.00元"));
+    }
+
+    // The schedule's CSV and PDF: the offered name names the product and the choice in force, the
+    // files hold the rows and the page.
+    void exports_writeTheScheduleAndItsPage() {
+        ChooseItem(dialog->ProductBox, Qt::Key_P, "大额存单");
+        TypeInto(dialog->AmountEdit, Qt::Key_Y, "200000");
+        TypeDate(dialog->DepositDate, Qt::Key_D, "2021-06-01");
+        ChooseItem(dialog->TermBox, Qt::Key_T, "三年");
+        TypeInto(dialog->RateEdit, Qt::Key_R, "3.35");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QStringList offered;
+        QString fileName;
+        ResultMenu::SetSaveFileChooser(
+            [&](const QString&, const QString&, const QString& suggested, QString*) {
+                offered << suggested;
+                return fileName;
+            });
+        fileName = fixture->CurrentDir() + "/cd.csv";
+        dialog->CsvButton->click();
+        fileName = fixture->CurrentDir() + "/cd.pdf";
+        dialog->PdfButton->click();
+        ResultMenu::SetSaveFileChooser({});
+        QVERIFY2(fixture->boxes.empty(), qPrintable(fixture->BoxTexts().join('\n')));
+        QCOMPARE(offered, (QStringList{"大额存单利息计算（人民银行基准利率，本程序规则）.csv",
+                                       "大额存单利息计算（人民银行基准利率，本程序规则）.pdf"}));
+        QFile csv(fixture->CurrentDir() + "/cd.csv");
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QString rows = QString::fromUtf8(csv.readAll());
+        QVERIFY2(rows.contains("到期,3.35,20100.00,0.00"), qPrintable(rows));
+        QProcess pdftotext;
+        pdftotext.start("pdftotext", {fixture->CurrentDir() + "/cd.pdf", "-"});
+        QVERIFY(pdftotext.waitForFinished());
+        const QString page = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        QVERIFY2(page.contains("大额存单利息计算") && page.contains("存单利率（%）：3.35") &&
+                     page.contains("本息合计（税后）：220100.00元"),
+                 qPrintable(page));
     }
 
     // A failed calculation leaves no figures of an earlier one behind.

@@ -5,15 +5,18 @@
 #include "calc/Compare.h"
 #include "calc/Demand.h"
 #include "calc/ScheduleGrid.h"
+#include "cli/Batch.h"
 #include "cli/Destination.h"
 #include "cli/InputTable.h"
 #include "cli/Output.h"
+#include "cli/ProductRows.h"
 #include "cli/TableOutput.h"
 #include "cli/TypedJson.h"
 #include "frontend/DataFiles.h"
 #include "report/Report.h"
 #include "rtl/convert.h"
 #include "rtl/dates.h"
+#include "rtl/money.h"
 
 #include <CLI/CLI.hpp>
 #include <QGuiApplication>
@@ -22,10 +25,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <list>
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <thread>
+#include <unistd.h>
 
 namespace cli {
 
@@ -258,16 +264,21 @@ template <typename Calculation> calc::TermOutcome AskingForRate(Calculation calc
     }
 }
 
+// A withdrawal before the deposit leaves nothing to show.
+const calc::TermOutcome& Shown(const calc::TermOutcome& outcome) {
+    if (outcome.withdrawalBeforeDeposit) {
+        throw CalculationFailed{calc::kWithdrawalBeforeDeposit};
+    }
+    return outcome;
+}
+
 void RunTermCommand(const TermCommand& options, calc::DepositType type, Destination& out) {
     const calc::LoadedTables loaded = LoadTables(options.tables);
     const calc::TermInputs inputs = InputsOf(options);
     Zdyzh::Grid grid = calc::TermResultGrid();
     calc::ScheduleGridWriter writer(grid);
-    const calc::TermOutcome outcome = AskingForRate(
-        [&] { return calc::TermSchedule(type, inputs, options.tables.View(loaded), writer); });
-    if (outcome.withdrawalBeforeDeposit) {
-        throw CalculationFailed{calc::kWithdrawalBeforeDeposit};
-    }
+    const calc::TermOutcome outcome = Shown(AskingForRate(
+        [&] { return calc::TermSchedule(type, inputs, options.tables.View(loaded), writer); }));
     if (options.format == "pdf") {
         WriteSchedulePdf(inputs, outcome, options.tables.conventions, out);
         return;
@@ -421,20 +432,30 @@ calc::SavingsInputs SavingsInputsOf(const SavingsCommand& options) {
     return inputs;
 }
 
-void RunSavingsCommand(const SavingsCommand& options, const calc::Product& product,
-                       Destination& out) {
-    const calc::SavingsInputs inputs = SavingsInputsOf(options);
+// The inputs as the command line gives them, checked for what the options alone cannot say.
+calc::SavingsInputs CheckedSavingsInputs(const SavingsCommand& options,
+                                         const calc::Product& product) {
+    calc::SavingsInputs inputs = SavingsInputsOf(options);
     if (product.form->notice && inputs.parts.empty() && !inputs.withdrawal) {
         throw UsageError{std::string(product.command) + ": --withdrawal or --part is required"};
     }
-    const calc::LoadedTables loaded = LoadTables(options.tables);
-    calc::TermOutcome outcome;
+    return inputs;
+}
+
+calc::TermOutcome SavingsOutcome(const calc::SavingsInputs& inputs, const calc::Product& product,
+                                 const calc::Tables& tables) {
     try {
-        outcome =
-            AskingForRate([&] { return product.savings(inputs, options.tables.View(loaded)); });
+        return AskingForRate([&] { return product.savings(inputs, tables); });
     } catch (const calc::ImpossibleInput& error) {
         throw UsageError{error.what()};
     }
+}
+
+void RunSavingsCommand(const SavingsCommand& options, const calc::Product& product,
+                       Destination& out) {
+    const calc::SavingsInputs inputs = CheckedSavingsInputs(options, product);
+    const calc::LoadedTables loaded = LoadTables(options.tables);
+    const calc::TermOutcome outcome = SavingsOutcome(inputs, product, options.tables.View(loaded));
     if (options.format == "pdf") {
         const PageDrawing drawing;
         const QByteArray pdf = report::PdfBytes(
@@ -446,6 +467,49 @@ void RunSavingsCommand(const SavingsCommand& options, const calc::Product& produ
             {calc::ScheduleGrid(outcome), outcome.summary, false,
              SavingsJson(inputs, outcome, options.tables.conventions), options.tables.Note()},
             options.format);
+}
+
+// The products' subcommands, as the command line and each row of a batch have them.
+struct ProductCommand {
+    CLI::App* command;
+    const calc::Product* product;
+    TermCommand* term;       // a lump-sum product's options, or none
+    SavingsCommand* savings; // a savings product's options, or none
+};
+
+struct ProductCommands {
+    std::list<TermCommand> terms;
+    std::list<SavingsCommand> savings;
+    std::vector<ProductCommand> entries;
+};
+
+void AddProductCommands(CLI::App& app, ProductCommands& products) {
+    for (const calc::Product& product : calc::Catalogue()) {
+        if (product.input == calc::InputKind::LumpSum) {
+            TermCommand& options = products.terms.emplace_back();
+            CLI::App* command = AddTermCommand(app, product.command, product.description, options,
+                                               product.hasTerm, product.printable, true);
+            products.entries.push_back({command, &product, &options, nullptr});
+        }
+    }
+    for (const calc::Product& product : calc::Catalogue()) {
+        if (product.input == calc::InputKind::Savings) {
+            SavingsCommand& options = products.savings.emplace_back();
+            products.entries.push_back(
+                {AddSavingsCommand(app, product, options), &product, nullptr, &options});
+        }
+    }
+}
+
+// What the product's command works out for its options, without printing it.
+calc::TermOutcome OutcomeOf(const ProductCommand& entry, const calc::Tables& tables) {
+    if (entry.term) {
+        return Shown(AskingForRate([&] {
+            return calc::TermSchedule(entry.product->type, InputsOf(*entry.term), tables);
+        }));
+    }
+    return SavingsOutcome(CheckedSavingsInputs(*entry.savings, *entry.product), *entry.product,
+                          tables);
 }
 
 struct LedgerCommand {
@@ -494,6 +558,46 @@ void RunGridCommand(const GridCommand& options, Destination& out) {
         const InputTable input(options.file);
         PrintTableFile(out, input.Path(), format, options.layout);
     });
+}
+
+struct BatchCommand {
+    std::string file;
+    int jobs = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    bool noHeader = false;
+    TableOptions tables;
+    std::string format = "csv";
+    std::string output;
+};
+
+CLI::App* AddBatchCommand(CLI::App& app, BatchCommand& batch) {
+    CLI::App* command =
+        app.add_subcommand("batch", "a book of deposits in a CSV file, each row priced");
+    command
+        ->add_option("FILE", batch.file,
+                     "CSV with a header row: product, its options by name, any other columns; - "
+                     "reads standard input")
+        ->required();
+    command->add_option("--jobs", batch.jobs, "worker threads (default: one a core)")
+        ->check(CLI::Range(1, 256));
+    command->add_flag("--no-header", batch.noHeader,
+                      "leave out the header row (a shard after the first)");
+    AddTableOptions(*command, batch.tables);
+    command->add_option("--format", batch.format, "csv, json (JSON Lines) or text")
+        ->check(CLI::IsMember({"text", "csv", "json"}));
+    AddOutputOption(*command, batch.output);
+    return command;
+}
+
+// Every row priced with tables loaded once; true when any row failed. The summary goes to
+// standard error, with a progress line while a long batch runs on a terminal.
+bool RunBatchCommand(const BatchCommand& batch, Destination& out, std::ostream& err,
+                     bool errIsStandardError) {
+    const calc::LoadedTables loaded = LoadTables(batch.tables);
+    const BatchSettings settings{batch.file, FormatNamed(batch.format), batch.jobs, !batch.noHeader,
+                                 errIsStandardError && ::isatty(STDERR_FILENO) == 1};
+    const BatchCount count = RunBatch(settings, batch.tables.View(loaded), out, err);
+    err << "已处理" << count.rows << "行，出错" << count.failed << "行\n";
+    return count.failed > 0;
 }
 
 // A bundled data file, found as the window finds it; a missing one names the places looked in.
@@ -545,6 +649,60 @@ int WriteOrFail(std::ostream& out, std::ostream& err, const std::string& text) {
 
 } // namespace
 
+struct ProductRows::Parser {
+    explicit Parser(const calc::Tables& tables) : tables(tables) {
+        app.require_subcommand(1);
+        AddProductCommands(app, products);
+    }
+
+    CLI::App app;
+    ProductCommands products;
+    calc::Tables tables;
+};
+
+ProductRows::ProductRows(const calc::Tables& tables) : parser_(std::make_unique<Parser>(tables)) {}
+
+ProductRows::~ProductRows() = default;
+
+PricedRow ProductRows::Price(const std::vector<std::string>& arguments) {
+    ProductCommands& products = parser_->products;
+    const auto entry = std::find_if(
+        products.entries.begin(), products.entries.end(), [&](const ProductCommand& entry) {
+            return !arguments.empty() && entry.product->command == arguments.front();
+        });
+    if (entry == products.entries.end()) {
+        std::string names;
+        for (const ProductCommand& known : products.entries) {
+            names += (names.empty() ? "" : ", ") + std::string(known.product->command);
+        }
+        return {{},
+                {},
+                {},
+                "'" + (arguments.empty() ? "" : arguments.front()) +
+                    "' is not a product: " + names};
+    }
+    // Options keep what an earlier row gave them unless they are set anew.
+    for (TermCommand& options : products.terms) {
+        options = {};
+    }
+    for (SavingsCommand& options : products.savings) {
+        options = {};
+    }
+    try {
+        parser_->app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
+        const calc::TermOutcome outcome = OutcomeOf(*entry, parser_->tables);
+        const calc::ScheduleRow& total = outcome.Total();
+        return {
+            rtl::FormatMoney(total.interest), rtl::FormatMoney(total.tax), outcome.afterTax, {}};
+    } catch (const CalculationFailed& failure) {
+        return {{}, {}, {}, failure.message};
+    } catch (const UsageError& usage) {
+        return {{}, {}, {}, usage.message};
+    } catch (const std::exception& error) {
+        return {{}, {}, {}, error.what()};
+    }
+}
+
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                    const std::string& programDir) {
     CLI::App app("Interest on renminbi savings deposits", "vantel-cli");
@@ -552,33 +710,24 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     app.set_version_flag("--version", std::string("vantel-cli ") + VANTEL_VERSION);
 
     // Each product of the catalogue is a subcommand: the schedules first, then the comparison,
-    // the ledger and the table converter.
-    std::list<TermCommand> schedules;
+    // the ledger, the batch and the table converter.
+    ProductCommands products;
+    AddProductCommands(app, products);
     std::vector<Subcommand> subcommands;
-    for (const calc::Product& product : calc::Catalogue()) {
-        if (product.input != calc::InputKind::LumpSum) {
-            continue;
+    for (const ProductCommand& entry : products.entries) {
+        if (entry.term) {
+            subcommands.push_back({entry.command, &entry.term->tables, &entry.term->output,
+                                   [&entry](Destination& destination) {
+                                       RunTermCommand(*entry.term, entry.product->type,
+                                                      destination);
+                                   }});
+        } else {
+            subcommands.push_back({entry.command, &entry.savings->tables, &entry.savings->output,
+                                   [&entry](Destination& destination) {
+                                       RunSavingsCommand(*entry.savings, *entry.product,
+                                                         destination);
+                                   }});
         }
-        TermCommand& options = schedules.emplace_back();
-        CLI::App* command = AddTermCommand(app, product.command, product.description, options,
-                                           product.hasTerm, product.printable, true);
-        subcommands.push_back({command, &options.tables, &options.output,
-                               [&options, &product](Destination& destination) {
-                                   RunTermCommand(options, product.type, destination);
-                               }});
-    }
-
-    std::list<SavingsCommand> savings;
-    for (const calc::Product& product : calc::Catalogue()) {
-        if (product.input != calc::InputKind::Savings) {
-            continue;
-        }
-        SavingsCommand& options = savings.emplace_back();
-        CLI::App* command = AddSavingsCommand(app, product, options);
-        subcommands.push_back({command, &options.tables, &options.output,
-                               [&options, &product](Destination& destination) {
-                                   RunSavingsCommand(options, product, destination);
-                               }});
     }
 
     TermCommand compare;
@@ -602,6 +751,14 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             {command, &ledger.tables, &ledger.output,
              [&ledger](Destination& destination) { RunLedgerCommand(ledger, destination); }});
     }
+
+    BatchCommand batch;
+    CLI::App* batchCommand = AddBatchCommand(app, batch);
+    bool batchRowsFailed = false;
+    subcommands.push_back(
+        {batchCommand, &batch.tables, &batch.output, [&](Destination& destination) {
+             batchRowsFailed = RunBatchCommand(batch, destination, err, &err == &std::cerr);
+         }});
 
     GridCommand grid;
     CLI::App* gridCommand = app.add_subcommand("grid", "any table file loaded and printed");
@@ -633,8 +790,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     const auto pdfWithoutFile = [](const auto& options) {
         return options.format == "pdf" && (options.output.empty() || options.output == "-");
     };
-    if (std::any_of(schedules.begin(), schedules.end(), pdfWithoutFile) ||
-        std::any_of(savings.begin(), savings.end(), pdfWithoutFile)) {
+    if (std::any_of(products.terms.begin(), products.terms.end(), pdfWithoutFile) ||
+        std::any_of(products.savings.begin(), products.savings.end(), pdfWithoutFile)) {
         err << "--output is required with --format pdf\n";
         return 2;
     }
@@ -661,7 +818,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         err << error.what() << '\n';
         return 1;
     }
-    return 0;
+    return batchRowsFailed ? 1 : 0;
 }
 
 } // namespace cli

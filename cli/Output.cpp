@@ -1,6 +1,7 @@
 #include "cli/Output.h"
 
 #include "Zdyzh/GridText.h"
+#include "rtl/gbk.h"
 
 #include <ostream>
 #include <vector>
@@ -109,7 +110,28 @@ void PrintJson(std::ostream& out, const Printed& printed) {
     out << "}\n";
 }
 
+// True for UTF-8 that JSON can carry as it stands: well formed, without control characters,
+// quotes or backslashes.
+bool IsPlainJsonText(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') {
+            return false;
+        }
+    }
+    return rtl::IsUtf8(text);
+}
+
 } // namespace
+
+void AppendJsonString(std::string& json, std::string_view text) {
+    if (IsPlainJsonText(text)) {
+        json += '"';
+        json += text;
+        json += '"';
+        return;
+    }
+    json += Dumped(std::string(text));
+}
 
 std::size_t DisplayWidth(std::string_view text) {
     std::size_t width = 0;

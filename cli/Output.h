@@ -34,6 +34,9 @@ struct Printed {
 
 void Print(std::ostream& out, const Printed& printed, Format format);
 
+// The text as a JSON string, quoted; text that is not UTF-8 has its faults replaced.
+void AppendJsonString(std::string& json, std::string_view text);
+
 // Display columns of a UTF-8 text: Chinese characters take two.
 std::size_t DisplayWidth(std::string_view text);
 

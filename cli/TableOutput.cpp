@@ -3,9 +3,6 @@
 #include "Zdyzh/GridText.h"
 #include "Zdyzh/Zdyzh.h"
 #include "rtl/errors.h"
-#include "rtl/gbk.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -47,17 +44,6 @@ class CsvWriter : public Zdyzh::RowWriter {
     Buffered& out_;
 };
 
-// True for UTF-8 that JSON can carry as it stands: well formed, without control characters,
-// quotes or backslashes.
-bool IsPlainJsonText(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') {
-            return false;
-        }
-    }
-    return rtl::IsUtf8(text);
-}
-
 class JsonWriter : public Zdyzh::RowWriter {
   public:
     explicit JsonWriter(Buffered& out) : out_(out) { out_.Text() += "{\"cells\":["; }
@@ -69,7 +55,7 @@ class JsonWriter : public Zdyzh::RowWriter {
             if (col > 0) {
                 text += ',';
             }
-            AppendString(text, cells[col]);
+            AppendJsonString(text, cells[col]);
         }
         text += ']';
         out_.MaybeFlush();
@@ -81,18 +67,6 @@ class JsonWriter : public Zdyzh::RowWriter {
     }
 
   private:
-    // Plain text as it stands; anything else through the JSON library's own escaping.
-    static void AppendString(std::string& text, std::string_view cell) {
-        if (IsPlainJsonText(cell)) {
-            text += '"';
-            text += cell;
-            text += '"';
-            return;
-        }
-        text += nlohmann::ordered_json(std::string(cell))
-                    .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    }
-
     Buffered& out_;
     bool first_ = true;
 };

@@ -1,0 +1,547 @@
+#include "cli/Batch.h"
+
+#include "Zdyzh/GridText.h"
+#include "Zdyzh/Zdyzh.h"
+#include "cli/InputTable.h"
+#include "cli/ProductRows.h"
+#include "rtl/errors.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace cli {
+
+namespace {
+
+constexpr std::size_t kBlockRows = 1024;
+
+// How a column of the book is read: the product; an option with its value; a yes/no switch whose
+// "no" gives a flag; a list of values separated by blanks, giving the option once each. Any other
+// column is passed through.
+enum class Use { Product, Value, Switch, List, PassThrough };
+
+struct ColumnRule {
+    std::string_view name;
+    Use use;
+    std::string_view option;
+};
+
+constexpr ColumnRule kColumnRules[] = {
+    {"product", Use::Product, ""},
+    {"amount", Use::Value, "--amount"},
+    {"monthly", Use::Value, "--monthly"},
+    {"deposit", Use::Value, "--deposit"},
+    {"withdrawal", Use::Value, "--withdrawal"},
+    {"term", Use::Value, "--term"},
+    {"every", Use::Value, "--every"},
+    {"notice", Use::Value, "--notice"},
+    {"rate", Use::Value, "--rate"},
+    {"part", Use::List, "--part"},
+    {"missed", Use::List, "--missed"},
+    {"rollover", Use::Switch, "--no-rollover"},
+    {"certificate", Use::Switch, "--no-certificate"},
+};
+
+constexpr std::array<std::string_view, 4> kFigureColumns = {"interest", "tax", "afterTax", "error"};
+
+struct Column {
+    std::string name;
+    Use use = Use::PassThrough;
+    std::string_view option;
+};
+
+// The book's columns as its header row names them.
+struct Layout {
+    std::vector<Column> columns;
+    std::size_t product = 0;
+    std::vector<std::size_t> passed; // the columns passed through, in order
+    std::vector<std::string> output; // the output's header: those columns, then the figures
+};
+
+Layout LayoutOf(std::span<const std::string_view> header) {
+    Layout layout;
+    std::optional<std::size_t> product;
+    for (const std::string_view name : header) {
+        Column column{std::string(name)};
+        const auto* rule = std::find_if(std::begin(kColumnRules), std::end(kColumnRules),
+                                        [&](const ColumnRule& rule) { return rule.name == name; });
+        if (rule != std::end(kColumnRules)) {
+            column.use = rule->use;
+            column.option = rule->option;
+        }
+        if (column.use == Use::Product && !product) {
+            product = layout.columns.size();
+        } else if (column.use == Use::PassThrough) {
+            layout.passed.push_back(layout.columns.size());
+            layout.output.push_back(column.name);
+        }
+        layout.columns.push_back(std::move(column));
+    }
+    if (!product) {
+        throw rtl::Exception("第一行（表头）没有product列：它要写出各列的名字");
+    }
+    layout.product = *product;
+    layout.output.insert(layout.output.end(), kFigureColumns.begin(), kFigureColumns.end());
+    return layout;
+}
+
+// Rows as read, and the same rows as written.
+struct Block {
+    std::size_t width = 0;                 // cells a row, as the header has them
+    std::vector<std::string> cells;        // rows × width
+    std::vector<unsigned char> overflowed; // a row with a field beyond the header's
+    std::size_t rows = 0;
+    std::size_t bytesRead = 0; // about the bytes of the book the rows took
+    std::string text;
+    std::vector<std::size_t> widths; // text: each output column's display width
+    std::size_t failed = 0;
+
+    std::span<const std::string> Row(std::size_t row) const {
+        return {cells.data() + row * width, width};
+    }
+};
+
+// The product's command line for a row, or why there is none.
+std::string ArgumentsOf(const Layout& layout, std::span<const std::string> cells,
+                        std::vector<std::string>& arguments) {
+    arguments.assign(1, cells[layout.product]);
+    for (std::size_t col = 0; col < cells.size(); ++col) {
+        const Column& column = layout.columns[col];
+        const std::string& value = cells[col];
+        if (value.empty() || column.use == Use::PassThrough || column.use == Use::Product) {
+            continue;
+        }
+        const std::string option(column.option);
+        if (column.use == Use::Value) {
+            arguments.push_back(option + "=" + value);
+        } else if (column.use == Use::List) {
+            for (std::size_t start = value.find_first_not_of(' '); start != std::string::npos;) {
+                const std::size_t end = std::min(value.find(' ', start), value.size());
+                arguments.push_back(option + "=" + value.substr(start, end - start));
+                start = value.find_first_not_of(' ', end);
+            }
+        } else if (value == "no") {
+            arguments.push_back(option);
+        } else if (value != "yes") {
+            return column.name + ": '" + value + "' is neither yes nor no";
+        }
+    }
+    return {};
+}
+
+// How the rows are written: each appends a row's output cells to its block.
+class RowFormat {
+  public:
+    virtual ~RowFormat() = default;
+    virtual void Append(Block& block, std::span<const std::string_view> cells) const = 0;
+};
+
+class CsvRows : public RowFormat {
+  public:
+    void Append(Block& block, std::span<const std::string_view> cells) const override {
+        Zdyzh::AppendCsvRow(block.text, cells);
+    }
+};
+
+// JSON Lines: one object a row, keyed by the output's header.
+class JsonRows : public RowFormat {
+  public:
+    explicit JsonRows(const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            std::string key;
+            AppendJsonString(key, name);
+            keys_.push_back(key + ':');
+        }
+    }
+    void Append(Block& block, std::span<const std::string_view> cells) const override {
+        std::string& text = block.text;
+        for (std::size_t col = 0; col < cells.size(); ++col) {
+            text += col == 0 ? '{' : ',';
+            text += keys_[col];
+            AppendJsonString(text, cells[col]);
+        }
+        text += "}\n";
+    }
+
+  private:
+    std::vector<std::string> keys_;
+};
+
+// Text is written in two passes: this one measures the columns.
+class MeasuredRows : public RowFormat {
+  public:
+    void Append(Block& block, std::span<const std::string_view> cells) const override {
+        block.widths.resize(std::max(block.widths.size(), cells.size()), 0);
+        for (std::size_t col = 0; col < cells.size(); ++col) {
+            block.widths[col] = std::max(block.widths[col], DisplayWidth(cells[col]));
+        }
+    }
+};
+
+class TextRows : public RowFormat {
+  public:
+    explicit TextRows(std::vector<std::size_t> widths) : widths_(std::move(widths)) {}
+    void Append(Block& block, std::span<const std::string_view> cells) const override {
+        std::string line;
+        for (std::size_t col = 0; col < cells.size(); ++col) {
+            if (col > 0) {
+                line += "  ";
+            }
+            line += cells[col];
+            const std::size_t width = DisplayWidth(cells[col]);
+            if (col < widths_.size() && width < widths_[col]) {
+                line.append(widths_[col] - width, ' ');
+            }
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        block.text += line;
+        block.text += '\n';
+    }
+
+  private:
+    std::vector<std::size_t> widths_;
+};
+
+// Prices every row of the block and writes it in the format.
+void PriceBlock(Block& block, const Layout& layout, const RowFormat& format,
+                ProductRows& products) {
+    std::vector<std::string> arguments;
+    std::vector<std::string_view> cells(layout.output.size());
+    for (std::size_t row = 0; row < block.rows; ++row) {
+        const std::span<const std::string> read = block.Row(row);
+        PricedRow priced;
+        if (block.overflowed[row]) {
+            priced.error = "该行的字段多于表头的" + std::to_string(layout.columns.size()) + "个";
+        } else if (std::string why = ArgumentsOf(layout, read, arguments); !why.empty()) {
+            priced.error = std::move(why);
+        } else {
+            priced = products.Price(arguments);
+        }
+        std::size_t out = 0;
+        for (const std::size_t col : layout.passed) {
+            cells[out++] = read[col];
+        }
+        for (const std::string* figure :
+             {&priced.interest, &priced.tax, &priced.afterTax, &priced.error}) {
+            cells[out++] = *figure;
+        }
+        block.failed += priced.error.empty() ? 0 : 1;
+        format.Append(block, cells);
+    }
+}
+
+// Blocks priced on worker threads and handed back in the order they were handed in; at most two
+// blocks a worker are held at any time.
+class OrderedWorkers {
+  public:
+    using Work = std::function<void(Block&)>;
+
+    OrderedWorkers(int jobs, const std::function<Work()>& makeWork,
+                   std::function<void(Block&)> deliver)
+        : limit_(2 * static_cast<std::size_t>(jobs)), deliver_(std::move(deliver)) {
+        for (int job = 0; job < jobs; ++job) {
+            threads_.emplace_back([this, makeWork] { Serve(makeWork); });
+        }
+    }
+    OrderedWorkers(const OrderedWorkers&) = delete;
+    OrderedWorkers& operator=(const OrderedWorkers&) = delete;
+    ~OrderedWorkers() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        work_.notify_all();
+        for (std::thread& thread : threads_) {
+            thread.join();
+        }
+    }
+
+    void Submit(Block block) {
+        std::unique_lock lock(mutex_);
+        waiting_.emplace(submitted_++, std::move(block));
+        work_.notify_one();
+        DeliverDone(lock, limit_);
+    }
+    void Finish() {
+        std::unique_lock lock(mutex_);
+        DeliverDone(lock, 0);
+    }
+
+  private:
+    void Serve(const std::function<Work()>& makeWork) {
+        std::optional<Work> work;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+            if (stopping_) {
+                return;
+            }
+            auto next = waiting_.extract(waiting_.begin());
+            lock.unlock();
+            try {
+                if (!work) {
+                    work = makeWork();
+                }
+                (*work)(next.mapped());
+            } catch (...) {
+                lock.lock();
+                failure_ = std::current_exception();
+                done_.notify_all();
+                continue;
+            }
+            lock.lock();
+            finished_.insert(std::move(next));
+            done_.notify_all();
+        }
+    }
+
+    // Delivers finished blocks in order until no more than keep are still out.
+    void DeliverDone(std::unique_lock<std::mutex>& lock, std::size_t keep) {
+        while (submitted_ - delivered_ > keep) {
+            done_.wait(lock, [this] { return failure_ || finished_.contains(delivered_); });
+            if (failure_) {
+                std::rethrow_exception(failure_);
+            }
+            auto next = finished_.extract(delivered_);
+            lock.unlock();
+            deliver_(next.mapped());
+            lock.lock();
+            ++delivered_;
+        }
+    }
+
+    const std::size_t limit_;
+    std::function<void(Block&)> deliver_;
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable done_;
+    std::map<std::size_t, Block> waiting_;
+    std::map<std::size_t, Block> finished_;
+    std::size_t submitted_ = 0;
+    std::size_t delivered_ = 0;
+    bool stopping_ = false;
+    std::exception_ptr failure_;
+    std::vector<std::thread> threads_;
+};
+
+// The line on standard error while a long batch runs: rows, rows a second and, when the book's
+// size is known, the time left.
+class Progress {
+  public:
+    Progress(bool enabled, std::ostream& err, std::uint64_t bookBytes)
+        : enabled_(enabled), err_(err), bookBytes_(bookBytes) {}
+    ~Progress() {
+        if (shown_) {
+            err_ << "\r\033[K" << std::flush;
+        }
+    }
+
+    void Update(std::size_t rows, std::uint64_t bytesRead) {
+        if (!enabled_) {
+            return;
+        }
+        const auto now = Clock::now();
+        const double seconds = std::chrono::duration<double>(now - start_).count();
+        if (seconds < 1 || now - lastShown_ < std::chrono::milliseconds(250)) {
+            return;
+        }
+        lastShown_ = now;
+        shown_ = true;
+        const double perSecond = static_cast<double>(rows) / seconds;
+        char line[160];
+        int length = std::snprintf(line, sizeof line, "\r已处理%zu行，每秒%.0f行", rows, perSecond);
+        if (bookBytes_ > 0 && bytesRead > 0) {
+            const double left = static_cast<double>(bookBytes_) / static_cast<double>(bytesRead);
+            length += std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length),
+                                    "，约剩%.0f秒", std::max(0.0, seconds * (left - 1)));
+        }
+        err_ << std::string_view(line, static_cast<std::size_t>(length)) << "\033[K" << std::flush;
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    bool enabled_;
+    std::ostream& err_;
+    std::uint64_t bookBytes_;
+    Clock::time_point start_ = Clock::now();
+    Clock::time_point lastShown_ = {};
+    bool shown_ = false;
+};
+
+// Reads the book a row at a time: the header gives the layout, the rows fill blocks.
+class BookReader : public Zdyzh::RowWriter {
+  public:
+    BookReader(std::function<void(const Layout&)> onHeader, std::function<void(Block)> onBlock)
+        : onHeader_(std::move(onHeader)), onBlock_(std::move(onBlock)) {}
+
+    void Write(std::span<const std::string_view> cells) override {
+        if (!layout_) {
+            layout_ = LayoutOf(cells);
+            onHeader_(*layout_);
+            return;
+        }
+        // A blank line holds no deposit.
+        if (std::all_of(cells.begin(), cells.end(), [](std::string_view c) { return c.empty(); })) {
+            return;
+        }
+        const std::size_t width = layout_->columns.size();
+        block_.width = width;
+        for (std::size_t col = 0; col < width; ++col) {
+            block_.cells.emplace_back(col < cells.size() ? cells[col] : std::string_view());
+        }
+        block_.overflowed.push_back(std::any_of(cells.begin() + std::min(width, cells.size()),
+                                                cells.end(),
+                                                [](std::string_view c) { return !c.empty(); }));
+        for (const std::string_view cell : cells) {
+            block_.bytesRead += cell.size() + 1;
+        }
+        if (++block_.rows == kBlockRows) {
+            Hand();
+        }
+    }
+    // The header, even of a book without rows, and the last block.
+    void Finish() {
+        if (!layout_) {
+            throw rtl::Exception("第一行（表头）没有product列：它要写出各列的名字");
+        }
+        if (block_.rows > 0) {
+            Hand();
+        }
+    }
+
+  private:
+    void Hand() {
+        onBlock_(std::move(block_));
+        block_ = {};
+    }
+
+    std::function<void(const Layout&)> onHeader_;
+    std::function<void(Block)> onBlock_;
+    std::optional<Layout> layout_;
+    Block block_;
+};
+
+// The book's size for the time left: a regular file's, or unknown.
+std::uint64_t BookBytes(const std::string& path) {
+    struct stat status {};
+    const int got = path == "-" ? ::fstat(STDIN_FILENO, &status) : ::stat(path.c_str(), &status);
+    return got == 0 && S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
+}
+
+// One reading of the book: each block priced and written in the format the layout asks for, and
+// handed on in order.
+void PassOver(const std::string& path, const BatchSettings& settings, const calc::Tables& tables,
+              const std::function<std::unique_ptr<RowFormat>(const Layout&)>& formatFor,
+              const std::function<void(const Layout&, const RowFormat&)>& onHeader,
+              const std::function<void(Block&)>& deliver) {
+    std::optional<Layout> layout;
+    std::unique_ptr<RowFormat> format;
+    std::optional<OrderedWorkers> workers;
+    BookReader reader(
+        [&](const Layout& read) {
+            layout = read;
+            format = formatFor(*layout);
+            onHeader(*layout, *format);
+            workers.emplace(
+                settings.jobs,
+                [&]() -> OrderedWorkers::Work {
+                    auto products = std::make_shared<ProductRows>(tables);
+                    return [&, products](Block& block) {
+                        PriceBlock(block, *layout, *format, *products);
+                    };
+                },
+                deliver);
+        },
+        [&](Block block) { workers->Submit(std::move(block)); });
+    Zdyzh::RowStream stream(reader);
+    Zdyzh::StreamTableFile(path, stream, "csv");
+    reader.Finish();
+    if (workers) {
+        workers->Finish();
+    }
+}
+
+std::unique_ptr<RowFormat> StreamedFormat(Format format, const Layout& layout) {
+    if (format == Format::Json) {
+        return std::make_unique<JsonRows>(layout.output);
+    }
+    return std::make_unique<CsvRows>();
+}
+
+std::vector<std::string_view> Views(const std::vector<std::string>& texts) {
+    return {texts.begin(), texts.end()};
+}
+
+} // namespace
+
+BatchCount RunBatch(const BatchSettings& settings, const calc::Tables& tables, Destination& out,
+                    std::ostream& err) {
+    BatchCount count;
+    InFile(settings.file, [&] {
+        // CSV and JSON read standard input once, as it comes; text reads its book twice.
+        std::optional<InputTable> copy;
+        if (settings.file != "-" || settings.format == Format::Text) {
+            copy.emplace(settings.file);
+        }
+        const std::string path = copy ? copy->Path() : settings.file;
+        Progress progress(settings.progress, err, BookBytes(path));
+        std::uint64_t bytesRead = 0;
+        const auto counted = [&](Block& block) {
+            count.rows += block.rows;
+            count.failed += block.failed;
+            bytesRead += block.bytesRead;
+            progress.Update(count.rows, bytesRead);
+        };
+        std::vector<std::size_t> widths;
+        if (settings.format == Format::Text) {
+            const auto measure = [&](Block& block) {
+                widths.resize(std::max(widths.size(), block.widths.size()), 0);
+                for (std::size_t col = 0; col < block.widths.size(); ++col) {
+                    widths[col] = std::max(widths[col], block.widths[col]);
+                }
+            };
+            PassOver(
+                path, settings, tables,
+                [](const Layout&) { return std::make_unique<MeasuredRows>(); },
+                [&](const Layout& layout, const RowFormat& format) {
+                    Block header;
+                    format.Append(header, Views(layout.output));
+                    measure(header);
+                },
+                measure);
+        }
+        const auto formatFor = [&](const Layout& layout) -> std::unique_ptr<RowFormat> {
+            if (settings.format == Format::Text) {
+                return std::make_unique<TextRows>(widths);
+            }
+            return StreamedFormat(settings.format, layout);
+        };
+        PassOver(
+            path, settings, tables, formatFor,
+            [&](const Layout& layout, const RowFormat& format) {
+                if (settings.header && settings.format != Format::Json) {
+                    Block header;
+                    format.Append(header, Views(layout.output));
+                    out.Write(header.text);
+                }
+            },
+            [&](Block& block) {
+                out.Write(block.text);
+                counted(block);
+            });
+    });
+    return count;
+}
+
+} // namespace cli

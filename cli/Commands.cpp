@@ -483,20 +483,26 @@ struct ProductCommands {
     std::vector<ProductCommand> entries;
 };
 
-void AddProductCommands(CLI::App& app, ProductCommands& products) {
-    for (const calc::Product& product : calc::Catalogue()) {
-        if (product.input == calc::InputKind::LumpSum) {
-            TermCommand& options = products.terms.emplace_back();
-            CLI::App* command = AddTermCommand(app, product.command, product.description, options,
-                                               product.hasTerm, product.printable, true);
-            products.entries.push_back({command, &product, &options, nullptr});
-        }
+void AddProductCommand(CLI::App& app, const calc::Product& product, ProductCommands& products) {
+    if (product.input == calc::InputKind::LumpSum) {
+        TermCommand& options = products.terms.emplace_back();
+        CLI::App* command = AddTermCommand(app, product.command, product.description, options,
+                                           product.hasTerm, product.printable, true);
+        products.entries.push_back({command, &product, &options, nullptr});
+    } else if (product.input == calc::InputKind::Savings) {
+        SavingsCommand& options = products.savings.emplace_back();
+        products.entries.push_back(
+            {AddSavingsCommand(app, product, options), &product, nullptr, &options});
     }
-    for (const calc::Product& product : calc::Catalogue()) {
-        if (product.input == calc::InputKind::Savings) {
-            SavingsCommand& options = products.savings.emplace_back();
-            products.entries.push_back(
-                {AddSavingsCommand(app, product, options), &product, nullptr, &options});
+}
+
+// The lump sums first, then the savings products.
+void AddProductCommands(CLI::App& app, ProductCommands& products) {
+    for (const calc::InputKind input : {calc::InputKind::LumpSum, calc::InputKind::Savings}) {
+        for (const calc::Product& product : calc::Catalogue()) {
+            if (product.input == input) {
+                AddProductCommand(app, product, products);
+            }
         }
     }
 }
@@ -649,14 +655,39 @@ int WriteOrFail(std::ostream& out, std::ostream& err, const std::string& text) {
 
 } // namespace
 
+// A command line of its own for each product, so that a row clears and parses its product's
+// options alone.
 struct ProductRows::Parser {
+    struct Product {
+        explicit Product(const calc::Product& product) {
+            app.require_subcommand(1);
+            AddProductCommand(app, product, commands);
+        }
+
+        CLI::App app;
+        ProductCommands commands;
+    };
+
     explicit Parser(const calc::Tables& tables) : tables(tables) {
-        app.require_subcommand(1);
-        AddProductCommands(app, products);
+        for (const calc::InputKind input : {calc::InputKind::LumpSum, calc::InputKind::Savings}) {
+            for (const calc::Product& product : calc::Catalogue()) {
+                if (product.input == input) {
+                    products.emplace_back(product);
+                }
+            }
+        }
     }
 
-    CLI::App app;
-    ProductCommands products;
+    // The message for a name that is none of the products.
+    std::string NotAProduct(const std::string& name) const {
+        std::string names;
+        for (const Product& product : products) {
+            names += (names.empty() ? "" : ", ") + product.app.get_subcommands({})[0]->get_name();
+        }
+        return "'" + name + "' is not a product: " + names;
+    }
+
+    std::list<Product> products;
     calc::Tables tables;
 };
 
@@ -665,32 +696,23 @@ ProductRows::ProductRows(const calc::Tables& tables) : parser_(std::make_unique<
 ProductRows::~ProductRows() = default;
 
 PricedRow ProductRows::Price(const std::vector<std::string>& arguments) {
-    ProductCommands& products = parser_->products;
-    const auto entry = std::find_if(
-        products.entries.begin(), products.entries.end(), [&](const ProductCommand& entry) {
-            return !arguments.empty() && entry.product->command == arguments.front();
+    const auto product =
+        std::find_if(parser_->products.begin(), parser_->products.end(), [&](const auto& product) {
+            return product.commands.entries[0].product->command == arguments.front();
         });
-    if (entry == products.entries.end()) {
-        std::string names;
-        for (const ProductCommand& known : products.entries) {
-            names += (names.empty() ? "" : ", ") + std::string(known.product->command);
-        }
-        return {{},
-                {},
-                {},
-                "'" + (arguments.empty() ? "" : arguments.front()) +
-                    "' is not a product: " + names};
+    if (product == parser_->products.end()) {
+        return {{}, {}, {}, parser_->NotAProduct(arguments.front())};
     }
+    const ProductCommand& entry = product->commands.entries[0];
     // Options keep what an earlier row gave them unless they are set anew.
-    for (TermCommand& options : products.terms) {
-        options = {};
-    }
-    for (SavingsCommand& options : products.savings) {
-        options = {};
+    if (entry.term) {
+        *entry.term = {};
+    } else {
+        *entry.savings = {};
     }
     try {
-        parser_->app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
-        const calc::TermOutcome outcome = OutcomeOf(*entry, parser_->tables);
+        product->app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
+        const calc::TermOutcome outcome = OutcomeOf(entry, parser_->tables);
         const calc::ScheduleRow& total = outcome.Total();
         return {
             rtl::FormatMoney(total.interest), rtl::FormatMoney(total.tax), outcome.afterTax, {}};

@@ -3,6 +3,8 @@
 #include "Zdyzh/GridText.h"
 #include "rtl/gbk.h"
 
+#include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <vector>
 
@@ -110,15 +112,44 @@ void PrintJson(std::ostream& out, const Printed& printed) {
     out << "}\n";
 }
 
+// True when one of the eight bytes is a control character, a quote, a backslash or not ASCII.
+bool HoldsSpecialByte(std::uint64_t bytes) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    const auto holdsZero = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighBits; };
+    return ((bytes | (bytes - kOnes * 0x20) | holdsZero(bytes ^ (kOnes * '"')) |
+             holdsZero(bytes ^ (kOnes * '\\'))) &
+            kHighBits) != 0;
+}
+
 // True for UTF-8 that JSON can carry as it stands: well formed, without control characters,
-// quotes or backslashes.
+// quotes or backslashes. Plain ASCII, the bulk of a table, is checked eight bytes at a time.
 bool IsPlainJsonText(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::uint64_t bytes = 0;
+        if (i + sizeof bytes <= text.size()) {
+            std::memcpy(&bytes, text.data() + i, sizeof bytes);
+            if (!HoldsSpecialByte(bytes)) {
+                i += sizeof bytes;
+                continue;
+            }
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c < 0x20 || c == '"' || c == '\\') {
+                return false;
+            }
+            ++i;
+            continue;
+        }
+        const std::size_t length = rtl::Utf8SequenceAt(text, i);
+        if (length == 0) {
             return false;
         }
+        i += length;
     }
-    return rtl::IsUtf8(text);
+    return true;
 }
 
 } // namespace

@@ -26,7 +26,8 @@ class ProductRows {
     ProductRows& operator=(const ProductRows&) = delete;
     ~ProductRows();
 
-    // arguments: the product's command name, then its options as --name=value or --flag.
+    // arguments: the product's command name, then its options as --name=value or --flag; never
+    // empty.
     PricedRow Price(const std::vector<std::string>& arguments);
 
   private:

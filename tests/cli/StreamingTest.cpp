@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -110,6 +111,29 @@ INSTANTIATE_TEST_SUITE_P(
                     Fixture{"badDescriptor", "t.dhf", "C4,X\r\na,b\r\n1,2\r\n"},
                     Fixture{"emptyFile", "t.dhf", ""}),
     [](const testing::TestParamInfo<Fixture>& info) { return info.param.name; });
+
+// The quick path for plain text must agree with the JSON library on every string: random strings
+// of the bytes that matter, at every place of an eight-byte word.
+TEST(Streaming, jsonStringsAreWrittenAsTheJsonLibraryWritesThem) {
+    const std::string alphabet[] = {
+        "a",    "7",        " ",    "~",        "\"",           "\\",
+        "\x01", "\x1F",     "\x7F", "\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80",
+        "\xC3", "\xE4\xB8", "\x80", "\xFF",     "\xED\xA0\x80"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const int pieces = static_cast<int>(random() % 24);
+        for (int piece = 0; piece < pieces; ++piece) {
+            // Mostly plain letters, as tables are.
+            text += random() % 4 != 0 ? std::string("x") : alphabet[random() % std::size(alphabet)];
+        }
+        std::string written;
+        cli::AppendJsonString(written, text);
+        EXPECT_EQ(written, nlohmann::ordered_json(text).dump(
+                               -1, ' ', false, nlohmann::json::error_handler_t::replace))
+            << testing::PrintToString(text);
+    }
+}
 
 TEST(Streaming, aDbaseTablePrintsAsTheGridDoes) {
     // Two fields, C3 and N5.1, two records; a header of 32 bytes, 2 descriptors and the end mark.

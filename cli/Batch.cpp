@@ -69,7 +69,12 @@ struct Layout {
     std::vector<std::string> output; // the output's header: those columns, then the figures
 };
 
+// Blank names at the end of the header name no column: the reader widens the header row to the
+// widest row below it.
 Layout LayoutOf(std::span<const std::string_view> header) {
+    while (!header.empty() && header.back().empty()) {
+        header = header.first(header.size() - 1);
+    }
     Layout layout;
     std::optional<std::size_t> product;
     for (const std::string_view name : header) {

@@ -17,7 +17,7 @@ VANTEL_BUILD_PACKAGES=(
 # What the tests, the benchmarks and the package checks need.
 VANTEL_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    shapelib poppler-utils xvfb xauth
+    shapelib poppler-utils xvfb xauth parallel
     dpkg-dev lintian desktop-file-utils appstream man-db
 )
 VANTEL_PACKAGES=("${VANTEL_RUNTIME_PACKAGES[@]}" "${VANTEL_BUILD_PACKAGES[@]}")

@@ -1,7 +1,8 @@
 #pragma once
 // The generated tables the benchmarks read: a ".dhf" of ten columns (about 43 bytes a row, so 2.3
 // million rows make 100 MB) and a dBase table of a million records. Each is written once into
-// the temporary folder and kept there for later runs.
+// the temporary folder and kept there for later runs. A book of deposits for vantel-cli batch:
+// every product mixed, as a branch's maturing accounts are.
 
 #include <cstdint>
 #include <cstdio>
@@ -131,6 +132,74 @@ inline const fs::path& DbfFile() {
             char amount[13];
             std::snprintf(amount, sizeof amount, "%12.2f", i * 1.25);
             out << ' ' << name << amount << "20050601" << 'T' << note;
+        }
+        Finished(out, path);
+    }
+    return path;
+}
+
+// A book of the given rows, the eight products in turn, on the large banks' rates from 2016 on
+// (a large certificate with the rate printed on it); a few rows fail, as in a real book.
+inline const fs::path& BookFile(std::int64_t rows) {
+    static std::map<std::int64_t, fs::path> files;
+    fs::path& path = files[rows];
+    if (path.empty()) {
+        path = BenchFile("vantel-bench-book-" + std::to_string(rows) + ".csv");
+        if (fs::exists(path)) {
+            return path;
+        }
+        std::ofstream out(Partial(path), std::ios::binary);
+        out << "id,product,amount,monthly,deposit,withdrawal,term,every,notice,rollover,"
+               "certificate,rate\n";
+        const int terms[] = {3, 6, 12, 24, 36, 60};
+        const int savingsTerms[] = {12, 36, 60};
+        for (std::int64_t i = 0; i < rows; ++i) {
+            const std::int64_t n = i / 8;
+            char deposit[11];
+            char withdrawal[11];
+            std::snprintf(deposit, sizeof deposit, "%04d-%02d-%02d", static_cast<int>(2016 + n % 8),
+                          static_cast<int>(1 + n % 12), static_cast<int>(1 + n % 28));
+            std::snprintf(withdrawal, sizeof withdrawal, "%04d-%02d-%02d",
+                          static_cast<int>(2017 + n % 8 + n % 5), static_cast<int>(1 + n % 11),
+                          static_cast<int>(1 + n % 27));
+            const std::string amount = std::to_string(10000 + (n % 400) * 100);
+            const std::string monthly = std::to_string(50 + (n % 20) * 50);
+            const std::string savingsTerm = std::to_string(savingsTerms[n % 3]);
+            const std::string every = std::to_string(n % 3 == 0 ? 1 : n % 3 == 1 ? 3 : 6);
+            out << i << ',';
+            switch (i % 8) {
+            case 0:
+                out << "time," << amount << ",," << deposit << ',' << withdrawal << ','
+                    << terms[n % 6] << ",,," << (n % 2 ? "yes" : "no") << ",,";
+                break;
+            case 1:
+                out << "flexible," << amount << ",," << deposit << ',' << withdrawal << ",,,,,,";
+                break;
+            case 2:
+                out << "recurring,," << monthly << ',' << deposit << ",," << savingsTerm << ",,,,,";
+                break;
+            case 3:
+                out << "instalments," << amount << ",," << deposit << ",," << savingsTerm << ','
+                    << every << ",,,,";
+                break;
+            case 4:
+                out << "payout," << amount << ",," << deposit << ",," << savingsTerm << ',' << every
+                    << ",,,,";
+                break;
+            case 5:
+                out << "notice," << amount << "00,," << deposit << ',' << withdrawal << ",,,"
+                    << (n % 2 ? 1 : 7) << ",,,";
+                break;
+            case 6:
+                out << "education,," << 50 + n % 5 * 50 << ',' << deposit << ",,"
+                    << (n % 3 == 2 ? 72 : savingsTerms[n % 3]) << ",,,," << (n % 2 ? "yes" : "no")
+                    << ',';
+                break;
+            default:
+                out << "large-cd," << (20 + n % 80) * 10000 << ",," << deposit << ",,"
+                    << savingsTerms[n % 3] << ",,,,,3.10";
+            }
+            out << '\n';
         }
         Finished(out, path);
     }

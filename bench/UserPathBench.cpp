@@ -1,6 +1,6 @@
-// What a user runs: vantel-cli grid as a whole process on the generated tables, to /dev/null, with
-// its peak memory; and the same work done by the tools a user would otherwise reach for (pandas,
-// Python's dbfread), measured in the same run when they are installed.
+// What a user runs: vantel-cli grid and batch as whole processes on the generated tables and
+// books, to /dev/null, with their peak memory; and the same work done by the tools a user would
+// otherwise reach for (pandas, Python's dbfread), measured in the same run when they are installed.
 
 #include "BenchFiles.h"
 
@@ -52,12 +52,13 @@ ProcessRun RunProcess(const std::vector<std::string>& command) {
             WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
+// A batch exits 1 when some rows of its book failed, as a few of the generated book's do.
 void MeasureProcess(benchmark::State& state, const std::vector<std::string>& command,
-                    const fs::path& file) {
+                    const fs::path& file, int allowedStatus = 0) {
     double peak = 0;
     for (auto _ : state) {
         const ProcessRun run = RunProcess(command);
-        if (run.status != 0) {
+        if (run.status != 0 && run.status != allowedStatus) {
             state.SkipWithError("the command failed");
             return;
         }
@@ -76,6 +77,16 @@ void Grid(benchmark::State& state, const fs::path& file, const std::string& form
 
 void Ledger(benchmark::State& state, const fs::path& file, const std::string& format) {
     MeasureProcess(state, {VANTEL_CLI, "ledger", file.string(), "--format", format}, file);
+}
+
+void Batch(benchmark::State& state, const fs::path& book, const std::string& format,
+           const std::string& jobs) {
+    MeasureProcess(state,
+                   {VANTEL_CLI, "batch", book.string(), "--rate-set", "big-banks", "--format",
+                    format, "--jobs", jobs},
+                   book, 1);
+    state.counters["rows_per_second"] = benchmark::Counter(
+        static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 const char kPython[] = "/usr/bin/python3";
@@ -138,6 +149,35 @@ void Register() {
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
+
+    // The batch on one and on two workers, its JSON Lines beside its CSV, and the same book
+    // through grid: the pricing's cost over the reading's.
+    const auto batch = [](const char* name, std::int64_t rows, const char* format, const char* jobs,
+                          int iterations) {
+        benchmark::RegisterBenchmark(name,
+                                     [=](benchmark::State& state) {
+                                         Batch(state, bench_files::BookFile(rows), format, jobs);
+                                     })
+            ->Arg(rows)
+            ->UseManualTime()
+            ->Iterations(iterations)
+            ->Unit(benchmark::kMillisecond);
+    };
+    batch("CliBatch/1M_csv_jobs1", 1000000, "csv", "1", 1);
+    batch("CliBatch/1M_csv_jobs2", 1000000, "csv", "2", 1);
+    batch("CliBatch/1M_json_jobs2", 1000000, "json", "2", 1);
+    batch("CliBatch/10k_csv_jobs2", 10000, "csv", "2", 3);
+    benchmark::RegisterBenchmark("CliGrid/book_csv",
+                                 [](benchmark::State& state) {
+                                     const fs::path& book = bench_files::BookFile(1000000);
+                                     MeasureProcess(state,
+                                                    {VANTEL_CLI, "grid", book.string(), "--layout",
+                                                     "csv", "--format", "csv"},
+                                                    book);
+                                 })
+        ->UseManualTime()
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
 
     const auto peer = [](const char* name, const char* module, const char* script, auto file) {
         benchmark::RegisterBenchmark(

@@ -659,35 +659,54 @@ int WriteOrFail(std::ostream& out, std::ostream& err, const std::string& text) {
 // options alone.
 struct ProductRows::Parser {
     struct Product {
-        explicit Product(const calc::Product& product) {
+        explicit Product(const calc::Product& product) : product(product) {
             app.require_subcommand(1);
             AddProductCommand(app, product, commands);
         }
 
+        const calc::Product& product;
         CLI::App app;
         ProductCommands commands;
+        int parses = 0;
     };
+
+    // The command-line library keeps a note of each option parsed, across parses: a product's
+    // command line is made anew now and then, so that a long book takes no more memory.
+    static constexpr int kParsesBeforeRenewal = 4096;
 
     explicit Parser(const calc::Tables& tables) : tables(tables) {
         for (const calc::InputKind input : {calc::InputKind::LumpSum, calc::InputKind::Savings}) {
             for (const calc::Product& product : calc::Catalogue()) {
                 if (product.input == input) {
-                    products.emplace_back(product);
+                    products.push_back(std::make_unique<Product>(product));
                 }
             }
         }
     }
 
-    // The message for a name that is none of the products.
+    // The product's command line, or none for a name that is none of the products.
+    Product* Named(const std::string& name) {
+        for (std::unique_ptr<Product>& product : products) {
+            if (product->product.command != name) {
+                continue;
+            }
+            if (++product->parses > kParsesBeforeRenewal) {
+                product = std::make_unique<Product>(product->product);
+            }
+            return product.get();
+        }
+        return nullptr;
+    }
+
     std::string NotAProduct(const std::string& name) const {
         std::string names;
-        for (const Product& product : products) {
-            names += (names.empty() ? "" : ", ") + product.app.get_subcommands({})[0]->get_name();
+        for (const std::unique_ptr<Product>& product : products) {
+            names += (names.empty() ? "" : ", ") + std::string(product->product.command);
         }
         return "'" + name + "' is not a product: " + names;
     }
 
-    std::list<Product> products;
+    std::vector<std::unique_ptr<Product>> products;
     calc::Tables tables;
 };
 
@@ -696,11 +715,8 @@ ProductRows::ProductRows(const calc::Tables& tables) : parser_(std::make_unique<
 ProductRows::~ProductRows() = default;
 
 PricedRow ProductRows::Price(const std::vector<std::string>& arguments) {
-    const auto product =
-        std::find_if(parser_->products.begin(), parser_->products.end(), [&](const auto& product) {
-            return product.commands.entries[0].product->command == arguments.front();
-        });
-    if (product == parser_->products.end()) {
+    Parser::Product* product = parser_->Named(arguments.front());
+    if (!product) {
         return {{}, {}, {}, parser_->NotAProduct(arguments.front())};
     }
     const ProductCommand& entry = product->commands.entries[0];

@@ -44,7 +44,7 @@ const std::vector<BookRow> kBook = {
      {"notice", "100000", "", "2016-01-01", "2016-03-01", "", "", "7", "", "", "", "", ""}},
     {"noticeParts",
      {"notice", "100000", "", "2016-01-01", "", "", "", "1", "", "", "",
-      "2016-02-01:30000 2016-03-01:20000:unnotified", ""}},
+      "2016-02-01:50000 2016-03-01:50000:unnotified", ""}},
     {"education", {"education", "", "500", "2016-01-01", "", "36", "", "", "", "", "no", "", ""}},
     {"largeCd", {"large-cd", "300000", "", "2016-01-01", "", "36", "", "", "", "3.3", "", "", ""}},
     {"unknownProduct",
@@ -120,6 +120,17 @@ std::vector<std::string> SingleCommand(const BookRow& row) {
     return args;
 }
 
+// compare, ledger and grid are commands of their own but no products a book can hold.
+bool IsProduct(const std::string& name) {
+    for (const char* product : {"time", "flexible", "recurring", "instalments", "payout", "notice",
+                                "education", "large-cd"}) {
+        if (name == product) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string FirstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
 }
@@ -138,6 +149,13 @@ TEST_P(BatchRules, everyRowGivesTheSingleCommandsFiguresOrMessage) {
         const auto priced = nlohmann::json::parse(line);
         EXPECT_EQ(priced["id"], row.why);
         EXPECT_EQ(priced["name"], "客户 " + std::string(row.why));
+        if (!IsProduct(row.cells[0])) {
+            ++failed;
+            EXPECT_EQ(priced["error"], "'" + row.cells[0] +
+                                           "' is not a product: time, flexible, recurring, "
+                                           "instalments, payout, notice, education, large-cd");
+            continue;
+        }
         std::vector<std::string> single = SingleCommand(row);
         single.insert(single.end(), {"--format", "json", "--rules", GetParam()});
         const Result alone = RunCli(single);

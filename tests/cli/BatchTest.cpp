@@ -274,18 +274,6 @@ TEST(Batch, manyBlocksOnManyWorkers_comeOutInOrder) {
     }
 }
 
-struct ShellRun {
-    int status;
-    std::string out;
-};
-
-ShellRun Shell(const std::string& command, const TempDir& dir) {
-    const std::string outFile = (dir.Path() / "shell-out.txt").string();
-    const int raw = std::system(("(" + command + ") > '" + outFile + "' 2>/dev/null").c_str());
-    std::ifstream in(outFile, std::ios::binary);
-    return {WEXITSTATUS(raw), std::string((std::istreambuf_iterator<char>(in)), {})};
-}
-
 // The recipe of the guide: the header row once, then the shards priced apart and kept in order.
 TEST(BatchProgram, shardsUnderGnuParallel_giveTheBytesOfOneRun) {
     TempDir dir;
@@ -298,8 +286,8 @@ TEST(BatchProgram, shardsUnderGnuParallel_giveTheBytesOfOneRun) {
     const std::string book = dir.Write("book.csv", text);
     const std::string cli = VANTEL_CLI;
     for (const std::string format : {"csv", "json"}) {
-        const ShellRun whole = Shell(cli + " batch '" + book + "' --format " + format, dir);
-        const ShellRun sharded =
+        const Result whole = Shell(cli + " batch '" + book + "' --format " + format, dir);
+        const Result sharded =
             Shell("{ head -n 1 '" + book + "' | " + cli + " batch - --format " + format +
                       "; parallel --pipe --header : --keep-order --block 20k " + cli +
                       " batch - --no-header --format " + format + " < '" + book + "'; }",

@@ -3,6 +3,7 @@
 // reader's rules.
 
 #include "../TempDir.h"
+#include "RunCli.h"
 #include "Zdyzh/Zdyzh.h"
 #include "cli/Destination.h"
 #include "cli/Output.h"
@@ -157,19 +158,6 @@ TEST(Streaming, aDbaseTablePrintsAsTheGridDoes) {
     ExpectSameOutput(dir.Write("t.dbf", bytes));
 }
 
-// The program itself, as a shell runs it: standard error and the exit status.
-struct ShellRun {
-    int status;
-    std::string err;
-};
-
-ShellRun Shell(const std::string& command, const TempDir& dir) {
-    const std::string errFile = (dir.Path() / "err.txt").string();
-    const int raw = std::system(("(" + command + ") 2> '" + errFile + "'").c_str());
-    std::ifstream in(errFile);
-    return {WEXITSTATUS(raw), std::string((std::istreambuf_iterator<char>(in)), {})};
-}
-
 std::string BigTable(const TempDir& dir) {
     std::string bytes = kHeading;
     for (int i = 0; i < 100000; ++i) {
@@ -180,7 +168,7 @@ std::string BigTable(const TempDir& dir) {
 
 TEST(StreamingProgram, aFullDisk_exitsWithAMessageNamingTheOutput) {
     TempDir dir;
-    const ShellRun full = Shell(
+    const Result full = Shell(
         std::string(VANTEL_CLI) + " grid '" + BigTable(dir) + "' --format csv > /dev/full", dir);
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "无法写入标准输出\n");
@@ -188,7 +176,7 @@ TEST(StreamingProgram, aFullDisk_exitsWithAMessageNamingTheOutput) {
 
 TEST(StreamingProgram, aClosedPipe_endsQuietly) {
     TempDir dir;
-    const ShellRun piped =
+    const Result piped =
         Shell(std::string(VANTEL_CLI) + " grid '" + BigTable(dir) + "' | head -1", dir);
     EXPECT_EQ(piped.err, "");
 }
@@ -197,9 +185,9 @@ TEST(StreamingProgram, aFailedRun_leavesNoOutputFile) {
     TempDir dir;
     const std::string target = (dir.Path() / "out.json").string();
     const std::string bad = dir.Write("bad.dhf", "C4,X\r\na,b\r\n1,2\r\n");
-    const ShellRun failed = Shell(std::string(VANTEL_CLI) + " grid '" + bad +
-                                      "' --format json --output '" + target + "'",
-                                  dir);
+    const Result failed = Shell(std::string(VANTEL_CLI) + " grid '" + bad +
+                                    "' --format json --output '" + target + "'",
+                                dir);
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.err, bad + ": '' is not a valid integer value\n");
     EXPECT_FALSE(fs::exists(target));

@@ -3,8 +3,10 @@
 #include "rtl/convert.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace rtl {
 
@@ -43,7 +45,91 @@ std::string RoundedCents(const std::string& digits, int exponent) {
     return cents;
 }
 
+constexpr std::uint64_t kLowest18Digits = 100000000000000000;  // 10^17
+constexpr std::uint64_t kBeyond18Digits = 1000000000000000000; // 10^18
+constexpr int kLargestPowerOfFive = 27;                        // 5^27 < 2^63
+
+constexpr std::uint64_t PowerOfFive(int exponent) {
+    std::uint64_t power = 1;
+    for (int i = 0; i < exponent; ++i) {
+        power *= 5;
+    }
+    return power;
+}
+
+// The 18 digits exactly, from the value's 64-bit mantissa in 128-bit integers: value * 10^scale
+// = mantissa * 5^scale * 2^(binary exponent + scale), cut to a whole number and rounded half to
+// even on what is cut, as printf rounds. Holds values from about 1e-9 to 1e17; elsewhere none.
+std::optional<SignificantDigits> ExactSignificantDigits(long double value) {
+    int binaryExponent = 0;
+    const long double fraction = std::frexp(value, &binaryExponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+    binaryExponent -= 64; // value = mantissa * 2^binaryExponent
+    // A first guess at the decimal exponent, put right below when the digits tell otherwise.
+    int exponent = static_cast<int>(std::floor((binaryExponent + 63) * 0.30102999566398120));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int scale = kSignificant - 1 - exponent;
+        const int shift = -(binaryExponent + scale);
+        if (scale < 0 || scale > kLargestPowerOfFive || shift <= 0 || shift >= 128) {
+            return std::nullopt;
+        }
+        const unsigned __int128 scaled =
+            static_cast<unsigned __int128>(mantissa) * PowerOfFive(scale);
+        const unsigned __int128 whole = scaled >> shift;
+        if (whole < kLowest18Digits) {
+            --exponent;
+            continue;
+        }
+        if (whole >= kBeyond18Digits) {
+            ++exponent;
+            continue;
+        }
+        const unsigned __int128 cut = scaled - (whole << shift);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        auto digits = static_cast<std::uint64_t>(whole);
+        if (cut > half || (cut == half && digits % 2 == 1)) {
+            ++digits;
+        }
+        if (digits == kBeyond18Digits) {
+            return SignificantDigits{kLowest18Digits, exponent + 1};
+        }
+        return SignificantDigits{digits, exponent};
+    }
+    return std::nullopt;
+}
+
+SignificantDigits PrintedSignificantDigits(long double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*Le", kSignificant - 1, value);
+    // buffer: d.ddddddddddddddddde±X
+    std::string digits;
+    digits += buffer[0];
+    digits.append(buffer + 2, kSignificant - 1);
+    return {std::stoull(digits), std::atoi(buffer + 2 + kSignificant - 1 + 1)};
+}
+
+// The cents of a finite value as digits, and whether the value is negative and not zero.
+std::string CentsOf(long double value, bool& negative) {
+    if (value == 0) {
+        negative = false;
+        return "0";
+    }
+    const SignificantDigits significant = SignificantDigitsOf(std::fabs(value));
+    std::string cents = RoundedCents(std::to_string(significant.digits), significant.exponent);
+    const std::size_t firstNonZero = cents.find_first_not_of('0');
+    cents = firstNonZero == std::string::npos ? "0" : cents.substr(firstNonZero);
+    negative = value < 0 && cents != "0";
+    return cents;
+}
+
 } // namespace
+
+SignificantDigits SignificantDigitsOf(long double value) {
+    if (const auto exact = ExactSignificantDigits(value)) {
+        return *exact;
+    }
+    return PrintedSignificantDigits(value);
+}
 
 std::string FormatMoney(long double value) {
     if (std::isnan(value)) {
@@ -52,27 +138,28 @@ std::string FormatMoney(long double value) {
     if (std::isinf(value)) {
         return value > 0 ? "INF" : "-INF";
     }
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*Le", kSignificant - 1, std::fabs(value));
-    // buffer: d.ddddddddddddddddde±X
-    std::string digits;
-    digits += buffer[0];
-    digits.append(buffer + 2, kSignificant - 1);
-    const int exponent = std::atoi(buffer + 2 + kSignificant - 1 + 1);
-
-    std::string cents = RoundedCents(digits, exponent);
-    const std::size_t firstNonZero = cents.find_first_not_of('0');
-    const bool isZero = firstNonZero == std::string::npos;
-    cents = isZero ? "0" : cents.substr(firstNonZero);
+    bool negative = false;
+    std::string cents = CentsOf(value, negative);
     if (cents.size() < 3) {
         cents.insert(0, 3 - cents.size(), '0');
     }
     cents.insert(cents.size() - 2, 1, '.');
-    return (value < 0 && !isZero) ? "-" + cents : cents;
+    return negative ? "-" + cents : cents;
 }
 
+// The shown text read back: a whole number of cents divided by 100 is rounded once, to the same
+// nearest value the reading of the text gives.
 long double RoundMoney(long double value) {
-    return StrToFloat(FormatMoney(value));
+    if (!std::isfinite(value)) {
+        return StrToFloat(FormatMoney(value));
+    }
+    bool negative = false;
+    const std::string cents = CentsOf(value, negative);
+    if (cents.size() > 19) {
+        return StrToFloat(FormatMoney(value));
+    }
+    const long double rounded = static_cast<long double>(std::stoull(cents)) / 100;
+    return negative ? -rounded : rounded;
 }
 
 } // namespace rtl

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <iomanip>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -38,6 +42,59 @@ INSTANTIATE_TEST_SUITE_P(
         MoneyCase{"large", 123456789012.345L, "123456789012.35"},
         MoneyCase{"beyond18Digits", 1e20L, "100000000000000000000.00"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+rtl::SignificantDigits Printed(long double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17Le", value);
+    std::string digits = std::string(1, buffer[0]) + std::string(buffer + 2, 17);
+    return {std::stoull(digits), std::atoi(buffer + 20)};
+}
+
+void ExpectDigitsAsPrinted(long double value) {
+    const rtl::SignificantDigits digits = rtl::SignificantDigitsOf(value);
+    const rtl::SignificantDigits printed = Printed(value);
+    ASSERT_EQ(digits.digits, printed.digits) << std::setprecision(21) << value;
+    ASSERT_EQ(digits.exponent, printed.exponent) << std::setprecision(21) << value;
+}
+
+// The digits every amount and rate is shown from must be printf's to the last one: random values
+// over every magnitude a deposit has and beyond, the values whose cut is exactly a half (rounded
+// to even), and the values next to powers of ten.
+TEST(FormatMoney, significantDigitsAreThoseThatPrintfWrites) {
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> unit(1, 10);
+    for (int i = 0; i < 300000; ++i) {
+        const int exponent = static_cast<int>(random() % 40) - 15;
+        const long double value = unit(random) * std::pow(10.0L, exponent) +
+                                  static_cast<long double>(random() % 1000) / 7;
+        ExpectDigitsAsPrinted(value);
+        ExpectDigitsAsPrinted(std::nextafter(value, 0.0L));
+        ExpectDigitsAsPrinted(value / 3);
+    }
+    for (long double whole = 1e15L; whole < 1e17L; whole = whole * 3 + 1) {
+        for (const long double part : {0.125L, 0.375L, 0.25L, 0.75L, 0.5L, 0.0625L}) {
+            ExpectDigitsAsPrinted(whole + part);
+        }
+    }
+    for (int exponent = -12; exponent < 20; ++exponent) {
+        const long double power = std::pow(10.0L, exponent);
+        for (const long double near :
+             {power, std::nextafter(power, 0.0L), std::nextafter(power, 1e30L)}) {
+            ExpectDigitsAsPrinted(near);
+        }
+    }
+}
+
+// Reading the shown text back gives the value RoundMoney gives.
+TEST(FormatMoney, roundMoneyIsTheShownTextReadBack) {
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> amount(-1e9, 1e9);
+    for (int i = 0; i < 200000; ++i) {
+        const long double value = static_cast<long double>(amount(random)) / 3;
+        const long double read = std::strtold(rtl::FormatMoney(value).c_str(), nullptr);
+        ASSERT_EQ(rtl::RoundMoney(value), read) << std::setprecision(21) << value;
+    }
+}
 
 TEST(FormatMoney, specialValues) {
     EXPECT_EQ(rtl::FormatMoney(std::numeric_limits<long double>::quiet_NaN()), "NAN");

@@ -106,6 +106,6 @@ show "batch 1M rows, 1 job (rows/s)" "$one_rps" rows/s
 show "batch 1M rows, 2 jobs (rows/s)" "$two_rps" rows/s
 report "batch 1M rows: 2 jobs' rows/s / 1 job's" "$(ratio "$two_rps" "$one_rps")" 1.7 ge x
 report "batch peak memory, 10,000 rows" "$batch_small_rss" 64 le MB
-report "batch peak memory, 1,000,000 rows" "$(awk -v a="$one_rss" -v b="$two_rss" 'BEGIN{print a>b?a:b}')" 64 le MB
+report "batch peak memory, 1,000,000 rows" "$(awk -v a="$one_rss" -v b="$two_rss" 'BEGIN{print (a>b?a:b)}')" 64 le MB
 report "batch 1M rows time / grid --format csv on the book" "$(ratio "$two_ms" "$book_grid_ms")" 3 le x
 report "batch 1M rows --format json time / --format csv" "$(ratio "$batch_json_ms" "$two_ms")" 1.3 le x

@@ -79,7 +79,29 @@ calc::LoadedTables LoadTables(const TableOptions& options) {
     return loaded;
 }
 
+// YYYY-MM-DD in digits, the form nearly every date has: read without the scanner.
+std::optional<rtl::Ymd> PlainDate(const std::string& text) {
+    const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' ||
+        !(digit(0) && digit(1) && digit(2) && digit(3) && digit(5) && digit(6) && digit(8) &&
+          digit(9))) {
+        return std::nullopt;
+    }
+    const auto number = [&](std::size_t from, std::size_t length) {
+        int value = 0;
+        for (std::size_t i = from; i < from + length; ++i) {
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    return rtl::Ymd{number(0, 4), number(5, 2), number(8, 2)};
+}
+
 rtl::Ymd ParseDate(const std::string& text) {
+    if (const std::optional<rtl::Ymd> plain = PlainDate(text);
+        plain && rtl::IsValidDate(plain->year, plain->month, plain->day)) {
+        return *plain;
+    }
     rtl::Ymd date{};
     char dash1 = 0;
     char dash2 = 0;

@@ -247,7 +247,8 @@ void PriceBlock(Block& block, const Layout& layout, const RowFormat& format,
 }
 
 // Blocks priced on worker threads and handed back in the order they were handed in; at most two
-// blocks a worker are held at any time.
+// blocks a worker are held at any time. One job keeps to one core: the blocks are priced in the
+// calling thread, between the readings.
 class OrderedWorkers {
   public:
     using Work = std::function<void(Block&)>;
@@ -255,6 +256,10 @@ class OrderedWorkers {
     OrderedWorkers(int jobs, const std::function<Work()>& makeWork,
                    std::function<void(Block&)> deliver)
         : limit_(2 * static_cast<std::size_t>(jobs)), deliver_(std::move(deliver)) {
+        if (jobs == 1) {
+            inline_ = makeWork();
+            return;
+        }
         for (int job = 0; job < jobs; ++job) {
             threads_.emplace_back([this, makeWork] { Serve(makeWork); });
         }
@@ -273,6 +278,11 @@ class OrderedWorkers {
     }
 
     void Submit(Block block) {
+        if (inline_) {
+            (*inline_)(block);
+            deliver_(block);
+            return;
+        }
         std::unique_lock lock(mutex_);
         waiting_.emplace(submitted_++, std::move(block));
         work_.notify_one();
@@ -337,6 +347,7 @@ class OrderedWorkers {
     std::size_t delivered_ = 0;
     bool stopping_ = false;
     std::exception_ptr failure_;
+    std::optional<Work> inline_;
     std::vector<std::thread> threads_;
 };
 

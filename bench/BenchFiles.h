@@ -9,60 +9,45 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 
 namespace bench_files {
 
 namespace fs = std::filesystem;
 
-inline fs::path BenchFile(const std::string& name) {
-    return fs::temp_directory_path() / name;
-}
-
-// A file is written under another name and renamed when whole, so that an interrupted run
-// leaves nothing a later run would take for finished.
-inline fs::path Partial(const fs::path& path) {
-    return path.string() + ".part";
-}
-
-inline void Finished(std::ofstream& out, const fs::path& path) {
-    out.close();
-    fs::rename(Partial(path), path);
+// The file of that name in the temporary folder, written once and kept for later runs. It is
+// written under another name and renamed when whole, so that an interrupted run leaves nothing a
+// later run would take for finished.
+template <typename Write> fs::path Generated(const std::string& name, Write write) {
+    const fs::path path = fs::temp_directory_path() / name;
+    if (!fs::exists(path)) {
+        const fs::path partial = path.string() + ".part";
+        {
+            std::ofstream out(partial, std::ios::binary);
+            write(out);
+        }
+        fs::rename(partial, path);
+    }
+    return path;
 }
 
 // A ".dhf" of the given rows and ten columns, about 43 bytes a row: 2.3 million rows make 100 MB.
-inline const fs::path& DhfFile(std::int64_t rows) {
-    static std::map<std::int64_t, fs::path> files;
-    fs::path& path = files[rows];
-    if (path.empty()) {
-        path = BenchFile("vantel-bench-" + std::to_string(rows) + ".dhf");
-        if (fs::exists(path)) {
-            return path;
-        }
-        std::ofstream out(Partial(path), std::ios::binary);
+inline fs::path DhfFile(std::int64_t rows) {
+    return Generated("vantel-bench-" + std::to_string(rows) + ".dhf", [&](std::ofstream& out) {
         out << "N4.0,N2.0,N2.0,C0,C3,C6,C12,C24,C36,C60\r\n"
                "\xC4\xEA,\xD4\xC2,\xC8\xD5,a,b,c,d,e,f,g\r\n";
         for (std::int64_t i = 0; i < rows; ++i) {
             out << 1990 + i % 100 << ',' << 1 + i % 12 << ',' << 1 + i % 28
                 << ",0.72,1.71,2.07,2.25,2.70,3.24,3.60\r\n";
         }
-        Finished(out, path);
-    }
-    return path;
+    });
 }
 
 // A demand-deposit ledger of the given entries, a hundred a day from 1995 on, each a deposit of
 // 100 yuan, closed by a settlement row.
-inline const fs::path& LedgerFile(std::int64_t entries) {
-    static std::map<std::int64_t, fs::path> files;
-    fs::path& path = files[entries];
-    if (path.empty()) {
-        path = BenchFile("vantel-bench-ledger-" + std::to_string(entries) + ".dhf");
-        if (fs::exists(path)) {
-            return path;
-        }
-        std::ofstream out(Partial(path), std::ios::binary);
+inline fs::path LedgerFile(std::int64_t entries) {
+    const std::string name = "vantel-bench-ledger-" + std::to_string(entries) + ".dhf";
+    return Generated(name, [&](std::ofstream& out) {
         out << "D8,C20,N14.2,N14.2\r\n\xC8\xD5\xC6\xDA,\xD5\xAA\xD2\xAA,a,b\r\n";
         const auto day = [](std::int64_t i) {
             // 28 days a month keeps every date real.
@@ -76,9 +61,7 @@ inline const fs::path& LedgerFile(std::int64_t entries) {
             out << day(i) << ",\xB4\xE6\xC8\xEB,100,\r\n";
         }
         out << day(entries - 1) << ",\xBD\xE1\xCF\xA2,,\r\n";
-        Finished(out, path);
-    }
-    return path;
+    });
 }
 
 inline void PutLe(std::ofstream& out, std::uint32_t value, int bytes) {
@@ -88,13 +71,8 @@ inline void PutLe(std::ofstream& out, std::uint32_t value, int bytes) {
 }
 
 // A dBase table of a million records: C20, N12.2, D8, L1 and C40 holding GBK text.
-inline const fs::path& DbfFile() {
-    static fs::path path;
-    if (path.empty()) {
-        path = BenchFile("vantel-bench.dbf");
-        if (fs::exists(path)) {
-            return path;
-        }
+inline fs::path DbfFile() {
+    return Generated("vantel-bench.dbf", [&](std::ofstream& out) {
         struct Field {
             const char* name;
             char type;
@@ -107,7 +85,6 @@ inline const fs::path& DbfFile() {
                                 {"OK", 'L', 1, 0},
                                 {"NOTE", 'C', 40, 0}};
         const std::uint32_t records = 1000000;
-        std::ofstream out(Partial(path), std::ios::binary);
         out.put(0x03);
         out.write("\x7e\x0c\x0d", 3);
         PutLe(out, records, 4);
@@ -133,22 +110,13 @@ inline const fs::path& DbfFile() {
             std::snprintf(amount, sizeof amount, "%12.2f", i * 1.25);
             out << ' ' << name << amount << "20050601" << 'T' << note;
         }
-        Finished(out, path);
-    }
-    return path;
+    });
 }
 
 // A book of the given rows, the eight products in turn, on the large banks' rates from 2016 on
 // (a large certificate with the rate printed on it); a few rows fail, as in a real book.
-inline const fs::path& BookFile(std::int64_t rows) {
-    static std::map<std::int64_t, fs::path> files;
-    fs::path& path = files[rows];
-    if (path.empty()) {
-        path = BenchFile("vantel-bench-book-" + std::to_string(rows) + ".csv");
-        if (fs::exists(path)) {
-            return path;
-        }
-        std::ofstream out(Partial(path), std::ios::binary);
+inline fs::path BookFile(std::int64_t rows) {
+    return Generated("vantel-bench-book-" + std::to_string(rows) + ".csv", [&](std::ofstream& out) {
         out << "id,product,amount,monthly,deposit,withdrawal,term,every,notice,rollover,"
                "certificate,rate\n";
         const int terms[] = {3, 6, 12, 24, 36, 60};
@@ -201,9 +169,7 @@ inline const fs::path& BookFile(std::int64_t rows) {
             }
             out << '\n';
         }
-        Finished(out, path);
-    }
-    return path;
+    });
 }
 
 } // namespace bench_files

@@ -151,33 +151,27 @@ void Register() {
     }
 
     // The batch on one and on two workers, its JSON Lines beside its CSV, and the same book
-    // through grid: the pricing's cost over the reading's.
-    const auto batch = [](const char* name, std::int64_t rows, const char* format, const char* jobs,
-                          int iterations) {
-        benchmark::RegisterBenchmark(name,
-                                     [=](benchmark::State& state) {
-                                         Batch(state, bench_files::BookFile(rows), format, jobs);
-                                     })
-            ->Arg(rows)
-            ->UseManualTime()
-            ->Iterations(iterations)
-            ->Unit(benchmark::kMillisecond);
+    // through grid: the pricing's cost over the reading's. Each runs three times and gives its
+    // median, as one run on a shared machine may be slowed by its neighbours.
+    const auto repeated = [](benchmark::internal::Benchmark* benchmark) {
+        benchmark->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(
+            benchmark::kMillisecond);
     };
-    batch("CliBatch/1M_csv_jobs1", 1000000, "csv", "1", 1);
-    batch("CliBatch/1M_csv_jobs2", 1000000, "csv", "2", 1);
-    batch("CliBatch/1M_json_jobs2", 1000000, "json", "2", 1);
-    batch("CliBatch/10k_csv_jobs2", 10000, "csv", "2", 3);
-    benchmark::RegisterBenchmark("CliGrid/book_csv",
-                                 [](benchmark::State& state) {
-                                     const fs::path& book = bench_files::BookFile(1000000);
-                                     MeasureProcess(state,
-                                                    {VANTEL_CLI, "grid", book.string(), "--layout",
-                                                     "csv", "--format", "csv"},
-                                                    book);
-                                 })
-        ->UseManualTime()
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond);
+    const auto batch = [&](const char* name, std::int64_t rows, const char* format,
+                           const char* jobs) {
+        repeated(benchmark::RegisterBenchmark(name, [=](benchmark::State& state) {
+                     Batch(state, bench_files::BookFile(rows), format, jobs);
+                 })->Arg(rows));
+    };
+    batch("CliBatch/1M_csv_jobs1", 1000000, "csv", "1");
+    batch("CliBatch/1M_csv_jobs2", 1000000, "csv", "2");
+    batch("CliBatch/1M_json_jobs2", 1000000, "json", "2");
+    batch("CliBatch/10k_csv_jobs2", 10000, "csv", "2");
+    repeated(benchmark::RegisterBenchmark("CliGrid/book_csv", [](benchmark::State& state) {
+        const fs::path book = bench_files::BookFile(1000000);
+        MeasureProcess(
+            state, {VANTEL_CLI, "grid", book.string(), "--layout", "csv", "--format", "csv"}, book);
+    }));
 
     const auto peer = [](const char* name, const char* module, const char* script, auto file) {
         benchmark::RegisterBenchmark(

@@ -12,8 +12,8 @@ vantel_build "$VANTEL_ROOT/build-release" -DCMAKE_BUILD_TYPE=Release >/dev/null
 BIN="$VANTEL_ROOT/build-release/bin"
 export QT_QPA_PLATFORM=offscreen
 
-# Prints the named CSV columns of the one benchmark the filter selects; fails, naming it, when the
-# benchmark does not run or leaves a column empty.
+# Prints the named CSV columns of the one benchmark the filter selects (its median where it is
+# repeated); fails, naming it, when the benchmark does not run or leaves a column empty.
 field() {
     local binary="$1" filter="$2"
     shift 2
@@ -23,7 +23,9 @@ field() {
             /^name,/ { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); col[$i] = i }; next }
             col["name"] { n = split(want, names, " "); out = "";
                           for (k = 1; k <= n; k++) out = out (k > 1 ? " " : "") $(col[names[k]]);
-                          print out; exit }') || true
+                          if (first == "") first = out;
+                          if ($1 ~ /_median"?$/) median = out }
+            END { print (median != "" ? median : first) }') || true
     if [ "$(wc -w <<<"$values")" -ne "$#" ] || grep -qiE 'nan|^ | $|  ' <<<"$values"; then
         echo "bench/run.sh: $binary $filter gave no figure for: $*" >&2
         exit 1

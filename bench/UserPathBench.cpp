@@ -27,8 +27,9 @@ struct ProcessRun {
     int status;
 };
 
-// Runs the command with standard output to /dev/null and reports its time and peak memory.
-ProcessRun RunProcess(const std::vector<std::string>& command) {
+// Runs copies of the command side by side, standard output to /dev/null, and reports the time
+// until the last ends, the largest peak memory and the worst exit status.
+ProcessRun RunProcess(const std::vector<std::string>& command, int copies = 1) {
     std::vector<char*> argv;
     for (const std::string& arg : command) {
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -38,26 +39,33 @@ ProcessRun RunProcess(const std::vector<std::string>& command) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        return {0, 0, -1};
+    std::vector<pid_t> pids;
+    for (int copy = 0; copy < copies; ++copy) {
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+            pids.push_back(pid);
+        }
     }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    posix_spawn_file_actions_destroy(&actions);
+    ProcessRun run{0, 0, pids.size() == static_cast<std::size_t>(copies) ? 0 : -1};
+    for (const pid_t pid : pids) {
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        run.peakRssMb = std::max(run.peakRssMb, static_cast<double>(usage.ru_maxrss) / 1024.0);
+        run.status = std::max(run.status, WIFEXITED(status) ? WEXITSTATUS(status) : 255);
+    }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return {elapsed.count(), static_cast<double>(usage.ru_maxrss) / 1024.0,
-            WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    run.seconds = elapsed.count();
+    return run;
 }
 
 // A batch exits 1 when some rows of its book failed, as a few of the generated book's do.
 void MeasureProcess(benchmark::State& state, const std::vector<std::string>& command,
-                    const fs::path& file, int allowedStatus = 0) {
+                    const fs::path& file, int allowedStatus = 0, int copies = 1) {
     double peak = 0;
     for (auto _ : state) {
-        const ProcessRun run = RunProcess(command);
+        const ProcessRun run = RunProcess(command, copies);
         if (run.status != 0 && run.status != allowedStatus) {
             state.SkipWithError("the command failed");
             return;
@@ -79,14 +87,16 @@ void Ledger(benchmark::State& state, const fs::path& file, const std::string& fo
     MeasureProcess(state, {VANTEL_CLI, "ledger", file.string(), "--format", format}, file);
 }
 
+// copies: batches run side by side, each on the same book.
 void Batch(benchmark::State& state, const fs::path& book, const std::string& format,
-           const std::string& jobs) {
+           const std::string& jobs, int copies) {
     MeasureProcess(state,
                    {VANTEL_CLI, "batch", book.string(), "--rate-set", "big-banks", "--format",
                     format, "--jobs", jobs},
-                   book, 1);
-    state.counters["rows_per_second"] = benchmark::Counter(
-        static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+                   book, 1, copies);
+    state.counters["rows_per_second"] =
+        benchmark::Counter(static_cast<double>(state.range(0) * copies),
+                           benchmark::Counter::kIsIterationInvariantRate);
 }
 
 const char kPython[] = "/usr/bin/python3";
@@ -158,15 +168,18 @@ void Register() {
             benchmark::kMillisecond);
     };
     const auto batch = [&](const char* name, std::int64_t rows, const char* format,
-                           const char* jobs) {
+                           const char* jobs, int copies) {
         repeated(benchmark::RegisterBenchmark(name, [=](benchmark::State& state) {
-                     Batch(state, bench_files::BookFile(rows), format, jobs);
+                     Batch(state, bench_files::BookFile(rows), format, jobs, copies);
                  })->Arg(rows));
     };
-    batch("CliBatch/1M_csv_jobs1", 1000000, "csv", "1");
-    batch("CliBatch/1M_csv_jobs2", 1000000, "csv", "2");
-    batch("CliBatch/1M_json_jobs2", 1000000, "json", "2");
-    batch("CliBatch/10k_csv_jobs2", 10000, "csv", "2");
+    batch("CliBatch/1M_csv_jobs1", 1000000, "csv", "1", 1);
+    batch("CliBatch/1M_csv_jobs2", 1000000, "csv", "2", 1);
+    batch("CliBatch/1M_json_jobs2", 1000000, "json", "2", 1);
+    batch("CliBatch/10k_csv_jobs2", 10000, "csv", "2", 1);
+    // Two one-job batches side by side: what this machine's two cores give when nothing is
+    // shared, the ceiling the two-job batch is held to.
+    batch("CliBatch/1M_csv_jobs1_twice", 1000000, "csv", "1", 2);
     repeated(benchmark::RegisterBenchmark("CliGrid/book_csv", [](benchmark::State& state) {
         const fs::path book = bench_files::BookFile(1000000);
         MeasureProcess(

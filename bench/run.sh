@@ -68,6 +68,7 @@ ledger_json_rss=$(field user_path_bench 'CliLedger/1M_json' peak_rss_mb)
 dbfread_csv=$(field user_path_bench 'Peer/dbfread_dbf_csv/' real_time)
 batch_one=$(field user_path_bench 'CliBatch/1M_csv_jobs1/' rows_per_second peak_rss_mb real_time)
 batch_two=$(field user_path_bench 'CliBatch/1M_csv_jobs2/' rows_per_second peak_rss_mb real_time)
+batch_twice_rps=$(field user_path_bench 'CliBatch/1M_csv_jobs1_twice/' rows_per_second)
 batch_json_ms=$(field user_path_bench 'CliBatch/1M_json_jobs2/' real_time)
 batch_small_rss=$(field user_path_bench 'CliBatch/10k_csv_jobs2/' peak_rss_mb)
 book_grid_ms=$(field user_path_bench 'CliGrid/book_csv' real_time)
@@ -89,7 +90,7 @@ report "Start-up sequence after Qt is up" "$startup_ms" 5 le ms
 report "Day stepped, 60-term schedule" "$recalc_us" 200 le us
 report "Ledger of 20 entries, 2000 to 2099" "$(awk -v u="$ledger_us" 'BEGIN{print u/1000}')" 2 le ms
 report "10x rows: time ratio" "$(awk -v a="$dhf_ms" -v b="$small_ms" 'BEGIN{print a/b}')" 11 le x
-show() { printf '%-44s %12.0f %-4s\n' "$1" "$2" "$3"; } # name value unit: a figure with no target
+show() { printf '%-44s %12.3f %-4s\n' "$1" "$2" "$3"; } # name value unit: a figure with no target
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{print a/b}'; }
 report "grid .dhf 100 MB --format csv: pandas time / ours" "$(ratio "$pandas_csv" "$csv_ms")" 10 ge x
 report "grid .dhf 100 MB --format json: pandas time / ours" "$(ratio "$pandas_json" "$json_ms")" 10 ge x
@@ -107,6 +108,7 @@ report "grid --format json time / --format csv, 100 MB .dhf" "$(ratio "$json_ms"
 show "batch 1M rows, 1 job (rows/s)" "$one_rps" rows/s
 show "batch 1M rows, 2 jobs (rows/s)" "$two_rps" rows/s
 report "batch 1M rows: 2 jobs' rows/s / 1 job's" "$(ratio "$two_rps" "$one_rps")" 1.7 ge x
+show "  this machine: two 1-job batches at once / one" "$(ratio "$batch_twice_rps" "$one_rps")" x
 report "batch peak memory, 10,000 rows" "$batch_small_rss" 64 le MB
 report "batch peak memory, 1,000,000 rows" "$(awk -v a="$one_rss" -v b="$two_rss" 'BEGIN{print (a>b?a:b)}')" 64 le MB
 report "batch 1M rows time / grid --format csv on the book" "$(ratio "$two_ms" "$book_grid_ms")" 3 le x

@@ -128,11 +128,15 @@ void Peer(benchmark::State& state, const std::string& module, const char* script
 }
 
 void Register() {
-    const auto ours = [](const char* name, auto file, const char* format, int iterations) {
+    // Each run is a process of its own; a figure runs three times gives its median, as one run
+    // on a shared machine may be slowed by its neighbours.
+    const auto ours = [](const char* name, auto file, const char* format, int runs) {
         benchmark::RegisterBenchmark(name,
                                      [=](benchmark::State& state) { Grid(state, file(), format); })
             ->UseManualTime()
-            ->Iterations(iterations)
+            ->Iterations(1)
+            ->Repetitions(runs)
+            ->ReportAggregatesOnly(runs > 1)
             ->Unit(benchmark::kMillisecond);
     };
     ours(
@@ -161,8 +165,7 @@ void Register() {
     }
 
     // The batch on one and on two workers, its JSON Lines beside its CSV, and the same book
-    // through grid: the pricing's cost over the reading's. Each runs three times and gives its
-    // median, as one run on a shared machine may be slowed by its neighbours.
+    // through grid: the pricing's cost over the reading's; three runs each, the median.
     const auto repeated = [](benchmark::internal::Benchmark* benchmark) {
         benchmark->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(
             benchmark::kMillisecond);

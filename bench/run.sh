@@ -90,7 +90,7 @@ report "Start-up sequence after Qt is up" "$startup_ms" 5 le ms
 report "Day stepped, 60-term schedule" "$recalc_us" 200 le us
 report "Ledger of 20 entries, 2000 to 2099" "$(awk -v u="$ledger_us" 'BEGIN{print u/1000}')" 2 le ms
 report "10x rows: time ratio" "$(awk -v a="$dhf_ms" -v b="$small_ms" 'BEGIN{print a/b}')" 11 le x
-show() { printf '%-44s %12.3f %-4s\n' "$1" "$2" "$3"; } # name value unit: a figure with no target
+show() { printf '%-44s %12.6g %-4s\n' "$1" "$2" "$3"; } # name value unit: a figure with no target
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{print a/b}'; }
 report "grid .dhf 100 MB --format csv: pandas time / ours" "$(ratio "$pandas_csv" "$csv_ms")" 10 ge x
 report "grid .dhf 100 MB --format json: pandas time / ours" "$(ratio "$pandas_json" "$json_ms")" 10 ge x

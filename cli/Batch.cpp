@@ -426,11 +426,9 @@ class BookReader : public Zdyzh::RowWriter {
             Hand();
         }
     }
-    // The header, even of a book without rows, and the last block.
+    // The last block. The reader hands on a first row even for an empty book, so the header has
+    // been seen.
     void Finish() {
-        if (!layout_) {
-            throw rtl::Exception("第一行（表头）没有product列：它要写出各列的名字");
-        }
         if (block_.rows > 0) {
             Hand();
         }

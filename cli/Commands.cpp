@@ -518,14 +518,22 @@ void AddProductCommand(CLI::App& app, const calc::Product& product, ProductComma
     }
 }
 
-// The lump sums first, then the savings products.
-void AddProductCommands(CLI::App& app, ProductCommands& products) {
+// The products with a command of their own: the lump sums first, then the savings products.
+std::vector<const calc::Product*> CommandProducts() {
+    std::vector<const calc::Product*> products;
     for (const calc::InputKind input : {calc::InputKind::LumpSum, calc::InputKind::Savings}) {
         for (const calc::Product& product : calc::Catalogue()) {
             if (product.input == input) {
-                AddProductCommand(app, product, products);
+                products.push_back(&product);
             }
         }
+    }
+    return products;
+}
+
+void AddProductCommands(CLI::App& app, ProductCommands& products) {
+    for (const calc::Product* product : CommandProducts()) {
+        AddProductCommand(app, *product, products);
     }
 }
 
@@ -697,12 +705,8 @@ struct ProductRows::Parser {
     static constexpr int kParsesBeforeRenewal = 4096;
 
     explicit Parser(const calc::Tables& tables) : tables(tables) {
-        for (const calc::InputKind input : {calc::InputKind::LumpSum, calc::InputKind::Savings}) {
-            for (const calc::Product& product : calc::Catalogue()) {
-                if (product.input == input) {
-                    products.push_back(std::make_unique<Product>(product));
-                }
-            }
+        for (const calc::Product* product : CommandProducts()) {
+            products.push_back(std::make_unique<Product>(*product));
         }
     }
 

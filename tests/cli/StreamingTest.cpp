@@ -214,8 +214,7 @@ TEST(Destination, aFileIsWrittenWholeOrNotAtAll) {
         destination.Write("whole\n");
         destination.Commit();
     }
-    std::ifstream in(target);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "whole\n");
+    EXPECT_EQ(FileBytes(target), "whole\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 1);
 }
 
@@ -255,13 +254,9 @@ TEST(StreamingProgram, standardInputAndAPipeAreRead) {
                     dir)
                   .status,
               0);
-    const auto bytes = [](const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
-    };
-    EXPECT_EQ(bytes(fromStdin), bytes(expected));
-    EXPECT_EQ(bytes(fromFifo), bytes(expected));
-    EXPECT_NE(bytes(expected).find("1,1,2,3\r\n"), std::string::npos);
+    EXPECT_EQ(FileBytes(fromStdin), FileBytes(expected));
+    EXPECT_EQ(FileBytes(fromFifo), FileBytes(expected));
+    EXPECT_NE(FileBytes(expected).find("1,1,2,3\r\n"), std::string::npos);
 }
 
 // What the tool writes as CSV it reads back as CSV, quotes, commas and line breaks included.
@@ -278,10 +273,7 @@ TEST(StreamingProgram, itsOwnCsvReadsBackByteForByte) {
                     dir)
                   .status,
               0);
-    std::ifstream a(first, std::ios::binary);
-    std::ifstream b(second, std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(a)), {}),
-              std::string((std::istreambuf_iterator<char>(b)), {}));
+    EXPECT_EQ(FileBytes(first), FileBytes(second));
 }
 
 TEST(StreamingProgram, aDbaseTableRoundTripsThroughCsv) {
@@ -295,11 +287,9 @@ TEST(StreamingProgram, aDbaseTableRoundTripsThroughCsv) {
     Shell(cli + " grid '" + table + "' --format csv | " + cli +
               " grid - --layout csv --format csv > '" + back + "'",
           dir);
-    std::ifstream a(copy, std::ios::binary);
-    std::ifstream b(back, std::ios::binary);
-    const std::string first((std::istreambuf_iterator<char>(a)), {});
+    const std::string first = FileBytes(copy);
     EXPECT_GT(first.size(), 10u);
-    EXPECT_EQ(first, std::string((std::istreambuf_iterator<char>(b)), {}));
+    EXPECT_EQ(first, FileBytes(back));
 }
 
 } // namespace

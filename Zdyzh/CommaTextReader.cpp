@@ -40,7 +40,7 @@ std::string QuotedItem(std::string_view line, std::size_t& i) {
 } // namespace
 
 template <TableTarget Table> void LoadCommaText(const std::string& fileName, Table& grid) {
-    const rtl::FileEncoding encoding = rtl::DetectEncoding(fileName);
+    const rtl::FileEncoding encoding = rtl::DetectEncoding(fileName, GivenEncoding(grid));
     rtl::InputFile file(fileName);
     TextLines lines(file);
     int row = 0;
@@ -60,7 +60,7 @@ template <TableTarget Table> void LoadCommaText(const std::string& fileName, Tab
         }
         std::vector<std::string> items = SplitCommaText(line);
         for (std::string& item : items) {
-            item = item.empty() ? " " : rtl::Decode(item, encoding.encoding);
+            item = item.empty() ? " " : rtl::Decode(item, encoding.Current());
         }
         grid.SetRowCells(row, std::span<const std::string>(items));
         ++row;

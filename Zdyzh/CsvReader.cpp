@@ -36,17 +36,27 @@ template <TableTarget Table> class CsvRecords {
         return row_;
     }
 
+    // The line being parsed: a field that ends on it leaves the next one beginning there, a
+    // record that ends on it the next one beginning on the next line.
+    void OnLine(std::uint64_t line) { line_ = line; }
+    std::uint64_t FieldStart() const { return fieldStart_; }
+    bool RecordEnded() const { return recordEnded_; }
+    void ClearRecordEnded() { recordEnded_ = false; }
+
   private:
     void Field(std::string_view bytes) {
         CheckFieldCount(fields_.size() + 1);
         fields_.emplace_back();
-        rtl::Decode(bytes, encoding_.encoding, fields_.back());
+        rtl::Decode(bytes, encoding_.Current(), fields_.back());
         previousTerminator_ = 0;
+        fieldStart_ = line_;
     }
 
     // Every line break is reported: a record's own ends it, and the line feed of a CR LF that
     // followed a record is not a record of its own.
     void RecordEnd(int terminator) {
+        recordEnded_ = true;
+        fieldStart_ = terminator == '\n' ? line_ + 1 : line_;
         const bool blank = fields_.empty();
         if (blank && terminator == '\n' && previousTerminator_ == '\r') {
             previousTerminator_ = 0;
@@ -75,14 +85,13 @@ template <TableTarget Table> class CsvRecords {
     std::vector<std::string> fields_;
     int row_ = 0;
     int previousTerminator_ = 0;
+    std::uint64_t line_ = 1;
+    std::uint64_t fieldStart_ = 1;
+    bool recordEnded_ = false;
 };
 
 int NoSpaces(unsigned char) {
     return 0;
-}
-
-std::uint64_t LineFeeds(const char* bytes, std::size_t size) {
-    return static_cast<std::uint64_t>(std::count(bytes, bytes + size, '\n'));
 }
 
 [[noreturn]] void ThrowBadQuotes(std::uint64_t line) {
@@ -90,10 +99,15 @@ std::uint64_t LineFeeds(const char* bytes, std::size_t size) {
                          "行的引号不合CSV规则：带引号的字段要以引号结束，字段里的引号要写成两个");
 }
 
+[[noreturn]] void ThrowRecordTooLong(std::uint64_t line) {
+    throw rtl::Exception("第" + std::to_string(line) +
+                         "行起的一条记录超过1 MB，不是本程序能读的表格（引号没有配对？）");
+}
+
 } // namespace
 
 template <TableTarget Table> void LoadRfc4180(const std::string& fileName, Table& table) {
-    const rtl::FileEncoding encoding = rtl::DetectEncoding(fileName);
+    const rtl::FileEncoding encoding = rtl::DetectEncoding(fileName, GivenEncoding(table));
     rtl::InputFile file(fileName);
     csv_parser parser;
     // Strict: a stray quote is an error, not the start of a field that swallows the file.
@@ -103,8 +117,20 @@ template <TableTarget Table> void LoadRfc4180(const std::string& fileName, Table
     // Blanks belong to the fields: nothing is trimmed.
     csv_set_space_func(&parser, NoSpaces);
     CsvRecords<Table> records(table, encoding);
+    // Fed a line at a time, so that a fault is told at the line where its field began and no
+    // record grows past the longest line a table may have.
+    const auto parse = [&](std::string_view piece) {
+        if (csv_parse(&parser, piece.data(), piece.size(), CsvRecords<Table>::OnField,
+                      CsvRecords<Table>::OnRecordEnd, &records) != piece.size()) {
+            if (csv_error(&parser) == CSV_EPARSE) {
+                ThrowBadQuotes(records.FieldStart());
+            }
+            throw rtl::Exception(csv_strerror(csv_error(&parser)));
+        }
+    };
     std::vector<char> block(1 << 20);
     std::uint64_t line = 1;
+    std::size_t recordBytes = 0;
     try {
         for (bool first = true;; first = false) {
             const std::size_t got = file.Read(block.data(), block.size());
@@ -114,20 +140,28 @@ template <TableTarget Table> void LoadRfc4180(const std::string& fileName, Table
             // The byte-order mark goes before parsing, so that a quoted first field stays quoted.
             const std::size_t skip =
                 first && encoding.byteOrderMark ? rtl::kByteOrderMark.size() : 0;
-            const std::size_t parsed =
-                csv_parse(&parser, block.data() + skip, got - skip, CsvRecords<Table>::OnField,
-                          CsvRecords<Table>::OnRecordEnd, &records);
-            line += LineFeeds(block.data() + skip, parsed);
-            if (parsed != got - skip) {
-                if (csv_error(&parser) == CSV_EPARSE) {
-                    ThrowBadQuotes(line);
+            std::string_view rest(block.data() + skip, got - skip);
+            while (!rest.empty()) {
+                const std::size_t end = std::min(rest.find('\n'), rest.size() - 1) + 1;
+                const std::string_view piece = rest.substr(0, end);
+                recordBytes += piece.size();
+                if (recordBytes > rtl::kMaxLineBytes) {
+                    ThrowRecordTooLong(records.FieldStart());
                 }
-                throw rtl::Exception(csv_strerror(csv_error(&parser)));
+                records.OnLine(line);
+                parse(piece);
+                if (records.RecordEnded()) {
+                    records.ClearRecordEnded();
+                    recordBytes = 0;
+                }
+                line += piece.back() == '\n' ? 1 : 0;
+                rest.remove_prefix(end);
             }
         }
+        records.OnLine(line);
         if (csv_fini(&parser, CsvRecords<Table>::OnField, CsvRecords<Table>::OnRecordEnd,
                      &records) != 0) {
-            ThrowBadQuotes(line);
+            ThrowBadQuotes(records.FieldStart());
         }
     } catch (...) {
         csv_free(&parser);

@@ -9,6 +9,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,6 +55,14 @@ inline bool KeepsRows(const Grid&) {
 }
 inline bool KeepsRows(const RowStream&) {
     return false;
+}
+
+// The encoding the user named for a streamed table, if any.
+inline std::optional<rtl::Encoding> GivenEncoding(const Grid&) {
+    return std::nullopt;
+}
+inline std::optional<rtl::Encoding> GivenEncoding(const RowStream& stream) {
+    return stream.GivenEncoding();
 }
 
 LayoutChoice ChooseLayout(const std::string& fileName);

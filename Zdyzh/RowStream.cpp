@@ -153,6 +153,7 @@ void RowStream::MoveTo(int row) {
 }
 
 void RowStream::WriteRow(const std::vector<std::string>& cells) {
+    cellsInRowWritten_ = cells.size();
     views_.assign(static_cast<std::size_t>(colCount_), std::string_view());
     for (std::size_t col = 0; col < cells.size() && col < views_.size(); ++col) {
         views_[col] = cells[col];

@@ -4,6 +4,9 @@
 // one above it (which a short line repeats). A row goes to the writer as soon as a later row is
 // begun, and the rest at Finish(), so memory does not grow with the table.
 
+#include "rtl/gbk.h"
+
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +52,13 @@ class RowStream {
     // Writes the row in hand and every row after it up to the row count.
     void Finish();
 
+    // The cells the row being written held before it was widened to the column count: a blank
+    // line holds one empty cell, a row of empty cells as many as it has.
+    std::size_t CellsInRowWritten() const { return cellsInRowWritten_; }
+    // The table's text is read in this encoding, rather than the one its lines suggest.
+    void GiveEncoding(rtl::Encoding encoding) { given_ = encoding; }
+    std::optional<rtl::Encoding> GivenEncoding() const { return given_; }
+
   private:
     void MoveTo(int row);
     void WriteRow(const std::vector<std::string>& cells);
@@ -66,6 +76,8 @@ class RowStream {
     std::vector<std::string> current_;
     std::vector<std::string> above_;
     std::vector<std::string_view> views_;
+    std::size_t cellsInRowWritten_ = 0;
+    std::optional<rtl::Encoding> given_;
 };
 
 } // namespace Zdyzh

@@ -30,7 +30,7 @@ std::size_t SliceFixedWidth(std::string_view line, const std::vector<std::uint8_
 
 template <TableTarget Table>
 void LoadSeparatedFile(const std::string& fileName, Table& grid, LayoutChoice choice) {
-    const rtl::FileEncoding encoding = rtl::DetectEncoding(fileName);
+    const rtl::FileEncoding encoding = rtl::DetectEncoding(fileName, GivenEncoding(grid));
     rtl::InputFile file(fileName);
     CellBudget budget;
     TextLines lines(file);
@@ -48,11 +48,11 @@ void LoadSeparatedFile(const std::string& fileName, Table& grid, LayoutChoice ch
     std::vector<std::uint8_t> widths(fields.size());
     SplitFields(firstLine, separator, fields);
     const std::vector<std::string> descriptors = fields;
-    SetRowFromFields(grid, 0, fields, encoding.encoding);
+    SetRowFromFields(grid, 0, fields, encoding.Current());
     SplitFields(lines.ReadLine(), separator, fields);
-    SetRowFromFields(grid, 1, fields, encoding.encoding);
+    SetRowFromFields(grid, 1, fields, encoding.Current());
     for (std::size_t k = 1; k < widths.size(); ++k) {
-        widths[k] = DescriptorWidth(descriptors[k - 1], encoding.encoding);
+        widths[k] = DescriptorWidth(descriptors[k - 1], encoding.Current());
     }
 
     // Cell k of a data row is field entry k - 1 decoded; the entries a line does not reach keep
@@ -67,7 +67,7 @@ void LoadSeparatedFile(const std::string& fileName, Table& grid, LayoutChoice ch
     grid.Reserve(size / 16, size / 2, size);
     for (;;) {
         std::string_view line = lines.ReadLine();
-        rtl::Encoding lineEncoding = encoding.encoding;
+        rtl::Encoding lineEncoding = encoding.Current();
         // Widths count the bytes of GBK, whatever the file holds.
         if (choice.layout == Layout::FixedWidth && lineEncoding == rtl::Encoding::Utf8 &&
             !rtl::IsAscii(line)) {

@@ -66,6 +66,10 @@ bool IsLayoutName(std::string_view name) {
                        [&](const NamedChoice& named) { return named.name == name; });
 }
 
+bool ReadsAsDbf(const std::string& fileName, std::string_view layout) {
+    return (layout.empty() ? ChooseLayout(fileName) : NamedLayout(layout)).layout == Layout::Dbf;
+}
+
 LayoutChoice NamedLayout(std::string_view name) {
     for (const NamedChoice& named : kLayoutNames) {
         if (named.name == name) {

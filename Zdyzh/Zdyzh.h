@@ -27,6 +27,9 @@ void LoadRateTableFile(const std::string& fileName, Grid& grid);
 void StreamTableFile(const std::string& fileName, RowStream& stream, std::string_view layout = {});
 // dhf, txt, tab, sdf, commatext, dbf, and csv: RFC 4180, as vantel-cli writes it.
 bool IsLayoutName(std::string_view name);
+// Whether the file is read as dBase: by the layout named, or else by its extension. A dBase file
+// is binary, and has no lines to judge.
+bool ReadsAsDbf(const std::string& fileName, std::string_view layout = {});
 void LoadCommaTextFile(const std::string& fileName, Grid& grid);
 // A dBase table: heading descriptors by field type in row 0, field names in row 1, one record
 // per row from row 2. Raises "Read beyond end of file" for a file shorter than its header

@@ -4,6 +4,7 @@
 #include "Zdyzh/Zdyzh.h"
 #include "cli/InputTable.h"
 #include "cli/ProductRows.h"
+#include "rtl/encoding.h"
 #include "rtl/errors.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <ostream>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -25,6 +27,12 @@ namespace cli {
 namespace {
 
 constexpr std::size_t kBlockRows = 1024;
+// A block is handed on once its rows and their output come to about this many bytes, and the
+// blocks out with the workers hold at most kBytesOut of the book, however wide its rows.
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+constexpr std::size_t kBytesOut = std::size_t{8} << 20;
+// The widest line text output writes: wider ones are for a program, as CSV or JSON.
+constexpr std::size_t kMaxTextLine = std::size_t{1} << 20;
 
 // How a column of the book is read: the product; an option with its value; a yes/no switch whose
 // "no" gives a flag; a list of values separated by blanks, giving the option once each. Any other
@@ -54,6 +62,8 @@ constexpr ColumnRule kColumnRules[] = {
 };
 
 constexpr std::array<std::string_view, 4> kFigureColumns = {"interest", "tax", "afterTax", "error"};
+// About the bytes of a row's figures and message.
+constexpr std::size_t kFigureBytes = 64;
 
 struct Column {
     std::string name;
@@ -68,6 +78,27 @@ struct Layout {
     std::vector<std::size_t> passed; // the columns passed through, in order
     std::vector<std::string> output; // the output's header: those columns, then the figures
 };
+
+std::string ColumnNumber(std::size_t index) {
+    return "第" + std::to_string(index + 1) + "列";
+}
+
+// Each column the batch reads stands once, and no column of the book's own takes the name of a
+// figure the batch writes: either would leave a reader of the output guessing.
+void CheckColumnName(const Layout& layout, const Column& column) {
+    const auto same = std::find_if(layout.columns.begin(), layout.columns.end(),
+                                   [&](const Column& other) { return other.name == column.name; });
+    if (column.use != Use::PassThrough && same != layout.columns.end()) {
+        throw rtl::Exception("表头的" + ColumnNumber(layout.columns.size()) + "和" +
+                             ColumnNumber(static_cast<std::size_t>(same - layout.columns.begin())) +
+                             "都叫" + column.name + "：每个列名只能有一列");
+    }
+    if (column.use == Use::PassThrough && std::find(kFigureColumns.begin(), kFigureColumns.end(),
+                                                    column.name) != kFigureColumns.end()) {
+        throw rtl::Exception("表头的" + ColumnNumber(layout.columns.size()) + "叫" + column.name +
+                             "，与批量计算写出的结果列同名：请给它改个名字");
+    }
+}
 
 // Blank names at the end of the header name no column: the reader widens the header row to the
 // widest row below it.
@@ -85,7 +116,8 @@ Layout LayoutOf(std::span<const std::string_view> header) {
             column.use = rule->use;
             column.option = rule->option;
         }
-        if (column.use == Use::Product && !product) {
+        CheckColumnName(layout, column);
+        if (column.use == Use::Product) {
             product = layout.columns.size();
         } else if (column.use == Use::PassThrough) {
             layout.passed.push_back(layout.columns.size());
@@ -101,29 +133,54 @@ Layout LayoutOf(std::span<const std::string_view> header) {
     return layout;
 }
 
-// Rows as read, and the same rows as written.
+// A row of a block: the cells it holds, and empty ones after them up to the header's width.
+class RowCells {
+  public:
+    RowCells(const std::string& bytes, std::span<const std::uint32_t> ends, std::uint32_t start)
+        : bytes_(bytes), ends_(ends), start_(start) {}
+    std::size_t size() const { return ends_.size(); }
+    std::string_view operator[](std::size_t col) const {
+        if (col >= ends_.size()) {
+            return {};
+        }
+        const std::uint32_t from = col == 0 ? start_ : ends_[col - 1];
+        return std::string_view(bytes_).substr(from, ends_[col] - from);
+    }
+
+  private:
+    const std::string& bytes_;
+    std::span<const std::uint32_t> ends_;
+    std::uint32_t start_;
+};
+
+// Rows as read, and the same rows as written. A row keeps the cells it has, one after the other,
+// so that a book of many columns and short rows takes the room of its bytes.
 struct Block {
-    std::size_t width = 0;                 // cells a row, as the header has them
-    std::vector<std::string> cells;        // rows × width
+    std::string bytes;                     // the cells, row after row
+    std::vector<std::uint32_t> cellEnds;   // where each cell ends in bytes
+    std::vector<std::uint32_t> rowEnds;    // where each row's cells end in cellEnds
     std::vector<unsigned char> overflowed; // a row with a field beyond the header's
     std::size_t rows = 0;
     std::size_t bytesRead = 0; // about the bytes of the book the rows took
+    std::size_t weight = 0;    // about the bytes the rows and their output take
     std::string text;
     std::vector<std::size_t> widths; // text: each output column's display width
     std::size_t failed = 0;
 
-    std::span<const std::string> Row(std::size_t row) const {
-        return {cells.data() + row * width, width};
+    RowCells Row(std::size_t row) const {
+        const std::uint32_t first = row == 0 ? 0 : rowEnds[row - 1];
+        const std::uint32_t start = first == 0 ? 0 : cellEnds[first - 1];
+        return {bytes, std::span(cellEnds).subspan(first, rowEnds[row] - first), start};
     }
 };
 
 // The product's command line for a row, or why there is none.
-std::string ArgumentsOf(const Layout& layout, std::span<const std::string> cells,
+std::string ArgumentsOf(const Layout& layout, const RowCells& cells,
                         std::vector<std::string>& arguments) {
-    arguments.assign(1, cells[layout.product]);
+    arguments.assign(1, std::string(cells[layout.product]));
     for (std::size_t col = 0; col < cells.size(); ++col) {
         const Column& column = layout.columns[col];
-        const std::string& value = cells[col];
+        const std::string value(cells[col]);
         if (value.empty() || column.use == Use::PassThrough || column.use == Use::Product) {
             continue;
         }
@@ -150,6 +207,10 @@ class RowFormat {
   public:
     virtual ~RowFormat() = default;
     virtual void Append(Block& block, std::span<const std::string_view> cells) const = 0;
+    // About the bytes a row's output takes besides its cells.
+    virtual std::size_t RowBytes(const Layout& layout) const {
+        return layout.output.size() + kFigureBytes;
+    }
 };
 
 class CsvRows : public RowFormat {
@@ -178,6 +239,13 @@ class JsonRows : public RowFormat {
         }
         text += "}\n";
     }
+    std::size_t RowBytes(const Layout& layout) const override {
+        std::size_t bytes = kFigureBytes;
+        for (const std::string& key : keys_) {
+            bytes += key.size() + 2;
+        }
+        return bytes + layout.output.size();
+    }
 
   private:
     std::vector<std::string> keys_;
@@ -194,9 +262,19 @@ class MeasuredRows : public RowFormat {
     }
 };
 
+// The width of a text line with the columns measured.
+std::size_t LineWidth(const std::vector<std::size_t>& widths) {
+    std::size_t width = 0;
+    for (const std::size_t column : widths) {
+        width += column + 2;
+    }
+    return width;
+}
+
 class TextRows : public RowFormat {
   public:
     explicit TextRows(std::vector<std::size_t> widths) : widths_(std::move(widths)) {}
+    std::size_t RowBytes(const Layout&) const override { return LineWidth(widths_); }
     void Append(Block& block, std::span<const std::string_view> cells) const override {
         std::string line;
         for (std::size_t col = 0; col < cells.size(); ++col) {
@@ -218,13 +296,23 @@ class TextRows : public RowFormat {
     std::vector<std::size_t> widths_;
 };
 
+// A spreadsheet takes a cell that begins with one of these for a formula: the batch's own
+// messages begin with a word instead.
+std::string SafeCell(std::string message) {
+    if (!message.empty() &&
+        std::string_view("=+-@\t\r").find(message[0]) != std::string_view::npos) {
+        message.insert(0, "错误：");
+    }
+    return message;
+}
+
 // Prices every row of the block and writes it in the format.
 void PriceBlock(Block& block, const Layout& layout, const RowFormat& format,
                 ProductRows& products) {
     std::vector<std::string> arguments;
     std::vector<std::string_view> cells(layout.output.size());
     for (std::size_t row = 0; row < block.rows; ++row) {
-        const std::span<const std::string> read = block.Row(row);
+        const RowCells read = block.Row(row);
         PricedRow priced;
         if (block.overflowed[row]) {
             priced.error = "该行的字段多于表头的" + std::to_string(layout.columns.size()) + "个";
@@ -233,6 +321,7 @@ void PriceBlock(Block& block, const Layout& layout, const RowFormat& format,
         } else {
             priced = products.Price(arguments);
         }
+        priced.error = SafeCell(std::move(priced.error));
         std::size_t out = 0;
         for (const std::size_t col : layout.passed) {
             cells[out++] = read[col];
@@ -256,12 +345,16 @@ class OrderedWorkers {
     OrderedWorkers(int jobs, const std::function<Work()>& makeWork,
                    std::function<void(Block&)> deliver)
         : limit_(2 * static_cast<std::size_t>(jobs)), deliver_(std::move(deliver)) {
-        if (jobs == 1) {
-            inline_ = makeWork();
-            return;
+        // A thread the system cannot start (a process or address-space limit) leaves fewer
+        // workers; with none, the blocks are priced here.
+        try {
+            for (int job = 0; job < jobs; ++job) {
+                threads_.emplace_back([this, makeWork] { Serve(makeWork); });
+            }
+        } catch (const std::system_error&) {
         }
-        for (int job = 0; job < jobs; ++job) {
-            threads_.emplace_back([this, makeWork] { Serve(makeWork); });
+        if (jobs == 1 || threads_.empty()) {
+            inline_ = makeWork();
         }
     }
     OrderedWorkers(const OrderedWorkers&) = delete;
@@ -278,19 +371,21 @@ class OrderedWorkers {
     }
 
     void Submit(Block block) {
-        if (inline_) {
+        if (inline_ && threads_.empty()) {
             (*inline_)(block);
             deliver_(block);
             return;
         }
         std::unique_lock lock(mutex_);
+        bytesOut_ += block.weight;
         waiting_.emplace(submitted_++, std::move(block));
         work_.notify_one();
-        DeliverDone(lock, limit_);
+        DeliverDone(lock, false);
     }
+    // Every block handed in is handed back.
     void Finish() {
         std::unique_lock lock(mutex_);
-        DeliverDone(lock, 0);
+        DeliverDone(lock, true);
     }
 
   private:
@@ -321,14 +416,17 @@ class OrderedWorkers {
         }
     }
 
-    // Delivers finished blocks in order until no more than keep are still out.
-    void DeliverDone(std::unique_lock<std::mutex>& lock, std::size_t keep) {
-        while (submitted_ - delivered_ > keep) {
+    // Delivers finished blocks in order until all are back, or until those still out are no
+    // more than the limit and hold no more than kBytesOut.
+    void DeliverDone(std::unique_lock<std::mutex>& lock, bool all) {
+        while (submitted_ > delivered_ &&
+               (all || submitted_ - delivered_ > limit_ || bytesOut_ > kBytesOut)) {
             done_.wait(lock, [this] { return failure_ || finished_.contains(delivered_); });
             if (failure_) {
                 std::rethrow_exception(failure_);
             }
             auto next = finished_.extract(delivered_);
+            bytesOut_ -= next.mapped().weight;
             lock.unlock();
             deliver_(next.mapped());
             lock.lock();
@@ -345,6 +443,7 @@ class OrderedWorkers {
     std::map<std::size_t, Block> finished_;
     std::size_t submitted_ = 0;
     std::size_t delivered_ = 0;
+    std::size_t bytesOut_ = 0;
     bool stopping_ = false;
     std::exception_ptr failure_;
     std::optional<Work> inline_;
@@ -395,34 +494,48 @@ class Progress {
     bool shown_ = false;
 };
 
-// Reads the book a row at a time: the header gives the layout, the rows fill blocks.
+// Reads the book a row at a time: the header gives the layout, the rows fill blocks. The header's
+// callback tells how many bytes a row's output takes besides its cells.
 class BookReader : public Zdyzh::RowWriter {
   public:
-    BookReader(std::function<void(const Layout&)> onHeader, std::function<void(Block)> onBlock)
+    BookReader(std::function<std::size_t(const Layout&)> onHeader,
+               std::function<void(Block)> onBlock)
         : onHeader_(std::move(onHeader)), onBlock_(std::move(onBlock)) {}
+
+    // The stream that writes the rows: it tells a blank line from a row of empty cells.
+    void ReadFrom(const Zdyzh::RowStream& stream) { stream_ = &stream; }
 
     void Write(std::span<const std::string_view> cells) override {
         if (!layout_) {
             layout_ = LayoutOf(cells);
-            onHeader_(*layout_);
+            rowOverhead_ = onHeader_(*layout_);
             return;
         }
-        // A blank line holds no deposit.
-        if (std::all_of(cells.begin(), cells.end(), [](std::string_view c) { return c.empty(); })) {
+        // A blank line holds no deposit; a row of empty cells is a row, and is told so.
+        if (stream_->CellsInRowWritten() <= 1 &&
+            std::all_of(cells.begin(), cells.end(), [](std::string_view c) { return c.empty(); })) {
             return;
         }
-        const std::size_t width = layout_->columns.size();
-        block_.width = width;
-        for (std::size_t col = 0; col < width; ++col) {
-            block_.cells.emplace_back(col < cells.size() ? cells[col] : std::string_view());
+        const std::size_t width = std::min(layout_->columns.size(), cells.size());
+        std::size_t held = width;
+        while (held > 0 && cells[held - 1].empty()) {
+            --held;
         }
-        block_.overflowed.push_back(std::any_of(cells.begin() + std::min(width, cells.size()),
+        for (std::size_t col = 0; col < held; ++col) {
+            block_.bytes += cells[col];
+            block_.cellEnds.push_back(static_cast<std::uint32_t>(block_.bytes.size()));
+        }
+        block_.rowEnds.push_back(static_cast<std::uint32_t>(block_.cellEnds.size()));
+        block_.overflowed.push_back(std::any_of(cells.begin() + static_cast<std::ptrdiff_t>(width),
                                                 cells.end(),
                                                 [](std::string_view c) { return !c.empty(); }));
+        std::size_t rowBytes = 0;
         for (const std::string_view cell : cells) {
-            block_.bytesRead += cell.size() + 1;
+            rowBytes += cell.size() + 1;
         }
-        if (++block_.rows == kBlockRows) {
+        block_.bytesRead += rowBytes;
+        block_.weight += rowBytes + rowOverhead_;
+        if (++block_.rows == kBlockRows || block_.weight >= kBlockBytes) {
             Hand();
         }
     }
@@ -433,6 +546,7 @@ class BookReader : public Zdyzh::RowWriter {
             Hand();
         }
     }
+    bool HeaderRead() const { return layout_.has_value(); }
 
   private:
     void Hand() {
@@ -440,9 +554,11 @@ class BookReader : public Zdyzh::RowWriter {
         block_ = {};
     }
 
-    std::function<void(const Layout&)> onHeader_;
+    std::function<std::size_t(const Layout&)> onHeader_;
     std::function<void(Block)> onBlock_;
+    const Zdyzh::RowStream* stream_ = nullptr;
     std::optional<Layout> layout_;
+    std::size_t rowOverhead_ = 0;
     Block block_;
 };
 
@@ -453,20 +569,36 @@ std::uint64_t BookBytes(const std::string& path) {
     return got == 0 && S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
 }
 
+// A book that ends in a fault of its own (broken quoting, a record without end) after its header:
+// the rows before the fault are priced and written, and the fault is told apart from bad rows.
+class CutShort : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // One reading of the book: each block priced and written in the format the layout asks for, and
-// handed on in order.
+// handed on in order. Before it waits on standard input, the rows read so far go out.
 void PassOver(const std::string& path, const BatchSettings& settings, const calc::Tables& tables,
               const std::function<std::unique_ptr<RowFormat>(const Layout&)>& formatFor,
               const std::function<void(const Layout&, const RowFormat&)>& onHeader,
-              const std::function<void(Block&)>& deliver) {
+              const std::function<void(Block&)>& deliver, const std::function<void()>& flush) {
     std::optional<Layout> layout;
     std::unique_ptr<RowFormat> format;
     std::optional<OrderedWorkers> workers;
+    bool workFailed = false;
+    const auto working = [&](const auto& work) {
+        try {
+            work();
+        } catch (...) {
+            workFailed = true;
+            throw;
+        }
+    };
     BookReader reader(
         [&](const Layout& read) {
             layout = read;
             format = formatFor(*layout);
-            onHeader(*layout, *format);
+            working([&] { onHeader(*layout, *format); });
             workers.emplace(
                 settings.jobs,
                 [&]() -> OrderedWorkers::Work {
@@ -476,14 +608,41 @@ void PassOver(const std::string& path, const BatchSettings& settings, const calc
                     };
                 },
                 deliver);
+            return format->RowBytes(*layout);
         },
-        [&](Block block) { workers->Submit(std::move(block)); });
+        [&](Block block) { working([&] { workers->Submit(std::move(block)); }); });
+    const auto writeWhatWasRead = [&] {
+        reader.Finish();
+        if (workers) {
+            working([&] { workers->Finish(); });
+        }
+    };
     Zdyzh::RowStream stream(reader);
-    Zdyzh::StreamTableFile(path, stream, "csv");
-    reader.Finish();
-    if (workers) {
-        workers->Finish();
+    reader.ReadFrom(stream);
+    if (settings.encoding) {
+        stream.GiveEncoding(*settings.encoding);
     }
+    const bool streamed = path == "-";
+    if (streamed) {
+        rtl::StandardInput::Get().WhileWaiting([&] {
+            writeWhatWasRead();
+            working(flush);
+        });
+    }
+    try {
+        Zdyzh::StreamTableFile(path, stream, "csv");
+    } catch (const std::exception& error) {
+        rtl::StandardInput::Get().WhileWaiting({});
+        if (workFailed || !reader.HeaderRead()) {
+            throw;
+        }
+        writeWhatWasRead();
+        throw CutShort(error.what());
+    }
+    if (streamed) {
+        rtl::StandardInput::Get().WhileWaiting({});
+    }
+    writeWhatWasRead();
 }
 
 std::unique_ptr<RowFormat> StreamedFormat(Format format, const Layout& layout) {
@@ -497,16 +656,43 @@ std::vector<std::string_view> Views(const std::vector<std::string>& texts) {
     return {texts.begin(), texts.end()};
 }
 
+// Text's first reading: each output column's width. A line wider than kMaxTextLine is for a
+// program, and is refused before anything is written.
+std::vector<std::size_t> MeasuredWidths(const std::string& path, const BatchSettings& settings,
+                                        const calc::Tables& tables) {
+    std::vector<std::size_t> widths;
+    const auto measure = [&](Block& block) {
+        widths.resize(std::max(widths.size(), block.widths.size()), 0);
+        for (std::size_t col = 0; col < block.widths.size(); ++col) {
+            widths[col] = std::max(widths[col], block.widths[col]);
+        }
+    };
+    PassOver(
+        path, settings, tables, [](const Layout&) { return std::make_unique<MeasuredRows>(); },
+        [&](const Layout& layout, const RowFormat& format) {
+            Block header;
+            format.Append(header, Views(layout.output));
+            measure(header);
+        },
+        measure, [] {});
+    if (LineWidth(widths) > kMaxTextLine) {
+        throw rtl::Exception("文本的每行会有" + std::to_string(LineWidth(widths)) +
+                             "个字符宽，超过1 MB：请用--format csv或json");
+    }
+    return widths;
+}
+
 } // namespace
 
 BatchCount RunBatch(const BatchSettings& settings, const calc::Tables& tables, Destination& out,
                     std::ostream& err) {
     BatchCount count;
+    std::optional<std::string> cutShort;
     InFile(settings.file, [&] {
         // CSV and JSON read standard input once, as it comes; text reads its book twice.
         std::optional<InputTable> copy;
         if (settings.file != "-" || settings.format == Format::Text) {
-            copy.emplace(settings.file);
+            copy.emplace(settings.file, true);
         }
         const std::string path = copy ? copy->Path() : settings.file;
         Progress progress(settings.progress, err, BookBytes(path));
@@ -517,44 +703,40 @@ BatchCount RunBatch(const BatchSettings& settings, const calc::Tables& tables, D
             bytesRead += block.bytesRead;
             progress.Update(count.rows, bytesRead);
         };
-        std::vector<std::size_t> widths;
-        if (settings.format == Format::Text) {
-            const auto measure = [&](Block& block) {
-                widths.resize(std::max(widths.size(), block.widths.size()), 0);
-                for (std::size_t col = 0; col < block.widths.size(); ++col) {
-                    widths[col] = std::max(widths[col], block.widths[col]);
+        const auto flush = [&] { out.Flush(); };
+        try {
+            std::vector<std::size_t> widths;
+            if (settings.format == Format::Text) {
+                widths = MeasuredWidths(path, settings, tables);
+            }
+            const auto formatFor = [&](const Layout& layout) -> std::unique_ptr<RowFormat> {
+                if (settings.format == Format::Text) {
+                    return std::make_unique<TextRows>(widths);
                 }
+                return StreamedFormat(settings.format, layout);
             };
             PassOver(
-                path, settings, tables,
-                [](const Layout&) { return std::make_unique<MeasuredRows>(); },
+                path, settings, tables, formatFor,
                 [&](const Layout& layout, const RowFormat& format) {
-                    Block header;
-                    format.Append(header, Views(layout.output));
-                    measure(header);
+                    if (settings.header && settings.format != Format::Json) {
+                        Block header;
+                        format.Append(header, Views(layout.output));
+                        out.Write(header.text);
+                    }
                 },
-                measure);
+                [&](Block& block) {
+                    out.Write(block.text);
+                    counted(block);
+                },
+                flush);
+        } catch (const CutShort& error) {
+            cutShort = error.what();
         }
-        const auto formatFor = [&](const Layout& layout) -> std::unique_ptr<RowFormat> {
-            if (settings.format == Format::Text) {
-                return std::make_unique<TextRows>(widths);
-            }
-            return StreamedFormat(settings.format, layout);
-        };
-        PassOver(
-            path, settings, tables, formatFor,
-            [&](const Layout& layout, const RowFormat& format) {
-                if (settings.header && settings.format != Format::Json) {
-                    Block header;
-                    format.Append(header, Views(layout.output));
-                    out.Write(header.text);
-                }
-            },
-            [&](Block& block) {
-                out.Write(block.text);
-                counted(block);
-            });
     });
+    if (cutShort) {
+        throw BookCutShort(rtl::EscapedText(settings.file) + ": " + *cutShort +
+                           "；账本在此中断，已写出" + std::to_string(count.rows) + "行");
+    }
     return count;
 }
 

@@ -6,9 +6,12 @@
 #include "calc/Tables.h"
 #include "cli/Destination.h"
 #include "cli/Output.h"
+#include "rtl/gbk.h"
 
 #include <cstddef>
 #include <iosfwd>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace cli {
@@ -17,8 +20,9 @@ struct BatchSettings {
     std::string file; // "-" is standard input
     Format format = Format::Csv;
     int jobs = 1;
-    bool header = true;    // CSV and text: the header row first
-    bool progress = false; // a progress line on standard error while the batch runs
+    bool header = true;                    // CSV and text: the header row first
+    bool progress = false;                 // a progress line on standard error while the batch runs
+    std::optional<rtl::Encoding> encoding; // the book's, when the user names it
 };
 
 struct BatchCount {
@@ -26,8 +30,17 @@ struct BatchCount {
     std::size_t failed = 0;
 };
 
+// A book whose reading ended in a fault of its own after its header (broken quoting at line N, a
+// record without end): "<file>: <fault>；账本在此中断，已写出M行". The rows before the fault
+// were written.
+class BookCutShort : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // The book's rows with their figures or errors, in order. A fault in the book itself (no
-// product column, broken quoting) raises, naming the file.
+// product column, a column named twice) raises, naming the file; a fault after the header raises
+// BookCutShort.
 BatchCount RunBatch(const BatchSettings& settings, const calc::Tables& tables, Destination& out,
                     std::ostream& err);
 

@@ -133,6 +133,22 @@ void AddOutputOption(CLI::App& command, std::string& output) {
                        "write to FILE instead of standard output, whole or not at all");
 }
 
+// A table's encoding as the user names it, for a shard of a book that has no line of its own to
+// tell it by.
+void AddEncodingOption(CLI::App& command, std::string& encoding) {
+    command
+        .add_option("--encoding", encoding,
+                    "utf-8 or gbk: the file's encoding (default: judged from its lines)")
+        ->check(CLI::IsMember({"utf-8", "gbk"}));
+}
+
+std::optional<rtl::Encoding> EncodingNamed(const std::string& name) {
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    return name == "gbk" ? rtl::Encoding::Gbk : rtl::Encoding::Utf8;
+}
+
 void AddFormatOptions(CLI::App& command, std::string& format, std::string& output) {
     command.add_option("--format", format, "text, csv or json")
         ->check(CLI::IsMember({"text", "csv", "json"}));
@@ -577,6 +593,7 @@ void RunLedgerCommand(const LedgerCommand& options, Destination& out) {
 struct GridCommand {
     std::string file;
     std::string layout;
+    std::string encoding;
     std::string format = "text";
     std::string output;
 };
@@ -587,12 +604,13 @@ void RunGridCommand(const GridCommand& options, Destination& out) {
     const Format format = FormatNamed(options.format);
     InFile(options.file, [&] {
         // CSV and JSON read standard input once, as it comes; text reads its table twice.
+        const std::optional<rtl::Encoding> encoding = EncodingNamed(options.encoding);
         if (options.file == "-" && format != Format::Text) {
-            PrintTableFile(out, options.file, format, options.layout);
+            PrintTableFile(out, options.file, format, options.layout, encoding);
             return;
         }
-        const InputTable input(options.file);
-        PrintTableFile(out, input.Path(), format, options.layout);
+        const InputTable input(options.file, !Zdyzh::ReadsAsDbf(options.file, options.layout));
+        PrintTableFile(out, input.Path(), format, options.layout, encoding);
     });
 }
 
@@ -603,6 +621,7 @@ struct BatchCommand {
     TableOptions tables;
     std::string format = "csv";
     std::string output;
+    std::string encoding;
 };
 
 CLI::App* AddBatchCommand(CLI::App& app, BatchCommand& batch) {
@@ -621,6 +640,7 @@ CLI::App* AddBatchCommand(CLI::App& app, BatchCommand& batch) {
     command->add_option("--format", batch.format, "csv, json (JSON Lines) or text")
         ->check(CLI::IsMember({"text", "csv", "json"}));
     AddOutputOption(*command, batch.output);
+    AddEncodingOption(*command, batch.encoding);
     return command;
 }
 
@@ -629,8 +649,12 @@ CLI::App* AddBatchCommand(CLI::App& app, BatchCommand& batch) {
 bool RunBatchCommand(const BatchCommand& batch, Destination& out, std::ostream& err,
                      bool errIsStandardError) {
     const calc::LoadedTables loaded = LoadTables(batch.tables);
-    const BatchSettings settings{batch.file, FormatNamed(batch.format), batch.jobs, !batch.noHeader,
-                                 errIsStandardError && ::isatty(STDERR_FILENO) == 1};
+    const BatchSettings settings{batch.file,
+                                 FormatNamed(batch.format),
+                                 batch.jobs,
+                                 !batch.noHeader,
+                                 errIsStandardError && ::isatty(STDERR_FILENO) == 1,
+                                 EncodingNamed(batch.encoding)};
     const BatchCount count = RunBatch(settings, batch.tables.View(loaded), out, err);
     err << "已处理" << count.rows << "行，出错" << count.failed << "行\n";
     return count.failed > 0;
@@ -671,6 +695,7 @@ struct Subcommand {
     CLI::App* command;
     TableOptions* tables; // none for grid
     const std::string* output;
+    const std::string* input; // the table file it reads, if any
     std::function<void(Destination&)> run;
 };
 
@@ -780,14 +805,14 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     std::vector<Subcommand> subcommands;
     for (const ProductCommand& entry : products.entries) {
         if (entry.term) {
-            subcommands.push_back({entry.command, &entry.term->tables, &entry.term->output,
+            subcommands.push_back({entry.command, &entry.term->tables, &entry.term->output, nullptr,
                                    [&entry](Destination& destination) {
                                        RunTermCommand(*entry.term, entry.product->type,
                                                       destination);
                                    }});
         } else {
             subcommands.push_back({entry.command, &entry.savings->tables, &entry.savings->output,
-                                   [&entry](Destination& destination) {
+                                   nullptr, [&entry](Destination& destination) {
                                        RunSavingsCommand(*entry.savings, *entry.product,
                                                          destination);
                                    }});
@@ -795,11 +820,11 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     }
 
     TermCommand compare;
-    subcommands.push_back({AddTermCommand(app, "compare", "every choice side by side, best first",
-                                          compare, false, false, false),
-                           &compare.tables, &compare.output, [&compare](Destination& destination) {
-                               RunCompareCommand(compare, destination);
-                           }});
+    subcommands.push_back(
+        {AddTermCommand(app, "compare", "every choice side by side, best first", compare, false,
+                        false, false),
+         &compare.tables, &compare.output, nullptr,
+         [&compare](Destination& destination) { RunCompareCommand(compare, destination); }});
 
     std::list<LedgerCommand> ledgers;
     for (const calc::Product& product : calc::Catalogue()) {
@@ -812,7 +837,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         AddTableOptions(*command, ledger.tables);
         AddFormatOptions(*command, ledger.format, ledger.output);
         subcommands.push_back(
-            {command, &ledger.tables, &ledger.output,
+            {command, &ledger.tables, &ledger.output, &ledger.file,
              [&ledger](Destination& destination) { RunLedgerCommand(ledger, destination); }});
     }
 
@@ -820,7 +845,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     CLI::App* batchCommand = AddBatchCommand(app, batch);
     bool batchRowsFailed = false;
     subcommands.push_back(
-        {batchCommand, &batch.tables, &batch.output, [&](Destination& destination) {
+        {batchCommand, &batch.tables, &batch.output, &batch.file, [&](Destination& destination) {
              batchRowsFailed = RunBatchCommand(batch, destination, err, &err == &std::cerr);
          }});
 
@@ -837,9 +862,10 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                      "extension")
         ->check(CLI::IsMember({"dhf", "txt", "tab", "sdf", "commatext", "dbf", "csv"}));
     AddFormatOptions(*gridCommand, grid.format, grid.output);
-    subcommands.push_back({gridCommand, nullptr, &grid.output, [&grid](Destination& destination) {
-                               RunGridCommand(grid, destination);
-                           }});
+    AddEncodingOption(*gridCommand, grid.encoding);
+    subcommands.push_back(
+        {gridCommand, nullptr, &grid.output, &grid.file,
+         [&grid](Destination& destination) { RunGridCommand(grid, destination); }});
 
     try {
         app.parse(argc, argv);
@@ -869,6 +895,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                 DefaultTables(*subcommand.tables, programDir);
             }
             Destination destination(out, *subcommand.output);
+            if (subcommand.input) {
+                destination.RefuseInput(*subcommand.input);
+            }
             subcommand.run(destination);
             destination.Commit();
         }
@@ -878,6 +907,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     } catch (const UsageError& usage) {
         err << usage.message << '\n' << "Run with --help for more information.\n";
         return 2;
+    } catch (const BookCutShort& cut) {
+        err << cut.what() << '\n';
+        return 3;
     } catch (const std::exception& error) {
         err << error.what() << '\n';
         return 1;

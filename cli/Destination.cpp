@@ -1,6 +1,10 @@
 #include "cli/Destination.h"
 
+#include "rtl/errors.h"
+
 #include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cli {
 
@@ -36,6 +40,22 @@ void Destination::Commit() {
     }
     if (!standardOutput_.flush()) {
         throw WriteError("无法写入标准输出");
+    }
+}
+
+void Destination::Flush() {
+    if (file_) {
+        Writing([&] { file_->Flush(); });
+    } else if (!standardOutput_.flush()) {
+        throw WriteError("无法写入标准输出");
+    }
+}
+
+void Destination::RefuseInput(const std::string& input) const {
+    struct stat status {};
+    const int got = input == "-" ? ::fstat(STDIN_FILENO, &status) : ::stat(input.c_str(), &status);
+    if (file_ && got == 0 && file_->WritesInPlaceInto(status)) {
+        throw std::runtime_error("输出文件就是输入文件：" + rtl::EscapedText(input));
     }
 }
 

@@ -30,6 +30,13 @@ class Destination {
     void Write(std::string_view bytes);
     // Everything written reaches its place: flushed, or the file committed.
     void Commit();
+    // What was written so far goes out now (to standard output or the device; a file that is
+    // replaced on success only gets it then).
+    void Flush();
+    // Raises "输出文件就是输入文件：<name>" when the output would be written into the input file
+    // while it is read (--output /dev/stdout >> book). A regular file named as the output is only
+    // replaced when the run is over, so it may be the input.
+    void RefuseInput(const std::string& input) const;
 
   private:
     template <typename Action> void Writing(Action action);

@@ -1,5 +1,6 @@
 #include "cli/InputTable.h"
 
+#include "rtl/encoding.h"
 #include "rtl/errors.h"
 #include "rtl/files.h"
 #include "rtl/output.h"
@@ -29,9 +30,32 @@ std::string Extension(const std::string& name) {
     return name.substr(dot);
 }
 
+// Copies everything, judging the lines of a text table on the way; false on a failure to read or
+// write, with errno set.
+bool CopyTable(int from, int to, bool lines) {
+    rtl::EncodingJudge judge;
+    std::string block(1 << 16, '\0');
+    for (;;) {
+        const ssize_t got = ::read(from, block.data(), block.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return got == 0;
+        }
+        const std::string_view bytes(block.data(), static_cast<std::size_t>(got));
+        if (lines) {
+            judge.Feed(bytes);
+        }
+        if (!rtl::WriteAll(to, bytes)) {
+            return false;
+        }
+    }
+}
+
 } // namespace
 
-InputTable::InputTable(const std::string& name) : path_(name) {
+InputTable::InputTable(const std::string& name, bool lines) : path_(name) {
     if (name != "-" && (!std::filesystem::exists(name) || IsRegularFile(name))) {
         return;
     }
@@ -42,12 +66,22 @@ InputTable::InputTable(const std::string& name) : path_(name) {
     }
     temporary_ = true;
     const int source = name == "-" ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool copied = source >= 0 && rtl::CopyAll(source, copy);
-    const int error = errno;
-    ::close(copy);
-    if (source > STDIN_FILENO) {
-        ::close(source);
+    const auto closeBoth = [&] {
+        ::close(copy);
+        if (source > STDIN_FILENO) {
+            ::close(source);
+        }
+    };
+    bool copied = false;
+    try {
+        copied = source >= 0 && CopyTable(source, copy, lines);
+    } catch (...) {
+        closeBoth();
+        Remove();
+        throw;
     }
+    const int error = errno;
+    closeBoth();
     if (!copied) {
         Remove();
         rtl::ThrowIoError(error);

@@ -1,7 +1,9 @@
 #pragma once
 // A table file named on the command line, ready for the table reader: "-" (standard input) and
 // pipes are first copied to a temporary file, which keeps the name's extension, so that the
-// reader can read it more than once and choose its layout as usual.
+// reader can read it more than once and choose its layout as usual. A text table's lines are
+// judged as they are copied, so that a source without line ends (/dev/zero) is refused at the
+// longest line a table may have instead of filling the disk.
 
 #include "cli/Destination.h"
 #include "rtl/errors.h"
@@ -13,7 +15,8 @@ namespace cli {
 
 class InputTable {
   public:
-    explicit InputTable(const std::string& name);
+    // lines: the file is a text table (not dBase).
+    explicit InputTable(const std::string& name, bool lines = true);
     InputTable(const InputTable&) = delete;
     InputTable& operator=(const InputTable&) = delete;
     ~InputTable();

@@ -2,6 +2,7 @@
 
 #include "Zdyzh/GridText.h"
 #include "Zdyzh/Zdyzh.h"
+#include "rtl/encoding.h"
 #include "rtl/errors.h"
 
 #include <algorithm>
@@ -154,20 +155,49 @@ FileIdentity IdentityOf(const std::string& fileName) {
 
 } // namespace
 
+namespace {
+
+// Reads the table into the stream, with the encoding given; rows read from standard input are
+// written out before the program waits for more.
+void Stream(const std::string& fileName, Zdyzh::RowStream& stream, const std::string& layout,
+            std::optional<rtl::Encoding> encoding, Buffered& buffered, Destination& out) {
+    if (encoding) {
+        stream.GiveEncoding(*encoding);
+    }
+    if (fileName != rtl::kStandardInput) {
+        Zdyzh::StreamTableFile(fileName, stream, layout);
+        return;
+    }
+    rtl::StandardInput& input = rtl::StandardInput::Get();
+    input.WhileWaiting([&] {
+        buffered.Flush();
+        out.Flush();
+    });
+    try {
+        Zdyzh::StreamTableFile(fileName, stream, layout);
+    } catch (...) {
+        input.WhileWaiting({});
+        throw;
+    }
+    input.WhileWaiting({});
+}
+
+} // namespace
+
 void PrintTableFile(Destination& out, const std::string& fileName, Format format,
-                    const std::string& layout) {
+                    const std::string& layout, std::optional<rtl::Encoding> encoding) {
     Buffered buffered(out);
     switch (format) {
     case Format::Csv: {
         CsvWriter writer(buffered);
         Zdyzh::RowStream stream(writer);
-        Zdyzh::StreamTableFile(fileName, stream, layout);
+        Stream(fileName, stream, layout, encoding, buffered, out);
         break;
     }
     case Format::Json: {
         JsonWriter writer(buffered);
         Zdyzh::RowStream stream(writer);
-        Zdyzh::StreamTableFile(fileName, stream, layout);
+        Stream(fileName, stream, layout, encoding, buffered, out);
         writer.Close(stream);
         break;
     }
@@ -176,10 +206,10 @@ void PrintTableFile(Destination& out, const std::string& fileName, Format format
         const FileIdentity before = IdentityOf(fileName);
         WidthWriter measured;
         Zdyzh::RowStream measuring(measured);
-        Zdyzh::StreamTableFile(fileName, measuring, layout);
+        Stream(fileName, measuring, layout, encoding, buffered, out);
         TextWriter writer(buffered, measured);
         Zdyzh::RowStream stream(writer);
-        Zdyzh::StreamTableFile(fileName, stream, layout);
+        Stream(fileName, stream, layout, encoding, buffered, out);
         if (IdentityOf(fileName) != before) {
             ThrowChangedWhileRead();
         }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 namespace rtl {
@@ -21,13 +22,28 @@ bool StartsWithWideMark(std::string_view line) {
 
 } // namespace
 
+[[noreturn]] void ThrowLineTooLong(std::uint64_t line) {
+    throw Exception("第" + std::to_string(line) +
+                    "行超过1 MB，不是本程序能读的表格（文件没有换行？）");
+}
+
+Encoding FileEncoding::Current() const {
+    return live ? live->Current() : encoding;
+}
+
 void EncodingJudge::Line(std::string_view line) {
     ++lines_;
+    if (line.size() > kMaxLineBytes) {
+        ThrowLineTooLong(lines_);
+    }
     if (lines_ == 1) {
         if (StartsWithWideMark(line)) {
             throw Exception(std::string("文件是UTF-16或UTF-32编码") + kSaveAs);
         }
         byteOrderMark_ = line.starts_with(kByteOrderMark);
+        if (byteOrderMark_ && decideAsLinesCome_ && !held_) {
+            Hold(Encoding::Utf8, Reason::Read);
+        }
     }
     const LineKind kind = KindOfLine(line);
     if (kind == LineKind::Gbk && firstGbk_ == 0) {
@@ -35,12 +51,31 @@ void EncodingJudge::Line(std::string_view line) {
     } else if (kind == LineKind::Utf8 && firstUtf8_ == 0) {
         firstUtf8_ = lines_;
     }
-    const bool gbkInUtf8 = held_ == Encoding::Utf8 && kind == LineKind::Gbk;
-    const bool utf8InGbk = held_ == Encoding::Gbk && kind == LineKind::Utf8;
-    if (gbkInUtf8 || utf8InGbk) {
-        throw Exception("第" + std::to_string(lines_) + "行是" + (gbkInUtf8 ? "GBK" : "UTF-8") +
-                        "编码，前面的行已按" + (gbkInUtf8 ? "UTF-8" : "GBK") + "读出" + kSaveAs);
+    if (held_) {
+        if ((held_ == Encoding::Utf8 && kind == LineKind::Gbk) ||
+            (held_ == Encoding::Gbk && kind == LineKind::Utf8)) {
+            Refuse(kind);
+        }
+    } else if (decideAsLinesCome_ && kind != LineKind::Ascii) {
+        Hold(kind == LineKind::Utf8 ? Encoding::Utf8 : Encoding::Gbk,
+             kind == LineKind::Either ? Reason::Either : Reason::Read);
     }
+}
+
+void EncodingJudge::Refuse(LineKind kind) const {
+    const std::string line = "第" + std::to_string(lines_) + "行";
+    const char* is = kind == LineKind::Gbk ? "GBK" : "UTF-8";
+    const char* held = held_ == Encoding::Utf8 ? "UTF-8" : "GBK";
+    switch (reason_) {
+    case Reason::Given:
+        throw Exception(line + "不是--encoding指明的" + held + "编码");
+    case Reason::Either:
+        throw Exception(line + "是UTF-8编码，第" + std::to_string(heldAt_) +
+                        "行已按GBK读出（它也能读作UTF-8）：请用--encoding utf-8指明编码");
+    case Reason::Read:
+        break;
+    }
+    throw Exception(line + "是" + is + "编码，前面的行已按" + held + "读出" + kSaveAs);
 }
 
 void EncodingJudge::Feed(std::string_view block) {
@@ -66,6 +101,9 @@ void EncodingJudge::Feed(std::string_view block) {
         block.remove_prefix(feed + 1);
     }
     partial_.append(block);
+    if (partial_.size() > kMaxLineBytes) {
+        ThrowLineTooLong(lines_ + 1);
+    }
 }
 
 void EncodingJudge::EndOfFile() {
@@ -99,76 +137,92 @@ StandardInput& StandardInput::Get() {
     return input;
 }
 
-std::size_t StandardInput::ReadMore(char* buffer, std::size_t count) {
-    if (ended_) {
-        return 0;
-    }
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, buffer, count);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            ThrowIoError(errno);
-        }
-        ended_ = got == 0;
-        return static_cast<std::size_t>(got);
-    }
+namespace {
+
+bool InputWaiting() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&input, 1, 0) == 0;
 }
 
-FileEncoding StandardInput::ReadAhead() {
-    if (judged_) {
-        return verdict_;
+} // namespace
+
+bool StandardInput::ReadMore() {
+    pending_.erase(0, served_);
+    judged_ -= served_;
+    served_ = 0;
+    if (beforeWaiting_ && InputWaiting()) {
+        beforeWaiting_();
     }
-    constexpr std::size_t kAhead = 1 << 20;
-    ahead_.resize(kAhead);
-    std::size_t filled = 0;
-    while (filled < kAhead) {
-        const std::size_t got = ReadMore(ahead_.data() + filled, kAhead - filled);
-        if (got == 0) {
-            break;
+    constexpr std::size_t kChunk = 1 << 16;
+    const std::size_t start = pending_.size();
+    pending_.resize(start + kChunk);
+    ssize_t got = 0;
+    do {
+        got = ::read(STDIN_FILENO, pending_.data() + start, kChunk);
+    } while (got < 0 && errno == EINTR);
+    const int error = errno;
+    pending_.resize(start + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    if (got < 0) {
+        ThrowIoError(error);
+    }
+    if (got == 0) {
+        ended_ = true;
+        judge_.EndOfFile();
+        judged_ = pending_.size();
+        return false;
+    }
+    bytesRead_ += static_cast<std::uint64_t>(got);
+    judge_.Feed(std::string_view(pending_).substr(start));
+    const std::size_t lastFeed = pending_.rfind('\n');
+    if (lastFeed != std::string::npos && lastFeed >= start) {
+        judged_ = lastFeed + 1;
+    }
+    return true;
+}
+
+FileEncoding StandardInput::ReadAhead(std::optional<Encoding> given) {
+    if (!started_) {
+        started_ = true;
+        judge_.DecideAsLinesCome();
+        if (given) {
+            judge_.Give(*given);
         }
-        filled += got;
     }
-    ahead_.resize(filled);
-    if (ahead_.empty()) {
+    while (judged_ == 0 && ReadMore()) {
+    }
+    if (ended_ && bytesRead_ == 0) {
         throw EInOutError("标准输入没有内容");
     }
-    judge_.Feed(ahead_);
-    if (ended_) {
-        judge_.EndOfFile();
-    }
-    verdict_ = judge_.Verdict();
-    judge_.Hold(verdict_.encoding);
-    judged_ = true;
-    return verdict_;
+    FileEncoding verdict;
+    verdict.encoding = judge_.Current();
+    verdict.byteOrderMark = judge_.ByteOrderMark();
+    verdict.live = this;
+    return verdict;
 }
 
 std::size_t StandardInput::Read(char* buffer, std::size_t count) {
-    if (served_ < ahead_.size()) {
-        const std::size_t given = std::min(count, ahead_.size() - served_);
-        std::memcpy(buffer, ahead_.data() + served_, given);
-        served_ += given;
-        return given;
+    while (served_ == judged_ && !ended_) {
+        ReadMore();
     }
-    const std::size_t got = ReadMore(buffer, count);
-    if (judged_) {
-        if (got == 0) {
-            judge_.EndOfFile();
-        } else {
-            judge_.Feed(std::string_view(buffer, got));
-        }
+    if (served_ == judged_) {
+        return 0;
     }
-    return got;
+    const std::size_t given = std::min(count, judged_ - served_);
+    std::memcpy(buffer, pending_.data() + served_, given);
+    served_ += given;
+    return given;
 }
 
-FileEncoding DetectEncoding(const std::string& path) {
+FileEncoding DetectEncoding(const std::string& path, std::optional<Encoding> given) {
     if (path == kStandardInput) {
-        return StandardInput::Get().ReadAhead();
+        return StandardInput::Get().ReadAhead(given);
     }
     constexpr std::size_t kBlock = 1 << 20;
     InputFile file(path);
     EncodingJudge judge;
+    if (given) {
+        judge.Give(*given);
+    }
     std::string block;
     for (;;) {
         block.resize(kBlock);
@@ -179,7 +233,9 @@ FileEncoding DetectEncoding(const std::string& path) {
         judge.Feed(block);
     }
     judge.EndOfFile();
-    return judge.Verdict();
+    FileEncoding verdict = judge.Verdict();
+    verdict.encoding = given.value_or(verdict.encoding);
+    return verdict;
 }
 
 } // namespace rtl

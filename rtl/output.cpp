@@ -2,6 +2,7 @@
 
 #include "rtl/errors.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,14 +28,42 @@ struct Slot {
 std::array<Slot, kSlots> registry;
 volatile std::sig_atomic_t handlersInstalled = 0;
 
+// Every signal whose default ends the program, and that a handler can catch. The faults come
+// back by themselves when the handler returns; the others are raised again.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,   SIGABRT,
+                                  SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr int kSignalCount = 65;
+std::array<struct sigaction, kSignalCount> previousActions;
+
+bool IsFault(int signalNumber) {
+    return std::find(std::begin(kFaultSignals), std::end(kFaultSignals), signalNumber) !=
+           std::end(kFaultSignals);
+}
+
 extern "C" void RemoveTemporariesAndDie(int signalNumber) {
     for (Slot& slot : registry) {
         if (slot.used) {
             ::unlink(slot.path);
         }
     }
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
+    // What was there before (the default, or a sanitizer's report) takes the signal.
+    ::sigaction(signalNumber, &previousActions[static_cast<std::size_t>(signalNumber)], nullptr);
+    if (!IsFault(signalNumber)) {
+        std::raise(signalNumber);
+    }
+}
+
+void Catch(int signalNumber) {
+    struct sigaction& previous = previousActions[static_cast<std::size_t>(signalNumber)];
+    // A signal the caller chose to ignore (a run under nohup) stays ignored.
+    if (::sigaction(signalNumber, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporariesAndDie;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signalNumber, &action, nullptr);
 }
 
 void InstallHandlers() {
@@ -41,18 +71,35 @@ void InstallHandlers() {
         return;
     }
     handlersInstalled = 1;
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-        // A signal the caller chose to ignore (a run under nohup) stays ignored.
-        struct sigaction previous {};
-        if (::sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) {
-            continue;
-        }
-        struct sigaction action {};
-        action.sa_handler = RemoveTemporariesAndDie;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(signalNumber, &action, nullptr);
+    for (const int signalNumber : kEndingSignals) {
+        Catch(signalNumber);
     }
+    for (const int signalNumber : kFaultSignals) {
+        Catch(signalNumber);
+    }
+    // A file grown past the size limit fails its write, and is cleaned up as any failure is.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
+
+// The catchable signals held back while a file is being overwritten in place, so that it is
+// never left half old, half new.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signalNumber : kEndingSignals) {
+            sigaddset(&held, signalNumber);
+        }
+        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+  private:
+    sigset_t previous_;
+};
 
 std::string TemporaryFolder() {
     const char* folder = std::getenv("TMPDIR");
@@ -64,10 +111,17 @@ std::string TemporaryFolder() {
     return "/tmp";
 }
 
-// Devices and descriptors (/dev/null, /dev/stdout, /dev/fd/63 of a process substitution) are
-// written as they are, whatever they resolve to.
-bool IsDeviceName(const std::string& path) {
-    return path.starts_with("/dev/") || path.starts_with("/proc/");
+// The same file as the process's standard output or error (--output /dev/stdout > f): written
+// through that descriptor, with the shell's own opening (>> appends), never replaced.
+int StandardStreamOf(const struct stat& status) {
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat stream {};
+        if (::fstat(fd, &stream) == 0 && stream.st_dev == status.st_dev &&
+            stream.st_ino == status.st_ino) {
+            return fd;
+        }
+    }
+    return -1;
 }
 
 std::string ResolvedTarget(const std::string& path) {
@@ -151,8 +205,18 @@ bool CopyAll(int from, int to) {
 OutputFile::OutputFile(const std::string& path) : name_(path), target_(path) {
     struct stat status {};
     const bool exists = ::stat(path.c_str(), &status) == 0;
-    if (IsDeviceName(path) || (exists && !S_ISREG(status.st_mode))) {
-        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A device, FIFO or socket is written in place, as the shell's '>' would; so is the file that
+    // already is standard output. Anything else is a regular file, wherever it lives.
+    if (exists) {
+        if (const int stream = StandardStreamOf(status); stream >= 0) {
+            fd_ = ::fcntl(stream, F_DUPFD_CLOEXEC, 0);
+            inPlace_ = true;
+        } else if (!S_ISREG(status.st_mode)) {
+            fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            inPlace_ = true;
+        }
+    }
+    if (inPlace_) {
         if (fd_ < 0) {
             Fail();
         }
@@ -180,6 +244,12 @@ OutputFile::OutputFile(const std::string& path) : name_(path), target_(path) {
         ::umask(mask);
         ::fchmod(fd_, 0666 & ~mask);
     }
+}
+
+bool OutputFile::WritesInPlaceInto(const struct stat& file) const {
+    struct stat mine {};
+    return inPlace_ && ::fstat(fd_, &mine) == 0 && S_ISREG(mine.st_mode) &&
+           mine.st_dev == file.st_dev && mine.st_ino == file.st_ino;
 }
 
 void OutputFile::OpenTemporary(const std::string& directory) {
@@ -233,20 +303,54 @@ void OutputFile::Commit() {
         Fail();
     }
     if (copyIn_) {
-        const int target = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (target < 0) {
-            Fail();
-        }
-        const bool copied =
-            ::lseek(fd_, 0, SEEK_SET) == 0 && CopyAll(fd_, target) && ::fsync(target) == 0;
-        if (::close(target) != 0 || !copied) {
-            Fail();
-        }
+        CopyIn();
     } else if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         Fail();
     } else {
         ForgetTemporary(temporary_);
         temporary_.clear();
+    }
+}
+
+namespace {
+
+// Copies the whole of one file over the start of another and cuts it to that size.
+bool Overwrite(int from, int to, off_t size) {
+    return ::lseek(from, 0, SEEK_SET) == 0 && ::lseek(to, 0, SEEK_SET) == 0 && CopyAll(from, to) &&
+           ::ftruncate(to, size) == 0 && ::fsync(to) == 0;
+}
+
+} // namespace
+
+// The target keeps its inode, so the new content is written over the old one. The old bytes are
+// kept aside and the room for the new ones is taken first, so that a failure at any point (a full
+// disk, the size limit, a signal) leaves the old content as it was.
+void OutputFile::CopyIn() {
+    const SignalsHeld held;
+    const int target = ::open(target_.c_str(), O_RDWR | O_CLOEXEC);
+    struct stat old {};
+    if (target < 0 || ::fstat(target, &old) != 0) {
+        Fail();
+    }
+    std::string backupPath;
+    const int backup = MakeTemporaryFile(backupPath);
+    const off_t size = ::lseek(fd_, 0, SEEK_END);
+    const bool kept = backup >= 0 && ::lseek(target, 0, SEEK_SET) == 0 && CopyAll(target, backup);
+    const bool room =
+        kept && size >= 0 &&
+        (size <= old.st_size || ::fallocate(target, FALLOC_FL_KEEP_SIZE, 0, size) == 0 ||
+         errno == EOPNOTSUPP);
+    const bool written = room && Overwrite(fd_, target, size);
+    if (kept && room && !written) {
+        Overwrite(backup, target, old.st_size);
+    }
+    if (backup >= 0) {
+        ::close(backup);
+        ::unlink(backupPath.c_str());
+        ForgetTemporary(backupPath);
+    }
+    if (::close(target) != 0 || !written) {
+        Fail();
     }
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 // Output files that are written whole or not at all, and the temporary files behind them.
 //
-// A regular file (or a symlink to one, which stays a link) is written to a temporary file and
-// only takes the new content when the run succeeds, keeping its permissions and, for root, its
-// owner. Anything else — a device, a FIFO, /dev/stdout, a process substitution — is opened and
-// written in place, as the shell's '>' would, and never replaced. Temporaries are removed on
-// failure and when the program is interrupted.
+// What a destination is decides how it is written, never how it is spelled. A regular file (or a
+// symlink to one, which stays a link), wherever it lives, is written to a temporary file and only
+// takes the new content when the run succeeds, keeping its permissions and, for root, its owner.
+// A device, a FIFO, a socket or a process substitution is opened and written in place, as the
+// shell's '>' would, and never replaced; so is the file that is already standard output
+// (/dev/stdout). Temporaries are removed on failure and on any ending a signal can report.
 
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace rtl {
 
@@ -23,19 +25,25 @@ class OutputFile {
 
     // Raises "无法写入文件：<name>" when the bytes cannot be written.
     void Write(std::string_view bytes);
+    // Whether the bytes go straight into that regular file as they are written (it is standard
+    // output), rather than on success.
+    bool WritesInPlaceInto(const struct stat& file) const;
     // Everything written reaches the file: synced and renamed into place, or copied into a file
     // that has other hard links, so that they all see it.
     void Commit();
+    // Hands on the bytes written so far: to the device, or the temporary.
+    void Flush();
 
   private:
     [[noreturn]] void Fail() const;
     void OpenTemporary(const std::string& directory);
-    void Flush();
+    void CopyIn();
 
     std::string name_;   // as given, for messages
     std::string target_; // the file that gets the content, symlinks resolved
     std::string temporary_;
     bool copyIn_ = false; // the temporary is copied into the target rather than renamed
+    bool inPlace_ = false;
     int fd_ = -1;
     std::string pending_;
 };
@@ -47,9 +55,10 @@ void WriteWholeFile(const std::string& path, std::string_view bytes);
 // interruption while registered. Returns the descriptor and sets path; -1 when none can be made.
 int MakeTemporaryFile(std::string& path, std::string_view suffix = {});
 
-// Temporaries that an interruption (SIGINT, SIGTERM, SIGHUP) must remove. The first registration
-// installs the handlers, which remove every registered file and end the program as the signal
-// would have.
+// Temporaries that any signal ending the program (an interruption, a closed pipe, an abort, a
+// fault) must remove. The first registration installs the handlers, which remove every registered
+// file and hand the signal to what took it before; it also makes a write past the file-size limit
+// fail (EFBIG) rather than end the program.
 void RegisterTemporary(const std::string& path);
 void ForgetTemporary(const std::string& path);
 

@@ -163,7 +163,29 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"aMarkBeforeAQuotedField", "\xEF\xBB\xBF\"x,y\",z\n", {{"x,y", "z"}}, ""},
         CsvCase{"aStrayQuote", "a,b\nc,d\"e\ng,h\n", {}, std::string("第2") + kBadQuotes},
         CsvCase{
-            "aQuotedFieldNeverClosed", "a,b\n\"c,d\ng,h\n", {}, std::string("第4") + kBadQuotes}),
+            "aQuotedFieldNeverClosed", "a,b\n\"c,d\ng,h\n", {}, std::string("第2") + kBadQuotes},
+        // The fault is told where its quote opened, not where the reader noticed it.
+        CsvCase{"aQuotedFieldClosedLinesLaterWithJunk",
+                "a,b\nc,\"d\ne\nf\"x,g\n",
+                {},
+                std::string("第2") + kBadQuotes},
+        CsvCase{"aSecondFieldOpenedAfterARecordOfManyLines",
+                "a,\"b\nb\",c\n1,2,\"3\n4\n",
+                {},
+                std::string("第3") + kBadQuotes},
+        // A quoted field that runs to the end of a large file is stopped at the longest record.
+        CsvCase{"aQuoteOpenedBeforeManyLines",
+                "a,b\n\"" + Repeat(std::string(99, 'x') + "\n", 20000),
+                {},
+                "第2行起的一条记录超过1 MB，不是本程序能读的表格（引号没有配对？）"},
+        CsvCase{"aLineWithoutEnd",
+                "a,b\n" + std::string((1 << 20) + 1, 'x'),
+                {},
+                "第2行超过1 MB，不是本程序能读的表格（文件没有换行？）"},
+        CsvCase{"noLineFeedsAtAll",
+                std::string(3 << 20, '\0'),
+                {},
+                "第1行超过1 MB，不是本程序能读的表格（文件没有换行？）"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

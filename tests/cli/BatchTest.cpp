@@ -135,6 +135,13 @@ std::string FirstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
 }
 
+// The single command's message as the error cell holds it: one that a spreadsheet would take for
+// a formula begins with a word.
+std::string AsCell(const std::string& message) {
+    return std::string("=+-@").find(message.front()) == std::string::npos ? message
+                                                                          : "错误：" + message;
+}
+
 class BatchRules : public testing::TestWithParam<const char*> {};
 
 TEST_P(BatchRules, everyRowGivesTheSingleCommandsFiguresOrMessage) {
@@ -167,7 +174,7 @@ TEST_P(BatchRules, everyRowGivesTheSingleCommandsFiguresOrMessage) {
             EXPECT_EQ(priced["error"], "") << row.why;
         } else {
             ++failed;
-            EXPECT_EQ(priced["error"], FirstLine(alone.err)) << row.why;
+            EXPECT_EQ(priced["error"], AsCell(FirstLine(alone.err))) << row.why;
             EXPECT_EQ(priced["interest"], "") << row.why;
         }
     }
@@ -184,15 +191,18 @@ TEST(Batch, rowsTheBookItselfGetsWrong_areFailedWithTheirReason) {
                                                    "flexible,1000,2015-01-01,2016-01-01,,extra\n"
                                                    "time,1000,2015-01-01,2016-01-01,maybe\n"
                                                    "\n"
-                                                   ",1000,2015-01-01,2016-01-01,\n");
+                                                   ",1000,2015-01-01,2016-01-01,\n"
+                                                   ",,,,\n");
+    const std::string noProduct = ",,,\"'' is not a product: time, flexible, recurring, "
+                                  "instalments, payout, notice, education, large-cd\"\r\n";
     const Result result = RunCli({"batch", book});
+    // The blank line holds nothing; the row of empty cells is a row, and fails.
     EXPECT_EQ(result.out, "interest,tax,afterTax,error\r\n"
                           ",,,该行的字段多于表头的5个\r\n"
-                          ",,,rollover: 'maybe' is neither yes nor no\r\n"
-                          ",,,\"'' is not a product: time, flexible, recurring, instalments, "
-                          "payout, notice, education, large-cd\"\r\n");
+                          ",,,rollover: 'maybe' is neither yes nor no\r\n" +
+                              noProduct + noProduct);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "已处理3行，出错3行\n");
+    EXPECT_EQ(result.err, "已处理4行，出错4行\n");
 }
 
 TEST(Batch, aBookThatCannotBeRead_failsNamingTheFile) {
@@ -205,8 +215,6 @@ TEST(Batch, aBookThatCannotBeRead_failsNamingTheFile) {
         {"noProductColumn.csv", "id,amount\n1,100\n",
          "第一行（表头）没有product列：它要写出各列的名字"},
         {"empty.csv", "", "第一行（表头）没有product列：它要写出各列的名字"},
-        {"brokenQuotes.csv", "product,amount\ntime,\"100\n",
-         "第3行的引号不合CSV规则：带引号的字段要以引号结束，字段里的引号要写成两个"},
     };
     for (const auto& fault : cases) {
         const std::string book = dir.Write(fault.name, fault.bytes);

@@ -62,8 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"eitherLinesWithAGbkLine", kGbkNotice + "\n" + kGbkSettlement, rtl::Encoding::Gbk,
                  false},
         // A character across the reader's 1 MiB blocks is still whole; so is a line.
-        FileCase{"utf8AcrossBlocks", std::string((1 << 20) - 1, 'a') + "结\n", rtl::Encoding::Utf8,
-                 false},
+        FileCase{"utf8AcrossBlocks",
+                 std::string(10, 'a') + "\n" + std::string((1 << 20) - 12, 'a') + "结\n",
+                 rtl::Encoding::Utf8, false},
         FileCase{"asciiBlocksThenGbk", std::string((1 << 20) + 5, '\n') + kGbkSettlement,
                  rtl::Encoding::Gbk, false}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -132,6 +132,12 @@ void RowStream::Finish() {
     MoveTo(rowCount_);
 }
 
+void RowStream::WriteRowInHand() {
+    if (inHand_ >= 0 && inHand_ < rowCount_) {
+        MoveTo(inHand_ + 1);
+    }
+}
+
 void RowStream::MoveTo(int row) {
     if (row == inHand_) {
         return;

@@ -2,7 +2,8 @@
 // A table read as a stream: the table readers fill a RowStream as they fill a grid, with the same
 // counts, fixed rows and current cell, but the stream keeps only the row being written and the
 // one above it (which a short line repeats). A row goes to the writer as soon as a later row is
-// begun, and the rest at Finish(), so memory does not grow with the table.
+// begun, when the input makes the reader wait, and the rest at Finish(), so memory does not grow
+// with the table.
 
 #include "rtl/gbk.h"
 
@@ -51,6 +52,9 @@ class RowStream {
 
     // Writes the row in hand and every row after it up to the row count.
     void Finish();
+    // Writes the row in hand now, while the reader waits for more input; the next row begins
+    // after it.
+    void WriteRowInHand();
 
     // The cells the row being written held before it was widened to the column count: a blank
     // line holds one empty cell, a row of empty cells as many as it has.

@@ -625,6 +625,7 @@ void PassOver(const std::string& path, const BatchSettings& settings, const calc
     const bool streamed = path == "-";
     if (streamed) {
         rtl::StandardInput::Get().WhileWaiting([&] {
+            stream.WriteRowInHand();
             writeWhatWasRead();
             working(flush);
         });
@@ -636,6 +637,7 @@ void PassOver(const std::string& path, const BatchSettings& settings, const calc
         if (workFailed || !reader.HeaderRead()) {
             throw;
         }
+        stream.WriteRowInHand();
         writeWhatWasRead();
         throw CutShort(error.what());
     }

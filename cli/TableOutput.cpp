@@ -170,6 +170,7 @@ void Stream(const std::string& fileName, Zdyzh::RowStream& stream, const std::st
     }
     rtl::StandardInput& input = rtl::StandardInput::Get();
     input.WhileWaiting([&] {
+        stream.WriteRowInHand();
         buffered.Flush();
         out.Flush();
     });

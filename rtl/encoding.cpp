@@ -146,7 +146,7 @@ bool InputWaiting() {
 
 } // namespace
 
-bool StandardInput::ReadMore() {
+void StandardInput::ReadMore() {
     pending_.erase(0, served_);
     judged_ -= served_;
     served_ = 0;
@@ -167,17 +167,29 @@ bool StandardInput::ReadMore() {
     }
     if (got == 0) {
         ended_ = true;
-        judge_.EndOfFile();
-        judged_ = pending_.size();
-        return false;
+        try {
+            judge_.EndOfFile();
+            judged_ = pending_.size();
+        } catch (const std::exception&) {
+            failure_ = std::current_exception();
+        }
+        return;
     }
     bytesRead_ += static_cast<std::uint64_t>(got);
-    judge_.Feed(std::string_view(pending_).substr(start));
-    const std::size_t lastFeed = pending_.rfind('\n');
-    if (lastFeed != std::string::npos && lastFeed >= start) {
-        judged_ = lastFeed + 1;
+    // Judged a line at a time: the lines before one that is refused are still served, and the
+    // refusal comes when the reader reaches it.
+    std::string_view fresh = std::string_view(pending_).substr(start);
+    try {
+        for (std::size_t feed; (feed = fresh.find('\n')) != std::string_view::npos;) {
+            judge_.Feed(fresh.substr(0, feed + 1));
+            fresh.remove_prefix(feed + 1);
+            judged_ = pending_.size() - fresh.size();
+        }
+        judge_.Feed(fresh);
+    } catch (const std::exception&) {
+        failure_ = std::current_exception();
+        ended_ = true;
     }
-    return true;
 }
 
 FileEncoding StandardInput::ReadAhead(std::optional<Encoding> given) {
@@ -188,7 +200,11 @@ FileEncoding StandardInput::ReadAhead(std::optional<Encoding> given) {
             judge_.Give(*given);
         }
     }
-    while (judged_ == 0 && ReadMore()) {
+    while (judged_ == 0 && !ended_) {
+        ReadMore();
+    }
+    if (judged_ == 0 && failure_) {
+        std::rethrow_exception(failure_);
     }
     if (ended_ && bytesRead_ == 0) {
         throw EInOutError("标准输入没有内容");
@@ -205,6 +221,9 @@ std::size_t StandardInput::Read(char* buffer, std::size_t count) {
         ReadMore();
     }
     if (served_ == judged_) {
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
         return 0;
     }
     const std::size_t given = std::min(count, judged_ - served_);

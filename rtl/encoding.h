@@ -10,6 +10,7 @@
 #include "rtl/gbk.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -103,13 +104,14 @@ class StandardInput {
     }
 
   private:
-    // Reads what comes next into pending_; false at the end.
-    bool ReadMore();
+    // Reads what comes next into pending_ and judges its lines.
+    void ReadMore();
 
     std::string pending_;    // bytes read and not yet served
     std::size_t served_ = 0; // of pending_
     std::size_t judged_ = 0; // pending_ up to here is whole lines, judged
     std::uint64_t bytesRead_ = 0;
+    std::exception_ptr failure_; // a line refused, raised when the reader reaches it
     bool started_ = false;
     bool ended_ = false;
     EncodingJudge judge_;

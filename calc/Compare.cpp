@@ -51,7 +51,8 @@ std::vector<TermChoice> TermChoices(const Product& product) {
 }
 
 // The savings choices the rate set prices for the amount: one whose rate the set does not list,
-// or whose rules the amount breaks, is not offered.
+// whose rules the amount breaks, or whose maturity lies beyond the last day the program knows, is
+// not offered.
 void AddSavingsChoices(const std::string& amount, const rtl::Ymd& deposit,
                        const rtl::Ymd& withdrawal, const Tables& tables,
                        std::vector<Choice>& choices) {
@@ -62,6 +63,7 @@ void AddSavingsChoices(const std::string& amount, const rtl::Ymd& deposit,
             choices.push_back(FromSchedule(SavingsChoiceName(choice, rate), outcome));
         } catch (const UnknownRate&) {
         } catch (const DepositRuleBroken&) {
+        } catch (const ImpossibleInput&) {
         }
     }
 }

@@ -34,7 +34,11 @@ rtl::DateSerial WithdrawalOf(const SavingsInputs& inputs, rtl::DateSerial maturi
 }
 
 rtl::DateSerial MaturityAfter(const rtl::Ymd& start, int months) {
-    return Serial(MaturityRoll(start).Next(months));
+    const rtl::Ymd maturity = MaturityRoll(start).Next(months);
+    if (maturity.year > 9999) {
+        throw ImpossibleInput("到期日在9999年以后，超出了本程序能算的日期");
+    }
+    return Serial(maturity);
 }
 
 rtl::Ymd MonthsAfter(const rtl::Ymd& date, int months) {
@@ -48,7 +52,14 @@ long double ListedRateOf(const Tables& tables, const char* product, const rates:
                          rtl::DateSerial date) {
     const Zdyzh::Grid& table =
         key.product == rates::RateProduct::Deposit ? tables.rates : tables.ProductRates();
-    if (const auto rate = rates::ListedRate(table, date, key, tables.Policy().effective)) {
+    std::optional<long double> rate;
+    try {
+        rate = rates::ListedRate(table, date, key, tables.Policy().effective);
+    } catch (const rates::BadCell& bad) {
+        throw UnknownRate(BadCellMessage(tables, &table != &tables.rates, bad) +
+                          "：请输入存单上的利率");
+    }
+    if (rate) {
         return *rate;
     }
     const std::string term = key.product == rates::RateProduct::Notice

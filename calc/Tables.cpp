@@ -3,13 +3,33 @@
 #include "Zdyzh/Zdyzh.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace calc {
+
+std::string BadCellMessage(const Tables& tables, bool productTable, const rates::BadCell& bad) {
+    const std::string& file = productTable ? tables.productRateFileName : tables.rateFileName;
+    if (file.empty()) {
+        throw bad;
+    }
+    return file + bad.Explained();
+}
+
+std::string FileNameOf(const std::string& path) {
+    return path == "-" ? "标准输入"
+                       : rtl::EscapedText(std::filesystem::path(path).filename().string());
+}
 
 long double DepositRate(const Tables& tables, rtl::DateSerial date, int months,
                         rates::EffectiveDay effective) {
     try {
         return rates::RateInForce(tables.rates, date, months, effective);
+    } catch (const rates::BadCell& bad) {
+        const std::string message = BadCellMessage(tables, false, bad);
+        if (months == 0) {
+            throw rtl::Exception(message);
+        }
+        throw UnknownRate(message + "：请输入存单上的利率");
     } catch (const rates::NoRate&) {
         const std::string missing = tables.rateSetName + "中没有" + rates::TermWords(months) +
                                     "在" + rtl::IsoDate(rtl::DecodeDate(date)) + "的利率：";
@@ -44,6 +64,7 @@ LoadedTables LoadTables(const std::string& rateFile, const std::string& taxFile)
     LoadedTables loaded;
     loaded.tax = LoadTaxTable(taxFile, taxGrid);
     Zdyzh::LoadTableFile(rateFile, loaded.rates);
+    loaded.rateFileName = FileNameOf(rateFile);
     return loaded;
 }
 
@@ -52,6 +73,7 @@ LoadedTables LoadTables(const std::string& rateFile, const std::string& productR
     LoadedTables loaded = LoadTables(rateFile, taxFile);
     Zdyzh::LoadTableFile(productRateFile, loaded.productRates.emplace());
     loaded.rateSetName = std::move(rateSetName);
+    loaded.productRateFileName = FileNameOf(productRateFile);
     return loaded;
 }
 

@@ -40,6 +40,10 @@ struct Tables {
     const Zdyzh::Grid* productRates = nullptr;
     // The rate set as messages name it.
     std::string rateSetName = "利率表";
+    // The files the rates come from, as a message about a line of theirs names them; empty for
+    // the run-time library's conversion error.
+    std::string rateFileName;
+    std::string productRateFileName;
 
     const Zdyzh::Grid& ProductRates() const { return productRates ? *productRates : rates; }
     // What the rules decide, as values.
@@ -54,14 +58,21 @@ class UnknownRate : public rtl::Exception {
 
 // The annual rate in per cent of a deposit term (0: demand) on the date. Where the set does not
 // know it, an error naming the set, the term in words and the date: UnknownRate for a term rate,
-// which the certificate's rate can stand in for.
+// which the certificate's rate can stand in for. A cell that is no number raises the conversion
+// error, or, where the tables name their files, an error naming the file and line
+// ("vantel利率.dhf第4行的“8.6x”不是利率"), UnknownRate where a certificate's rate can stand in.
 long double DepositRate(const Tables& tables, rtl::DateSerial date, int months,
                         rates::EffectiveDay effective);
+// The message for such a cell of the rate file, or of the product rate file; the conversion error
+// itself where the tables name no files.
+std::string BadCellMessage(const Tables& tables, bool productTable, const rates::BadCell& bad);
 
 // A rate table's first line heads a column for the demand rate and each time-deposit term ("C0",
 // "C3", ... "C60"); "不是利率文件：缺少C0、C3列" names those it lacks.
 void RequireDepositColumns(const std::vector<std::string>& headings);
 
+// A data file as messages name it: its name without the folder; "标准输入" for "-".
+std::string FileNameOf(const std::string& path);
 // The tax file read into the grid, and the tax table built from it.
 rates::TaxTable LoadTaxTable(const std::string& taxFile, Zdyzh::Grid& grid);
 
@@ -72,9 +83,17 @@ struct LoadedTables {
     // The bundled set's product rates; none when the rate file carries its own.
     std::optional<Zdyzh::Grid> productRates;
     std::string rateSetName = "利率表";
+    std::string rateFileName;
+    std::string productRateFileName;
 
     Tables View(RuleSet rules = RuleSet::Vantel) const {
-        return {rates, tax, rules, productRates ? &*productRates : nullptr, rateSetName};
+        return {rates,
+                tax,
+                rules,
+                productRates ? &*productRates : nullptr,
+                rateSetName,
+                rateFileName,
+                productRateFileName};
     }
 };
 LoadedTables LoadTables(const std::string& rateFile, const std::string& taxFile);

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -688,6 +689,9 @@ std::vector<std::size_t> MeasuredWidths(const std::string& path, const BatchSett
 
 BatchCount RunBatch(const BatchSettings& settings, const calc::Tables& tables, Destination& out,
                     std::ostream& err) {
+    // Rows and blocks of a megabyte or more go back to the system when priced, rather than stay
+    // in each worker's heap: memory then does not grow with the number of workers.
+    ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kBlockBytes));
     BatchCount count;
     std::optional<std::string> cutShort;
     InFile(settings.file, [&] {

@@ -76,6 +76,10 @@ calc::LoadedTables LoadTables(const TableOptions& options) {
         });
     }
     loaded.rateSetName = options.conventions.RateSetName();
+    loaded.rateFileName = calc::FileNameOf(options.rates);
+    if (!options.productRates.empty()) {
+        loaded.productRateFileName = calc::FileNameOf(options.productRates);
+    }
     return loaded;
 }
 
@@ -910,6 +914,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     } catch (const BookCutShort& cut) {
         err << cut.what() << '\n';
         return 3;
+    } catch (const std::bad_alloc&) {
+        err << "内存不足：请给程序更多内存，或用--jobs少开工作线程\n";
+        return 1;
     } catch (const std::exception& error) {
         err << error.what() << '\n';
         return 1;

@@ -6,8 +6,10 @@
 // longest line a table may have instead of filling the disk.
 
 #include "cli/Destination.h"
+#include "rates/Rates.h"
 #include "rtl/errors.h"
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -37,6 +39,10 @@ template <typename Load> auto InFile(const std::string& name, Load load) -> decl
         return load();
     } catch (const WriteError&) {
         throw;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const rates::BadCell& bad) {
+        throw std::runtime_error(rtl::EscapedText(name) + ": " + bad.Explained());
     } catch (const std::exception& error) {
         throw std::runtime_error(rtl::EscapedText(name) + ": " + error.what());
     }

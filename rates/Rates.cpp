@@ -9,17 +9,39 @@ namespace rates {
 
 namespace {
 
-rtl::DateSerial RowDate(const Zdyzh::Grid& grid, int row) {
-    const int year = rtl::StrToInt(grid.Cell(1, row));
-    const int month = rtl::StrToInt(grid.Cell(2, row));
-    const int day = rtl::StrToInt(grid.Cell(3, row));
-    return rtl::EncodeDate(year, month, day);
+std::string LineOf(int row) {
+    return "第" + rtl::IntToStr(row + 1) + "行";
 }
+
+rtl::DateSerial RowDate(const Zdyzh::Grid& grid, int row) {
+    try {
+        const int year = rtl::StrToInt(grid.Cell(1, row));
+        const int month = rtl::StrToInt(grid.Cell(2, row));
+        const int day = rtl::StrToInt(grid.Cell(3, row));
+        return rtl::EncodeDate(year, month, day);
+    } catch (const rtl::EConvertError& error) {
+        throw BadCell(error, LineOf(row) + "的“" + grid.Cell(1, row) + "," + grid.Cell(2, row) +
+                                 "," + grid.Cell(3, row) + "”不是年、月、日");
+    }
+}
+
+long double NumberIn(const Zdyzh::Grid& grid, int col, int row, const char* what) {
+    try {
+        return rtl::StrToFloat(grid.Cell(col, row));
+    } catch (const rtl::EConvertError& error) {
+        throw BadCell(error, LineOf(row) + "的“" + grid.Cell(col, row) + "”不是" + what);
+    }
+}
+
+struct CellPlace {
+    int col;
+    int row;
+};
 
 // The cell of the bottom-most row the date sees, in the first column headed with the key's code
 // that has one.
-std::optional<std::string> CellInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date,
-                                       const RateKey& key, EffectiveDay effective) {
+std::optional<CellPlace> CellInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date,
+                                     const RateKey& key, EffectiveDay effective) {
     const rtl::DateSerial seen = effective == EffectiveDay::On ? date + 1 : date;
     const std::string code = ColumnCode(key);
     for (int col = 1; col < rateTable.ColCount(); ++col) {
@@ -28,7 +50,7 @@ std::optional<std::string> CellInForce(const Zdyzh::Grid& rateTable, rtl::DateSe
         }
         for (int row = rateTable.RowCount() - 1; row >= 2; --row) {
             if (RowDate(rateTable, row) < seen) {
-                return rateTable.Cell(col, row);
+                return CellPlace{col, row};
             }
         }
     }
@@ -80,11 +102,11 @@ long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, cons
 
 std::optional<long double> ListedRate(const Zdyzh::Grid& rateTable, rtl::DateSerial date,
                                       const RateKey& key, EffectiveDay effective) {
-    const std::optional<std::string> cell = CellInForce(rateTable, date, key, effective);
-    if (!cell || cell->empty()) {
+    const std::optional<CellPlace> cell = CellInForce(rateTable, date, key, effective);
+    if (!cell || rateTable.Cell(cell->col, cell->row).empty()) {
         return std::nullopt;
     }
-    return rtl::StrToFloat(*cell);
+    return NumberIn(rateTable, cell->col, cell->row, "利率");
 }
 
 rtl::DateSerial LastRowDate(const Zdyzh::Grid& rateTable) {
@@ -96,7 +118,7 @@ void FillTaxTable(const Zdyzh::Grid& taxGrid, std::span<rtl::DateSerial> dates,
     for (int row = 2; row < taxGrid.RowCount(); ++row) {
         const auto slot = static_cast<std::size_t>(row - 2);
         dates[slot] = RowDate(taxGrid, row);
-        rates[slot] = rtl::StrToFloat(taxGrid.Cell(4, row));
+        rates[slot] = NumberIn(taxGrid, 4, row, "税率");
     }
 }
 

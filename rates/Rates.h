@@ -53,6 +53,18 @@ class NoRate : public rtl::Exception {
     using Exception::Exception;
 };
 
+// A cell that must hold a number does not. It is the run-time library's conversion error, and
+// also says which line and what it should be: "第N行的“X”不是利率" (N the line of a .dhf file).
+class BadCell : public rtl::EConvertError {
+  public:
+    BadCell(const rtl::EConvertError& error, std::string explained)
+        : EConvertError(error), explained_(std::move(explained)) {}
+    const std::string& Explained() const { return explained_; }
+
+  private:
+    std::string explained_;
+};
+
 // A deposit term in words: "活期", "三个月期", "一年期", "9个月期".
 std::string TermWords(int months);
 

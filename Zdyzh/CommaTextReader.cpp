@@ -43,7 +43,7 @@ template <TableTarget Table> void LoadCommaText(const std::string& fileName, Tab
     const rtl::FileEncoding encoding = rtl::DetectEncoding(fileName, GivenEncoding(grid));
     rtl::InputFile file(fileName);
     TextLines lines(file);
-    int row = 0;
+    RowIndexOf<Table> row = 0;
     for (;;) {
         std::string_view line = lines.ReadLine();
         if (row == 0 && encoding.byteOrderMark) {

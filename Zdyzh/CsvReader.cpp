@@ -16,6 +16,8 @@ namespace Zdyzh {
 namespace {
 
 template <TableTarget Table> class CsvRecords {
+    using Row = RowIndexOf<Table>;
+
   public:
     CsvRecords(Table& table, rtl::FileEncoding encoding) : table_(table), encoding_(encoding) {}
 
@@ -27,8 +29,8 @@ template <TableTarget Table> class CsvRecords {
     }
 
     // The number of records read; the table keeps exactly these rows.
-    int Finish() {
-        table_.SetRowCount(std::max(row_, 1));
+    std::int64_t Finish() {
+        table_.SetRowCount(static_cast<Row>(std::max<std::int64_t>(row_, 1)));
         table_.SetFixedCols(0);
         if (table_.RowCount() > 1) {
             table_.SetFixedRows(0);
@@ -74,16 +76,16 @@ template <TableTarget Table> class CsvRecords {
             table_.SetColCount(static_cast<int>(fields_.size()));
         }
         if (row_ >= table_.RowCount()) {
-            table_.SetRowCount(row_ + 1);
+            table_.SetRowCount(static_cast<Row>(row_ + 1));
         }
-        table_.SetRowCells(row_++, std::span<const std::string>(fields_));
+        table_.SetRowCells(static_cast<Row>(row_++), std::span<const std::string>(fields_));
         fields_.clear();
     }
 
     Table& table_;
     rtl::FileEncoding encoding_;
     std::vector<std::string> fields_;
-    int row_ = 0;
+    std::int64_t row_ = 0;
     int previousTerminator_ = 0;
     std::uint64_t line_ = 1;
     std::uint64_t fieldStart_ = 1;

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Zdyzh {
@@ -31,7 +32,7 @@ concept TableTarget = requires(T table, const T& held, int n, std::string_view t
                                std::span<const std::string_view> views,
                                std::span<const std::string> texts) {
     { held.ColCount() } -> std::same_as<int>;
-    { held.RowCount() } -> std::same_as<int>;
+    { held.RowCount() } -> std::integral;
     table.SetColCount(n);
     table.SetRowCount(n);
     table.SetFixedCols(n);
@@ -48,6 +49,10 @@ concept TableTarget = requires(T table, const T& held, int n, std::string_view t
     table.Reserve(std::size_t{}, std::size_t{}, std::size_t{});
 };
 static_assert(TableTarget<Grid> && TableTarget<RowStream>);
+
+// A row number of the table: int for a grid, which the cell budget keeps far below 2^31 rows; 64
+// bits for a stream.
+template <typename Table> using RowIndexOf = decltype(std::declval<const Table&>().RowCount());
 
 // The guard against cells that would exhaust memory counts what a grid keeps.
 inline bool KeepsRows(const Grid&) {

@@ -34,13 +34,13 @@ void RowStream::SetColCount(int count) {
     col_ = std::min(col_, colCount_ - 1);
 }
 
-void RowStream::SetRowCount(int count) {
-    rowCount_ = std::max(count, 1);
+void RowStream::SetRowCount(std::int64_t count) {
+    rowCount_ = std::max<std::int64_t>(count, 1);
     if (inHand_ >= rowCount_) {
         current_.clear();
         inHand_ = -1;
     }
-    fixedRows_ = std::min(fixedRows_, rowCount_ - 1);
+    fixedRows_ = static_cast<int>(std::min<std::int64_t>(fixedRows_, rowCount_ - 1));
     row_ = std::min(row_, rowCount_ - 1);
 }
 
@@ -71,14 +71,14 @@ void RowStream::SetCol(int col) {
     col_ = col;
 }
 
-void RowStream::SetRow(int row) {
+void RowStream::SetRow(std::int64_t row) {
     if (row < 0 || row >= rowCount_) {
         ThrowIndexOutOfRange();
     }
     row_ = row;
 }
 
-std::string RowStream::Cell(int col, int row) const {
+std::string RowStream::Cell(int col, std::int64_t row) const {
     const std::vector<std::string>* cells = row == inHand_       ? &current_
                                             : row == inHand_ - 1 ? &above_
                                                                  : nullptr;
@@ -88,7 +88,7 @@ std::string RowStream::Cell(int col, int row) const {
     return (*cells)[static_cast<std::size_t>(col)];
 }
 
-void RowStream::SetCell(int col, int row, std::string_view text) {
+void RowStream::SetCell(int col, std::int64_t row, std::string_view text) {
     if (col < 0 || col >= colCount_ || row < 0 || row >= rowCount_) {
         ThrowIndexOutOfRange();
     }
@@ -99,7 +99,7 @@ void RowStream::SetCell(int col, int row, std::string_view text) {
     current_[static_cast<std::size_t>(col)].assign(text);
 }
 
-void RowStream::SetRowCells(int row, std::span<const std::string_view> texts) {
+void RowStream::SetRowCells(std::int64_t row, std::span<const std::string_view> texts) {
     if (row < 0 || row >= rowCount_) {
         ThrowIndexOutOfRange();
     }
@@ -108,7 +108,7 @@ void RowStream::SetRowCells(int row, std::span<const std::string_view> texts) {
     current_.assign(texts.begin(), texts.end());
 }
 
-void RowStream::SetRowCells(int row, std::span<const std::string> texts) {
+void RowStream::SetRowCells(std::int64_t row, std::span<const std::string> texts) {
     const std::vector<std::string_view> views(texts.begin(), texts.end());
     SetRowCells(row, std::span<const std::string_view>(views));
 }
@@ -124,7 +124,7 @@ void RowStream::AppendRow(std::span<const std::string_view> leading) {
     }
 }
 
-std::size_t RowStream::StoredCells(int row) const {
+std::size_t RowStream::StoredCells(std::int64_t row) const {
     return row == inHand_ ? CellsHeld(current_) : row == inHand_ - 1 ? CellsHeld(above_) : 0;
 }
 
@@ -138,7 +138,7 @@ void RowStream::WriteRowInHand() {
     }
 }
 
-void RowStream::MoveTo(int row) {
+void RowStream::MoveTo(std::int64_t row) {
     if (row == inHand_) {
         return;
     }

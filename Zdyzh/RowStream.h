@@ -3,10 +3,11 @@
 // counts, fixed rows and current cell, but the stream keeps only the row being written and the
 // one above it (which a short line repeats). A row goes to the writer as soon as a later row is
 // begun, when the input makes the reader wait, and the rest at Finish(), so memory does not grow
-// with the table.
+// with the table. Rows are counted in 64 bits: a stream may be longer than a grid can be.
 
 #include "rtl/gbk.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,26 +29,26 @@ class RowStream {
     explicit RowStream(RowWriter& writer);
 
     int ColCount() const { return colCount_; }
-    int RowCount() const { return rowCount_; }
+    std::int64_t RowCount() const { return rowCount_; }
     int FixedRows() const { return fixedRows_; }
     int Col() const { return col_; }
-    int Row() const { return row_; }
+    std::int64_t Row() const { return row_; }
 
     // The grid's operations the readers use, with the grid's rules and errors. Rows are written
     // front to back: a row before the one in hand can no longer change.
     void SetColCount(int count);
-    void SetRowCount(int count);
+    void SetRowCount(std::int64_t count);
     void SetFixedCols(int count);
     void SetFixedRows(int count);
     void SetCol(int col);
-    void SetRow(int row);
-    std::string Cell(int col, int row) const;
-    void SetCell(int col, int row, std::string_view text);
-    void SetRowCells(int row, std::span<const std::string_view> texts);
-    void SetRowCells(int row, std::span<const std::string> texts);
+    void SetRow(std::int64_t row);
+    std::string Cell(int col, std::int64_t row) const;
+    void SetCell(int col, std::int64_t row, std::string_view text);
+    void SetRowCells(std::int64_t row, std::span<const std::string_view> texts);
+    void SetRowCells(std::int64_t row, std::span<const std::string> texts);
     void AppendRow(std::span<const std::string_view> leading);
-    std::size_t StoredCells(int row) const;
-    std::size_t HeldBytes(int) const { return 0; } // nothing is kept
+    std::size_t StoredCells(std::int64_t row) const;
+    std::size_t HeldBytes(std::int64_t) const { return 0; } // nothing is kept
     void Reserve(std::size_t, std::size_t, std::size_t) {}
 
     // Writes the row in hand and every row after it up to the row count.
@@ -64,19 +65,19 @@ class RowStream {
     std::optional<rtl::Encoding> GivenEncoding() const { return given_; }
 
   private:
-    void MoveTo(int row);
+    void MoveTo(std::int64_t row);
     void WriteRow(const std::vector<std::string>& cells);
     std::vector<std::string> EmptyRow() const;
 
     RowWriter& writer_;
     int colCount_ = 5;
-    int rowCount_ = 5;
+    std::int64_t rowCount_ = 5;
     int fixedCols_ = 1;
     int fixedRows_ = 1;
     int col_ = 1;
-    int row_ = 1;
-    int written_ = 0; // rows handed to the writer
-    int inHand_ = -1; // the row being written; -1 before the first
+    std::int64_t row_ = 1;
+    std::int64_t written_ = 0; // rows handed to the writer
+    std::int64_t inHand_ = -1; // the row being written; -1 before the first
     std::vector<std::string> current_;
     std::vector<std::string> above_;
     std::vector<std::string_view> views_;

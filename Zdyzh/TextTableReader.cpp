@@ -92,7 +92,7 @@ void LoadSeparatedFile(const std::string& fileName, Table& grid, LayoutChoice ch
         }
         grid.AppendRow(std::span(leading).first(written + 1));
         if (KeepsRows(grid)) {
-            const int row = grid.RowCount() - 1;
+            const auto row = grid.RowCount() - 1;
             const auto cells = static_cast<std::int64_t>(grid.StoredCells(row));
             const auto bytes = static_cast<std::int64_t>(grid.HeldBytes(row));
             budget.Spend(static_cast<std::uint64_t>(cells), static_cast<std::uint64_t>(bytes));

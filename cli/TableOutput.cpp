@@ -89,8 +89,8 @@ class WidthWriter : public Zdyzh::RowWriter {
     }
 
     std::vector<std::size_t> widths;
-    int rows = 0;
-    int rowsToPrint = 1; // empty rows at the bottom are left out for a person
+    std::int64_t rows = 0;
+    std::int64_t rowsToPrint = 1; // empty rows at the bottom are left out for a person
 };
 
 [[noreturn]] void ThrowChangedWhileRead() {
@@ -128,7 +128,7 @@ class TextWriter : public Zdyzh::RowWriter {
   private:
     Buffered& out_;
     const WidthWriter& measured_;
-    int row_ = 0;
+    std::int64_t row_ = 0;
 };
 
 // What tells one state of a file from another: which file, its size, when it last changed.

@@ -72,8 +72,13 @@ struct DestinationCase {
     std::string run;     // the program's run, onto the destination
     int status;          // of the run
     std::string check;   // shell commands that must then succeed
-    std::string content; // of the file "f" afterwards, or "" to skip
+    std::string content; // of the file "f" afterwards ("csv", "old+csv" or bytes), or "" to skip
 };
+
+// A file of the test's own in /dev/shm, a regular file where its name suggests a device.
+const std::string kShmFile =
+    "s=$(mktemp /dev/shm/vantel-test.XXXXXX) && echo $s > shm && echo old > $s";
+const std::string kShm = "$(cat shm)";
 
 class OutputDestination : public testing::TestWithParam<DestinationCase> {};
 
@@ -86,7 +91,10 @@ TEST_P(OutputDestination, isWrittenAsTheShellWouldAndNeverDestroyed) {
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(Shell(c.check, dir).status, 0) << c.check;
     if (!c.content.empty()) {
-        EXPECT_EQ(ReadFile(dir.Path() / "f"), c.content == "csv" ? csv : c.content);
+        const std::string expected = c.content == "csv"       ? csv
+                                     : c.content == "old+csv" ? "old\n" + csv
+                                                              : c.content;
+        EXPECT_EQ(ReadFile(dir.Path() / "f"), expected);
     }
     EXPECT_EQ(Leftovers(dir), std::vector<std::string>());
 }
@@ -113,6 +121,20 @@ INSTANTIATE_TEST_SUITE_P(
                         kTime + " --format csv --output /dev/stdout > f", 0, "true", "csv"},
         DestinationCase{"aFailedRunKeepsTheOldFile", "echo old > f", kFailingTime + " --output f",
                         1, "true", "old\n"},
+        // What the destination is decides, not how it is spelled.
+        DestinationCase{"aFileUnderDevShmIsReplacedOnlyOnSuccess", kShmFile,
+                        kFailingTime + " --output " + kShm, 1,
+                        "test \"$(cat " + kShm + ")\" = old && " + kTime +
+                            " --format csv --output " + kShm + " && cp " + kShm + " f && rm " +
+                            kShm + " && ! ls -A /dev/shm | grep -q '^\\.vantel-'",
+                        "csv"},
+        DestinationCase{"aFileThroughProcSelfCwdIsReplacedOnlyOnSuccess", "echo old > f",
+                        kFailingTime + " --output /proc/self/cwd/f", 1,
+                        "test \"$(cat f)\" = old && " + kTime +
+                            " --format csv --output /proc/self/cwd/f",
+                        "csv"},
+        DestinationCase{"standardOutputByNameKeepsTheShellsAppend", "echo old > f",
+                        kTime + " --format csv --output /dev/stdout >> f", 0, "true", "old+csv"},
         DestinationCase{"aFailedPdfKeepsTheOldFile", "echo old > f",
                         kFailingTime + " --format pdf --output f", 1, "true", "old\n"},
         DestinationCase{"aMissingFolderWritesNothing", "true", kTime + " --output missing/f", 1,
@@ -121,6 +143,79 @@ INSTANTIATE_TEST_SUITE_P(
         DestinationCase{"versionOnAFullDevice", "true", "$CLI --version > /dev/full", 1, "true",
                         ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A command that reads a table file x and writes where it is told.
+struct Reader {
+    const char* name;
+    std::string setUp; // makes x
+    std::string run;   // with IN and OUT for the input and the output
+};
+
+const Reader kReaders[] = {
+    {"batch",
+     "printf 'id,product,amount,deposit,withdrawal\\n1,flexible,500,2015-01-01,2016-01-01\\n' > x",
+     "$CLI batch IN OUT"},
+    {"ledger",
+     "printf 'D8,C20,N14.2,N14.2\\r\\nd,s,a,b\\r\\n20050601,a,10000,\\r\\n20050901,b,-3000,\\r\\n' "
+     "> x",
+     "$CLI ledger IN OUT"},
+    {"grid", "printf 'a,b\\n1,2\\n' > x", "$CLI grid IN --layout csv --format csv OUT"},
+};
+
+// How the output names the input: each either works, the input read whole before it is replaced,
+// or is refused before anything is written.
+struct OverInput {
+    const char* name;
+    std::string setUp; // after x is made
+    std::string in;
+    std::string out;
+    bool refused;
+    std::string check; // shell commands that must then succeed
+};
+
+const OverInput kOverInputs[] = {
+    {"theSameName", "true", "x", "--output x", false, "true"},
+    {"throughASymlink", "ln -s x link", "link", "--output x", false, "test -L link"},
+    {"ontoASymlink", "ln -s x link", "x", "--output link", false, "test -L link"},
+    {"aHardLink", "ln x h", "x", "--output h", false, "test x -ef h"},
+    {"throughProc", "true", "x", "--output /proc/self/cwd/x", false, "true"},
+    {"standardOutputAppendedToIt", "true", "x", "--output /dev/stdout >> x", true, "true"},
+    {"readFromStandardInput", "true", "- < x", "--output /dev/stdout >> x", true, "true"},
+};
+
+std::string Filled(std::string text, const std::string& in, const std::string& out) {
+    text.replace(text.find("IN"), 2, in);
+    text.replace(text.find("OUT"), 3, out);
+    return text;
+}
+
+class OutputIsInput : public testing::TestWithParam<std::tuple<Reader, OverInput>> {};
+
+TEST_P(OutputIsInput, worksOrIsRefusedAndNothingIsLost) {
+    const auto& [reader, way] = GetParam();
+    TempDir dir;
+    ASSERT_EQ(Shell(reader.setUp + " && cp x before && " + way.setUp, dir).status, 0);
+    const ShellRun expected = Shell(Filled(reader.run, "before", ""), dir);
+    const ShellRun run = Shell(Filled(reader.run, way.in, way.out), dir);
+    if (way.refused) {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("输出文件就是输入文件："), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFile(dir.Path() / "x"), ReadFile(dir.Path() / "before"));
+    } else {
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ReadFile(dir.Path() / "x"), expected.out);
+    }
+    EXPECT_EQ(Shell(way.check, dir).status, 0) << way.check;
+    EXPECT_EQ(Leftovers(dir), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, OutputIsInput,
+                         testing::Combine(testing::ValuesIn(kReaders),
+                                          testing::ValuesIn(kOverInputs)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
 
 // Device files and a full disk, made in a mount namespace of the test's own so that the machine's
 // own /dev is never at stake.
@@ -147,6 +242,17 @@ TEST_F(PrivateMounts, aDeviceIsWrittenInPlaceAndNeverReplaced) {
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
+TEST_F(PrivateMounts, aFullDiskKeepsAHardLinkedFileByteForByte) {
+    const ShellRun run = Inside(
+        "mkdir small && mount -t tmpfs -o size=64k none small && "
+        "head -c 40000 /dev/urandom > small/f && ln small/f small/g && cp small/f before && "
+        "(echo id,product,amount,deposit,withdrawal; for i in $(seq 2000); do echo "
+        "$i,flexible,500,2015-01-01,2016-01-01; done) > book.csv && ! $CLI batch book.csv "
+        "--output small/g 2> err && grep -q 无法写入文件：small/g err && cmp small/f before && "
+        "test small/f -ef small/g && test -z \"$(ls -A small | grep -v '^[fg]$')\"");
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
 TEST_F(PrivateMounts, aFullDiskFailsTheRunAndKeepsTheOldPdf) {
     const ShellRun run = Inside("mkdir small && mount -t tmpfs -o size=16k none small && "
                                 "echo old > small/f.pdf && ! " +
@@ -157,30 +263,105 @@ TEST_F(PrivateMounts, aFullDiskFailsTheRunAndKeepsTheOldPdf) {
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
-// An interrupted run removes its temporaries: the output's, beside it, and standard input's copy
-// of a FIFO, in the temporary folder. The run is caught while it waits on the FIFO.
+// A run ended by any signal that ends a program removes its temporaries: the output's, beside
+// it, and standard input's copy of a FIFO, in the temporary folder. The run is caught while it
+// waits on the FIFO.
 TEST(Interrupted, removesEveryTemporary) {
-    for (const char* signal : {"INT", "TERM"}) {
+    for (const char* signal : {"INT", "TERM", "HUP", "QUIT", "ABRT", "PIPE", "ALRM", "USR1"}) {
         TempDir dir;
         // Job control, so that the background run takes SIGINT as a foreground one would.
         const ShellRun run =
-            Shell("set -m; mkdir tmp && mkfifo in.dhf\n"
+            Shell("set -m; ulimit -c 0; mkdir tmp && mkfifo in.dhf\n"
                   "TMPDIR=$PWD/tmp $CLI grid in.dhf --format csv --output out.csv &\n"
                   "pid=$!; exec 3> in.dhf\n"
                   "for i in $(seq 100); do test -n \"$(ls -A tmp)\" && break; sleep 0.05; done\n"
                   "ls -A tmp . > seen; kill -" +
                       std::string(signal) +
                       " $pid\n"
-                      "(sleep 10; kill -KILL $pid) 2> /dev/null & wait $pid; echo $? > status",
+                      "(sleep 10; kill -KILL $pid) 2> /dev/null & wait $pid; echo $? > status\n"
+                      "echo $((128 + $(kill -l " +
+                      signal + "))) > want",
                   dir);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_NE(ReadFile(dir.Path() / "seen").find(".vantel-"), std::string::npos)
             << "the run was stopped before it made its temporaries";
-        EXPECT_EQ(ReadFile(dir.Path() / "status"),
-                  std::string(signal) == "INT" ? "130\n" : "143\n");
-        EXPECT_EQ(Leftovers(dir), std::vector<std::string>());
-        EXPECT_TRUE(fs::is_empty(dir.Path() / "tmp"));
-        EXPECT_FALSE(fs::exists(dir.Path() / "out.csv"));
+        EXPECT_EQ(ReadFile(dir.Path() / "status"), ReadFile(dir.Path() / "want")) << signal;
+        EXPECT_EQ(Leftovers(dir), std::vector<std::string>()) << signal;
+        EXPECT_TRUE(fs::is_empty(dir.Path() / "tmp")) << signal;
+        EXPECT_FALSE(fs::exists(dir.Path() / "out.csv")) << signal;
+    }
+}
+
+// The ways a run ends on its own: a reader that goes away, a file-size limit. No temporary stays,
+// and an old file keeps its content.
+TEST(Interrupted, aClosedPipeOrAFileSizeLimitLeavesNoTemporary) {
+    TempDir dir;
+    const std::string book = "(echo id,product,amount,deposit,withdrawal; for i in $(seq 20000); "
+                             "do echo $i,flexible,500,2015-01-01,2016-01-01; done) > book.csv";
+    ASSERT_EQ(Shell(book + " && mkdir tmp && echo old > f", dir).status, 0);
+    for (const std::string format : {"text", "csv"}) {
+        const ShellRun piped = Shell("TMPDIR=$PWD/tmp $CLI batch - --format " + format +
+                                         " < book.csv | head -n 1 > /dev/null; "
+                                         "echo ${PIPESTATUS[0]}",
+                                     dir);
+        EXPECT_TRUE(piped.out == "141\n" || piped.out == "0\n") << format << piped.out;
+        EXPECT_TRUE(fs::is_empty(dir.Path() / "tmp")) << format;
+    }
+    const ShellRun limited =
+        Shell("ulimit -f 64; TMPDIR=$PWD/tmp $CLI batch book.csv --format text --output f", dir);
+    EXPECT_EQ(limited.status, 1);
+    EXPECT_EQ(limited.err, "无法写入文件：f\n");
+    EXPECT_EQ(ReadFile(dir.Path() / "f"), "old\n");
+    EXPECT_TRUE(fs::is_empty(dir.Path() / "tmp"));
+    EXPECT_EQ(Leftovers(dir), std::vector<std::string>());
+}
+
+// A file with other hard links keeps its inode and gets the new content copied in: a failure on
+// the way, here the file-size limit past the old size, leaves the old bytes and the links.
+TEST(CopyIn, aFailureLeavesTheOldBytesAndTheLinks) {
+    TempDir dir;
+    ASSERT_EQ(Shell("head -c 30000 /dev/urandom > f && ln f g && cp f before && "
+                    "(echo id,product,amount,deposit,withdrawal; for i in $(seq 3000); do echo "
+                    "$i,flexible,500,2015-01-01,2016-01-01; done) > book.csv",
+                    dir)
+                  .status,
+              0);
+    const ShellRun run = Shell("ulimit -f 40; $CLI batch book.csv --output g", dir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(Shell("cmp f before && test f -ef g", dir).status, 0);
+    EXPECT_EQ(Leftovers(dir), std::vector<std::string>());
+    // And with room, every link sees the new content.
+    EXPECT_EQ(
+        Shell("$CLI batch book.csv --output g && test f -ef g && ! cmp -s f before", dir).status,
+        0);
+}
+
+// A thread the system will not start leaves fewer workers, and an address space too small for
+// the workers is told in words: never an abort.
+TEST(Threads, aLimitGivesFewerWorkersOrAClearError) {
+    TempDir dir;
+    ASSERT_EQ(Shell("(echo id,product,amount,deposit,withdrawal; for i in $(seq 5000); do echo "
+                    "$i,flexible,500,2015-01-01,2016-01-01; done) > book.csv && chmod -R a+rX .",
+                    dir)
+                  .status,
+              0);
+    const ShellRun alone = Shell("$CLI batch book.csv", dir);
+    const ShellRun fewProcesses =
+        Shell("setpriv --reuid=65534 --regid=65534 --clear-groups bash -c 'ulimit -u 3; $CLI "
+              "batch book.csv --jobs 8'",
+              dir);
+    EXPECT_EQ(fewProcesses.status, 0) << fewProcesses.err;
+    EXPECT_EQ(fewProcesses.out, alone.out);
+    for (const char* kilobytes : {"150000", "400000", "3000000"}) {
+        const ShellRun small =
+            Shell(std::string("ulimit -v ") + kilobytes + "; $CLI batch book.csv --jobs 256", dir);
+        if (small.status == 0) {
+            EXPECT_EQ(small.out, alone.out) << kilobytes;
+        } else {
+            EXPECT_EQ(small.status, 1) << kilobytes;
+            EXPECT_EQ(small.err, "内存不足：请给程序更多内存，或用--jobs少开工作线程\n")
+                << kilobytes;
+        }
     }
 }
 

@@ -172,4 +172,33 @@ inline fs::path BookFile(std::int64_t rows) {
     });
 }
 
+// Books whose shape, not their length, would make a batch hold much: 8,192 columns over short
+// rows ("wide"), a few cells of 200 KB among short ones ("long-cells", whose text output pads
+// every row to them), and rows of nearly the longest record a book may have ("fat").
+inline fs::path HostileBookFile(const std::string& kind) {
+    return Generated("vantel-bench-book-" + kind + ".csv", [&](std::ofstream& out) {
+        const char row[] = "time,1000,2015-01-01,2017-01-01,12";
+        if (kind == "wide") {
+            out << "product,amount,deposit,withdrawal,term";
+            for (int col = 5; col < 8192; ++col) {
+                out << ",c" << col;
+            }
+            out << '\n';
+            for (int i = 0; i < 8000; ++i) {
+                out << row << '\n';
+            }
+        } else if (kind == "long-cells") {
+            out << "product,amount,deposit,withdrawal,term,note\n";
+            for (int i = 0; i < 2000; ++i) {
+                out << row << ',' << (i % 700 == 0 ? std::string(200000, 'x') : "n") << '\n';
+            }
+        } else {
+            out << "product,amount,deposit,withdrawal,term,note\n";
+            for (int i = 0; i < 60; ++i) {
+                out << row << ',' << std::string(1000000, 'y') << '\n';
+            }
+        }
+    });
+}
+
 } // namespace bench_files

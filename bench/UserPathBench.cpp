@@ -183,6 +183,20 @@ void Register() {
     // Two one-job batches side by side: what this machine's two cores give when nothing is
     // shared, the ceiling the two-job batch is held to.
     batch("CliBatch/1M_csv_jobs1_twice", 1000000, "csv", "1", 2);
+    // The books of hostile shapes, in the three formats: memory bounded by bytes, not rows.
+    for (const std::string kind : {"wide", "long-cells", "fat"}) {
+        for (const std::string format : {"csv", "json", "text"}) {
+            benchmark::RegisterBenchmark(("CliBatch/hostile_" + kind + "_" + format).c_str(),
+                                         [=](benchmark::State& state) {
+                                             Batch(state, bench_files::HostileBookFile(kind),
+                                                   format, "2", 1);
+                                         })
+                ->Arg(0)
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
     repeated(benchmark::RegisterBenchmark("CliGrid/book_csv", [](benchmark::State& state) {
         const fs::path book = bench_files::BookFile(1000000);
         MeasureProcess(

@@ -71,6 +71,13 @@ batch_two=$(field user_path_bench 'CliBatch/1M_csv_jobs2/' rows_per_second peak_
 batch_twice_rps=$(field user_path_bench 'CliBatch/1M_csv_jobs1_twice/' rows_per_second)
 batch_json_ms=$(field user_path_bench 'CliBatch/1M_json_jobs2/' real_time)
 batch_small_rss=$(field user_path_bench 'CliBatch/10k_csv_jobs2/' peak_rss_mb)
+hostile_rss=0
+for kind in wide long-cells fat; do
+    for format in csv json text; do
+        rss=$(field user_path_bench "CliBatch/hostile_${kind}_${format}/" peak_rss_mb)
+        hostile_rss=$(awk -v a="$hostile_rss" -v b="$rss" 'BEGIN{print (a>b?a:b)}')
+    done
+done
 book_grid_ms=$(field user_path_bench 'CliGrid/book_csv' real_time)
 read -r one_rps one_rss one_ms <<<"$batch_one"
 read -r two_rps two_rss two_ms <<<"$batch_two"
@@ -110,6 +117,7 @@ show "batch 1M rows, 2 jobs (rows/s)" "$two_rps" rows/s
 report "batch 1M rows: 2 jobs' rows/s / 1 job's" "$(ratio "$two_rps" "$one_rps")" 1.7 ge x
 show "  this machine: two 1-job batches at once / one" "$(ratio "$batch_twice_rps" "$one_rps")" x
 report "batch peak memory, 10,000 rows" "$batch_small_rss" 64 le MB
+report "batch peak memory, hostile books, 3 formats" "$hostile_rss" 64 le MB
 report "batch peak memory, 1,000,000 rows" "$(awk -v a="$one_rss" -v b="$two_rss" 'BEGIN{print (a>b?a:b)}')" 64 le MB
 report "batch 1M rows time / grid --format csv on the book" "$(ratio "$two_ms" "$book_grid_ms")" 3 le x
 report "batch 1M rows --format json time / --format csv" "$(ratio "$batch_json_ms" "$two_ms")" 1.3 le x

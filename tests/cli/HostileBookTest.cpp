@@ -253,4 +253,57 @@ TEST(HostileBooks, shardsWithTheEncodingNamedGiveTheBytesOfOneRun) {
     EXPECT_NE(whole.out.find("3000,Zoé,"), std::string::npos);
 }
 
+class RateFileCell : public testing::TestWithParam<BookCase> {};
+
+// A cell of a rate or tax file that is no number is named by its file and line; where the
+// certificate's rate can stand in for it, the message says so.
+TEST_P(RateFileCell, thatIsNoNumberIsNamedByItsFileAndLine) {
+    TempDir dir;
+    const Result run = RunCase(GetParam(), dir);
+    std::string err = GetParam().err;
+    if (const std::size_t folder = err.find("$PWD"); folder != std::string::npos) {
+        err.replace(folder, 4, dir.Path().string());
+    }
+    EXPECT_EQ(run.status, GetParam().status);
+    EXPECT_EQ(run.err, err);
+    EXPECT_EQ(run.out, "");
+}
+
+// The data folder with one line of a file changed: sed on its UTF-8 text, written back in GBK.
+std::string DataWith(const std::string& file, const std::string& edit) {
+    return "mkdir data && cp '" + std::string(VANTEL_DATA_DIR) + "'/*.dhf data/ && iconv -f gbk '" +
+           std::string(VANTEL_DATA_DIR) + "/" + file + "' | sed '" + edit +
+           "' | iconv -t gbk > 'data/" + file + "' && VANTEL_DATA_DIR=$PWD/data ";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostileBooks, RateFileCell,
+    testing::Values(
+        BookCase{"aTermRate", "",
+                 DataWith("vantel利率.dhf", "4s/8.64/8.6x/") +
+                     "$CLI time --amount 1000 --deposit 1990-09-01 --withdrawal 1991-09-01 "
+                     "--term 12",
+                 1, "vantel利率.dhf第4行的“8.6x”不是利率：请输入存单上的利率（--rate）\n", ""},
+        BookCase{"theDemandRate", "",
+                 DataWith("vantel利率.dhf", "4s/2.16/2.1x/") +
+                     "$CLI time --amount 1000 --deposit 1990-09-01 --withdrawal 1990-12-15 "
+                     "--term 3 --no-rollover",
+                 1, "vantel利率.dhf第4行的“2.1x”不是利率\n", ""},
+        BookCase{"aProductRate", "",
+                 DataWith("vantel利率-储种.dhf", "4s/3.33/3.3x/") +
+                     "$CLI recurring --monthly 100 --deposit 1999-01-01 --term 12",
+                 1, "vantel利率-储种.dhf第4行的“3.3x”不是利率：请输入存单上的利率（--rate）\n", ""},
+        BookCase{"aRowDate", "",
+                 DataWith("vantel利率.dhf", "4s/1990,8,21/1990,8,x/") +
+                     "$CLI time --amount 1000 --deposit 1990-09-01 --withdrawal 1991-09-01 "
+                     "--term 12",
+                 1, "vantel利率.dhf第4行的“1990,8,x”不是年、月、日：请输入存单上的利率（--rate）\n",
+                 ""},
+        BookCase{"aTaxRate", "",
+                 DataWith("vantel利息税率.dhf", "4s/,20/,2o/") +
+                     "$CLI time --amount 1000 --deposit 1990-09-01 --withdrawal 1991-09-01 "
+                     "--term 12",
+                 1, "$PWD/data/vantel利息税率.dhf: 第4行的“2o”不是税率\n", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -340,18 +340,24 @@ TEST(CopyIn, aFailureLeavesTheOldBytesAndTheLinks) {
 // the workers is told in words: never an abort.
 TEST(Threads, aLimitGivesFewerWorkersOrAClearError) {
     TempDir dir;
+    // The program and its data copied where another user can run them: the process limit holds
+    // only for a user other than root.
     ASSERT_EQ(Shell("(echo id,product,amount,deposit,withdrawal; for i in $(seq 5000); do echo "
-                    "$i,flexible,500,2015-01-01,2016-01-01; done) > book.csv && chmod -R a+rX .",
+                    "$i,flexible,500,2015-01-01,2016-01-01; done) > book.csv && cp $CLI . && "
+                    "mkdir data && cp $DATA/*.dhf data/ && chmod -R a+rX .",
                     dir)
                   .status,
               0);
     const ShellRun alone = Shell("$CLI batch book.csv", dir);
     const ShellRun fewProcesses =
-        Shell("setpriv --reuid=65534 --regid=65534 --clear-groups bash -c 'ulimit -u 3; $CLI "
-              "batch book.csv --jobs 8'",
+        Shell("VANTEL_DATA_DIR=$PWD/data setpriv --reuid=65534 --regid=65534 --clear-groups "
+              "bash -c 'ulimit -u 3; ./vantel-cli batch book.csv --jobs 8'",
               dir);
     EXPECT_EQ(fewProcesses.status, 0) << fewProcesses.err;
     EXPECT_EQ(fewProcesses.out, alone.out);
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's shadow memory does not fit an address-space limit";
+#endif
     for (const char* kilobytes : {"150000", "400000", "3000000"}) {
         const ShellRun small =
             Shell(std::string("ulimit -v ") + kilobytes + "; $CLI batch book.csv --jobs 256", dir);

@@ -29,8 +29,7 @@ rates::RateKey RateKeyOf(const SavingsInputs& inputs) {
 
 // Drawn early with the certificate: the time-deposit rate of the longest full term of one year or
 // more the deposit reached, on the opening day; under a year, the withdrawal day's demand rate.
-long double EarlyRate(const SavingsInputs& inputs, const Tables& tables, const rtl::Ymd& start,
-                      rtl::DateSerial withdrawal) {
+long double EarlyRate(const Tables& tables, const rtl::Ymd& start, rtl::DateSerial withdrawal) {
     const int held = WholeMonths(start, rtl::DecodeDate(withdrawal));
     int reached = 0;
     for (const int months : {12, 24, 36, 60}) {
@@ -41,8 +40,8 @@ long double EarlyRate(const SavingsInputs& inputs, const Tables& tables, const r
     if (reached == 0) {
         return DemandRate(tables, withdrawal);
     }
-    return CertificateRate(inputs, tables, kName, {rates::RateProduct::Deposit, reached},
-                           Serial(start));
+    // The bank pays the listed rate of the term reached, not the rate on the certificate.
+    return ListedRateOf(tables, kName, {rates::RateProduct::Deposit, reached}, Serial(start));
 }
 
 } // namespace
@@ -66,20 +65,26 @@ TermOutcome EducationSchedule(const SavingsInputs& inputs, const Tables& tables)
     const rtl::DateSerial opened = Serial(start);
     const rtl::DateSerial maturity = MaturityAfter(start, inputs.termMonths);
     const rtl::DateSerial withdrawal = WithdrawalOf(inputs, maturity);
-    const MonthlyPlan plan = PlanMonthlyDeposits(start, inputs.termMonths, withdrawal, {});
+    const MonthlyPlan plan = PlanMonthlyDeposits(inputs.deposit, inputs.termMonths, withdrawal, {});
     SavingsSchedule schedule(DepositType::Education, tables);
     const bool exempt = inputs.schoolCertificate;
     const long double demand = DemandRate(tables, withdrawal);
 
     if (withdrawal < maturity) {
-        const long double rate = exempt ? EarlyRate(inputs, tables, start, withdrawal) : demand;
-        schedule.Add(RowKind::Early, "提前支取", opened, withdrawal, rate,
-                     InterestByDays(plan, 0, monthly, withdrawal, rate), Payment::AtEnd, exempt);
+        const long double rate = exempt ? EarlyRate(tables, start, withdrawal) : demand;
+        schedule.AddAccrued(RowKind::Early, "提前支取", opened, withdrawal, rate,
+                            InterestByDays(plan, 0, monthly, withdrawal, rate),
+                            StretchAccruals(plan, 0, monthly, withdrawal), exempt);
     } else {
-        const long double rate = CertificateRate(inputs, tables, kName, RateKeyOf(inputs), opened);
-        schedule.Add(RowKind::Term, exempt ? "到期（免税）" : "到期", opened, maturity, rate,
-                     BalanceMonths(plan, monthly, inputs.termMonths) * rate / 1200, Payment::AtEnd,
-                     exempt);
+        // The rate typed is the one on the certificate, which the school's certificate earns;
+        // without it the bank pays the listed 零存整取 rate.
+        const long double rate =
+            exempt ? CertificateRate(inputs, tables, kName, RateKeyOf(inputs), opened)
+                   : ListedRateOf(tables, kName, RateKeyOf(inputs), opened);
+        schedule.AddAccrued(
+            RowKind::Term, exempt ? "到期（免税）" : "到期", opened, maturity, rate,
+            BalanceMonths(plan, monthly, inputs.termMonths) * rate / 1200,
+            MonthlyAccruals(plan, monthly, inputs.termMonths, inputs.deposit, maturity), exempt);
         // The overdue days are taxed even with the certificate.
         AddOverdue(schedule, monthly * plan.Count(), maturity, withdrawal, demand);
     }

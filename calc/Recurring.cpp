@@ -31,32 +31,36 @@ TermOutcome RecurringSchedule(const SavingsInputs& inputs, const Tables& tables)
     const rtl::DateSerial maturity = MaturityAfter(start, inputs.termMonths);
     const rtl::DateSerial withdrawal = WithdrawalOf(inputs, maturity);
     const MonthlyPlan plan =
-        PlanMonthlyDeposits(start, inputs.termMonths, withdrawal, inputs.missed);
+        PlanMonthlyDeposits(inputs.deposit, inputs.termMonths, withdrawal, inputs.missed);
     SavingsSchedule schedule(DepositType::Recurring, tables);
     const long double demand = DemandRate(tables, withdrawal);
 
     if (withdrawal < maturity) {
         // The whole account is drawn early: every deposit earns the demand rate for its days.
-        schedule.Add(RowKind::Early, "提前支取", opened, withdrawal, demand,
-                     InterestByDays(plan, 0, monthly, withdrawal, demand), Payment::AtEnd);
+        schedule.AddAccrued(RowKind::Early, "提前支取", opened, withdrawal, demand,
+                            InterestByDays(plan, 0, monthly, withdrawal, demand),
+                            StretchAccruals(plan, 0, monthly, withdrawal));
     } else {
         const long double rate = CertificateRate(
             inputs, tables, kName, {rates::RateProduct::Instalment, inputs.termMonths}, opened);
         const int kept = plan.breach < 0 ? inputs.termMonths : plan.breach;
         const long double interest = BalanceMonths(plan, monthly, kept) * rate / 1200;
+        const std::vector<Accrual> accruals =
+            MonthlyAccruals(plan, monthly, kept, inputs.deposit, maturity);
         if (plan.breach < 0) {
-            schedule.Add(RowKind::Term, "到期", opened, maturity, rate, interest, Payment::AtEnd);
+            schedule.AddAccrued(RowKind::Term, "到期", opened, maturity, rate, interest, accruals);
         } else {
             // Deposits from the breach on earn the demand rate for their days to maturity.
             std::size_t first = 0;
             while (first < plan.deposits.size() && plan.deposits[first].month < plan.breach) {
                 ++first;
             }
-            schedule.Add(RowKind::Term, "违约前存入", opened, maturity, rate, interest,
-                         Payment::AtEnd);
-            const rtl::DateSerial breachDay = Serial(MonthsAfter(start, plan.breach));
-            schedule.Add(RowKind::Demand, "违约后存入", breachDay, maturity, demand,
-                         InterestByDays(plan, first, monthly, maturity, demand), Payment::AtEnd);
+            schedule.AddAccrued(RowKind::Term, "违约前存入", opened, maturity, rate, interest,
+                                accruals);
+            const rtl::DateSerial breachDay = DueDay(inputs.deposit, plan.breach);
+            schedule.AddAccrued(RowKind::Demand, "违约后存入", breachDay, maturity, demand,
+                                InterestByDays(plan, first, monthly, maturity, demand),
+                                StretchAccruals(plan, first, monthly, maturity));
         }
         AddOverdue(schedule, monthly * plan.Count(), maturity, withdrawal, demand);
     }

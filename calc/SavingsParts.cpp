@@ -27,7 +27,9 @@ std::string TermText(int months) {
 
 rtl::DateSerial WithdrawalOf(const SavingsInputs& inputs, rtl::DateSerial maturity) {
     const rtl::DateSerial withdrawal = inputs.withdrawal ? Serial(*inputs.withdrawal) : maturity;
-    if (withdrawal < Serial(inputs.deposit)) {
+    // A deposit made on 29 February starts on 1 March, as a time deposit does: a withdrawal
+    // before its start is refused as the time deposit refuses it.
+    if (withdrawal < Serial(DepositStart(inputs.deposit))) {
         throw rtl::Exception(kWithdrawalBeforeDeposit);
     }
     return withdrawal;
@@ -142,6 +144,48 @@ void SavingsSchedule::Add(RowKind kind, std::string label, rtl::DateSerial start
     AddWorkedOut({kind, 0, 0, std::move(label), start, end, end - start, rate, paid, tax, 0});
 }
 
+void SavingsSchedule::AddAccrued(RowKind kind, std::string label, rtl::DateSerial start,
+                                 rtl::DateSerial end, long double rate, long double interest,
+                                 std::span<const Accrual> accruals, bool taxExempt) {
+    const long double paid = Paid(interest, Payment::AtEnd);
+    const std::vector<rtl::DateSerial>& taxDates = tables_.tax.dates;
+    const bool oneTaxPeriod =
+        std::none_of(taxDates.begin(), taxDates.end(),
+                     [&](rtl::DateSerial date) { return start < date && date < end; });
+    long double weights = 0;
+    for (const Accrual& accrual : accruals) {
+        weights += accrual.weight;
+    }
+    long double tax = 0;
+    if (taxExempt) {
+    } else if (oneTaxPeriod || weights == 0) {
+        tax = TaxOn(start, end, paid, Payment::AtEnd);
+    } else {
+        for (const Accrual& accrual : accruals) {
+            tax += rates::TaxOnInterest(accrual.from, accrual.to, paid * accrual.weight / weights,
+                                        taxDates, tables_.tax.rates);
+        }
+    }
+    AddWorkedOut({kind, 0, 0, std::move(label), start, end, end - start, rate, paid, tax, 0});
+}
+
+// The rows of interest paid at the end are credited as one sum, to the fen: each row shows the
+// fen its part brings the running sum to, so that the rows add up to the total.
+void SavingsSchedule::ShowRowsToTheFen() {
+    long double interest = 0;
+    long double tax = 0;
+    long double shownInterest = 0;
+    long double shownTax = 0;
+    for (ScheduleRow& row : outcome_.rows) {
+        interest += row.interest;
+        tax += row.tax;
+        row.interest = rtl::RoundMoney(rtl::RoundMoney(interest) - shownInterest);
+        row.tax = rtl::RoundMoney(rtl::RoundMoney(tax) - shownTax);
+        shownInterest = rtl::RoundMoney(interest);
+        shownTax = rtl::RoundMoney(tax);
+    }
+}
+
 void SavingsSchedule::AddWorkedOut(ScheduleRow row) {
     outcome_.rows.push_back(std::move(row));
 }
@@ -157,6 +201,9 @@ TermOutcome SavingsSchedule::Close(long double principal, rtl::DateSerial start,
     const RulePolicy& policy = tables_.Policy();
     interest = policy.Credited(interest);
     tax = policy.Credited(tax);
+    if (policy.creditsToTheFen) {
+        ShowRowsToTheFen();
+    }
     const long double afterTax = principal + rtl::RoundMoney(interest) - rtl::RoundMoney(tax);
     outcome_.rows.push_back(
         {RowKind::Total, 0, 0, "合计", start, end, end - start, 0, interest, tax, afterTax});
@@ -183,11 +230,15 @@ int MonthlyPlan::Count() const {
     return count;
 }
 
-MonthlyPlan PlanMonthlyDeposits(const rtl::Ymd& start, int deposits, rtl::DateSerial withdrawal,
+rtl::DateSerial DueDay(const rtl::Ymd& opening, int month) {
+    return month == 0 ? Serial(DepositStart(opening)) : Serial(MonthsAfter(opening, month));
+}
+
+MonthlyPlan PlanMonthlyDeposits(const rtl::Ymd& opening, int deposits, rtl::DateSerial withdrawal,
                                 const std::vector<rtl::Ymd>& missed) {
     std::set<int> missedMonths;
     for (const rtl::Ymd& month : missed) {
-        const int index = (month.year - start.year) * 12 + (month.month - start.month);
+        const int index = (month.year - opening.year) * 12 + (month.month - opening.month);
         if (index < 1 || index >= deposits) {
             throw ImpossibleInput(rtl::IntToStr(month.year) + "年" + rtl::IntToStr(month.month) +
                                   "月不是开户后应存入的月份（第2至第" + rtl::IntToStr(deposits) +
@@ -196,20 +247,24 @@ MonthlyPlan PlanMonthlyDeposits(const rtl::Ymd& start, int deposits, rtl::DateSe
         missedMonths.insert(index);
     }
     const auto isMissed = [&](int month) { return missedMonths.count(month) > 0; };
+    int madeUp = -1; // the one missed month made up in the next
     MonthlyPlan plan;
     for (int month = 0; month < deposits; ++month) {
-        const rtl::DateSerial date = Serial(MonthsAfter(start, month));
-        if (date >= withdrawal) {
+        const rtl::DateSerial date = DueDay(opening, month);
+        // The opening deposit is made whatever the withdrawal day; a later one due on or after
+        // it is not.
+        if (month > 0 && date >= withdrawal) {
             break;
         }
         if (isMissed(month)) {
-            const bool madeUp = month + 1 < deposits && !isMissed(month + 1);
-            if (!madeUp && plan.breach < 0) {
+            if (madeUp < 0 && month + 1 < deposits && !isMissed(month + 1)) {
+                madeUp = month;
+            } else if (plan.breach < 0) {
                 plan.breach = month;
             }
             continue;
         }
-        plan.deposits.push_back({month, date, isMissed(month - 1) ? 2 : 1});
+        plan.deposits.push_back({month, date, madeUp >= 0 && madeUp == month - 1 ? 2 : 1});
     }
     return plan;
 }
@@ -239,6 +294,38 @@ long double InterestByDays(const MonthlyPlan& plan, std::size_t first, long doub
                                          stop - plan.deposits[i].date);
     }
     return interest;
+}
+
+std::vector<Accrual> MonthlyAccruals(const MonthlyPlan& plan, long double monthly, int end,
+                                     const rtl::Ymd& opening, rtl::DateSerial endDay) {
+    std::vector<Accrual> accruals;
+    int count = 0;
+    std::size_t next = 0;
+    for (int month = 0; month < end; ++month) {
+        while (next < plan.deposits.size() && plan.deposits[next].month == month) {
+            count += plan.deposits[next++].count;
+        }
+        const rtl::DateSerial to =
+            month + 1 < end ? std::min(DueDay(opening, month + 1), endDay) : endDay;
+        accruals.push_back({DueDay(opening, month), to,
+                            static_cast<long double>(rtl::TruncToInt64(monthly * count))});
+    }
+    return accruals;
+}
+
+std::vector<Accrual> StretchAccruals(const MonthlyPlan& plan, std::size_t first,
+                                     long double monthly, rtl::DateSerial end) {
+    std::vector<Accrual> accruals;
+    int count = 0;
+    for (std::size_t i = first; i < plan.deposits.size(); ++i) {
+        count += plan.deposits[i].count;
+        const rtl::DateSerial stop =
+            i + 1 < plan.deposits.size() ? std::min(plan.deposits[i + 1].date, end) : end;
+        accruals.push_back({plan.deposits[i].date, stop,
+                            static_cast<long double>(rtl::TruncToInt64(monthly * count)) *
+                                static_cast<long double>(stop - plan.deposits[i].date)});
+    }
+    return accruals;
 }
 
 } // namespace calc

@@ -7,6 +7,7 @@
 #include "rates/Rates.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,13 @@ DrawnDeposit OpenDrawnDeposit(const char* product, const SavingsInputs& inputs,
 long double InstalmentRateOf(const char* product, const SavingsInputs& inputs,
                              const Tables& tables);
 
+// A stretch of days over which a balance earns interest, weighted by what it earns.
+struct Accrual {
+    rtl::DateSerial from;
+    rtl::DateSerial to;
+    long double weight;
+};
+
 // How a row's interest reaches the saver: with the rest at the final withdrawal (the total is
 // credited once), credited or paid with the row itself, or paid out (always to the fen).
 enum class Payment { AtEnd, WithRow, PaidOut };
@@ -67,6 +75,11 @@ class SavingsSchedule {
     // shared out over the tax periods by days, unless the row is exempt.
     void Add(RowKind kind, std::string label, rtl::DateSerial start, rtl::DateSerial end,
              long double rate, long double interest, Payment payment, bool taxExempt = false);
+    // A row whose interest accrues unevenly over its days: each stretch from..to earns its weight's
+    // share of it, and the tax of each share falls in the tax periods of its own days.
+    void AddAccrued(RowKind kind, std::string label, rtl::DateSerial start, rtl::DateSerial end,
+                    long double rate, long double interest, std::span<const Accrual> accruals,
+                    bool taxExempt = false);
     // A row whose interest and tax are already worked out.
     void AddWorkedOut(ScheduleRow row);
     // The tax on interest earned from start to end, as a row of that payment bears it.
@@ -78,6 +91,7 @@ class SavingsSchedule {
     TermOutcome Close(long double principal, rtl::DateSerial start, rtl::DateSerial end);
 
   private:
+    void ShowRowsToTheFen();
     const Tables& tables_;
     TermOutcome outcome_;
 };
@@ -103,17 +117,30 @@ struct MonthlyPlan {
     int Count() const;
 };
 
-// A monthly product's deposits over its term: a missed month is made up in the next one unless
-// that one is missed too or lies beyond the last deposit, which is a breach.
-MonthlyPlan PlanMonthlyDeposits(const rtl::Ymd& start, int deposits, rtl::DateSerial withdrawal,
+// The day a monthly product's deposit of that month (from 0) falls due: the opening deposit on
+// the start (1 March for one opened on 29 February), the others on the opening day's date of
+// their month, or its last day.
+rtl::DateSerial DueDay(const rtl::Ymd& opening, int month);
+
+// A monthly product's deposits over its term, counted from the opening day's month: one missed
+// month may be made up in the next; a second missed month, or one whose next month is missed too
+// or lies beyond the last deposit, is a breach.
+MonthlyPlan PlanMonthlyDeposits(const rtl::Ymd& opening, int deposits, rtl::DateSerial withdrawal,
                                 const std::vector<rtl::Ymd>& missed);
 
 // The balance-months of the deposits before month `end`, each month's balance in whole yuan: the
 // 累计月积数 times the monthly amount.
 long double BalanceMonths(const MonthlyPlan& plan, long double monthly, int end);
+// How those balance-months accrue: each month's balance over its month, from its due day to the
+// next (the last to the end day).
+std::vector<Accrual> MonthlyAccruals(const MonthlyPlan& plan, long double monthly, int end,
+                                     const rtl::Ymd& opening, rtl::DateSerial endDay);
 // Interest by days on the deposits from the first'th on, each stretch's balance in whole yuan, to
 // the end day, at the annual rate in per cent.
 long double InterestByDays(const MonthlyPlan& plan, std::size_t first, long double monthly,
                            rtl::DateSerial end, long double rate);
+// How that interest accrues: each stretch's balance over its days.
+std::vector<Accrual> StretchAccruals(const MonthlyPlan& plan, std::size_t first,
+                                     long double monthly, rtl::DateSerial end);
 
 } // namespace calc

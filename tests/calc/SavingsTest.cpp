@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -59,7 +60,7 @@ struct Case {
     DepositType type;
     calc::SavingsInputs inputs;
     bool bigBanks;
-    std::vector<std::string> shown; // the same under both rule sets
+    std::vector<std::string> shown; // under the program's rules; the banks' give the same totals
 };
 
 const calc::LoadedTables& SetOf(const Case& c) {
@@ -68,12 +69,27 @@ const calc::LoadedTables& SetOf(const Case& c) {
 
 class SavingsCase : public testing::TestWithParam<Case> {};
 
+long double Fen(const std::string& shownLine) {
+    return std::stold(shownLine.substr(shownLine.rfind(' ') + 1));
+}
+
+// The banks' rules give the same totals; their rows are what the bank credits, to the fen, and add
+// up to the total, each within a fen of the row worked out by hand.
 TEST_P(SavingsCase, showsTheFiguresWorkedOutByHand_underBothRuleSets) {
     const Case& c = GetParam();
-    for (const RuleSet rules : {RuleSet::Vantel, RuleSet::Bank}) {
-        EXPECT_EQ(Shown(Calculate(c.type, c.inputs, SetOf(c), rules)), c.shown)
-            << (rules == RuleSet::Bank ? "bank rules" : "the program's rules");
+    EXPECT_EQ(Shown(Calculate(c.type, c.inputs, SetOf(c), RuleSet::Vantel)), c.shown);
+    const calc::TermOutcome bank = Calculate(c.type, c.inputs, SetOf(c), RuleSet::Bank);
+    const std::vector<std::string> shown = Shown(bank);
+    ASSERT_EQ(shown.size(), c.shown.size());
+    const std::size_t rows = shown.size() - 3;
+    EXPECT_EQ(std::vector(shown.begin() + static_cast<std::ptrdiff_t>(rows), shown.end()),
+              std::vector(c.shown.begin() + static_cast<std::ptrdiff_t>(rows), c.shown.end()));
+    long double sum = 0;
+    for (std::size_t row = 0; row < rows; ++row) {
+        EXPECT_LE(std::abs(Fen(shown[row]) - Fen(c.shown[row])), 0.0100001L) << shown[row];
+        sum += bank.rows[row].interest;
     }
+    EXPECT_EQ(rtl::FormatMoney(sum), rtl::FormatMoney(bank.Total().interest));
 }
 
 calc::SavingsInputs Monthly(const char* amount, rtl::Ymd deposit, int term) {
@@ -360,5 +376,118 @@ TEST(SavingsRateFile, carriesTheProductsColumns_andTheComparisonListsThem) {
     // 200000 × 1096 days × 1.10 % ÷ 360.
     EXPECT_EQ(shown["通知存款（七天通知）（1.10%）"], "206697.78");
 }
+
+// Every savings product's dates go through the time deposit's rule: a deposit made on 29 February
+// starts on 1 March, and a withdrawal before the start is refused as the time deposit refuses
+// it; withdrawn on its opening day, each returns the principal with no interest.
+struct OpeningCase {
+    const char* name;
+    DepositType type;
+    calc::SavingsInputs inputs;
+    const char* principal; // returned when withdrawn on the opening day
+};
+
+void PrintTo(const OpeningCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OpeningDay : public testing::TestWithParam<OpeningCase> {};
+
+TEST_P(OpeningDay, twentyNinthOfFebruaryIsRefusedAndTheOpeningDayReturnsThePrincipal) {
+    const OpeningCase& c = GetParam();
+    for (const RuleSet rules : {RuleSet::Vantel, RuleSet::Bank}) {
+        calc::SavingsInputs leap = c.inputs;
+        leap.deposit = Day(2016, 2, 29);
+        leap.withdrawal = Day(2016, 2, 29);
+        try {
+            Calculate(c.type, leap, BigBanks(), rules);
+            ADD_FAILURE() << "29 February withdrawn that day was priced";
+        } catch (const rtl::Exception& error) {
+            EXPECT_STREQ(error.what(), calc::kWithdrawalBeforeDeposit);
+        }
+        calc::SavingsInputs same = c.inputs;
+        same.deposit = Day(2016, 3, 10);
+        same.withdrawal = Day(2016, 3, 10);
+        const calc::TermOutcome outcome = Calculate(c.type, same, BigBanks(), rules);
+        EXPECT_EQ(rtl::FormatMoney(outcome.Total().interest), "0.00");
+        EXPECT_EQ(outcome.afterTax, c.principal);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Products, OpeningDay,
+    testing::Values(
+        OpeningCase{"recurring", DepositType::Recurring,
+                    With(Monthly("100", {}, 12), [](auto& in) { in.rate = 3.0L; }), "100.00"},
+        OpeningCase{"education", DepositType::Education,
+                    With(Monthly("100", {}, 12), [](auto& in) { in.rate = 3.0L; }), "100.00"},
+        OpeningCase{"instalments", DepositType::Instalments,
+                    With(Drawn("12000", {}, 12, 1), [](auto& in) { in.rate = 3.0L; }), "12000.00"},
+        OpeningCase{"payout", DepositType::Payout,
+                    With(Drawn("100000", {}, 12, 1), [](auto& in) { in.rate = 3.0L; }),
+                    "100000.00"},
+        OpeningCase{"largeCd", DepositType::LargeCd,
+                    With(Monthly("300000", {}, 36), [](auto& in) { in.rate = 3.0L; }),
+                    "300000.00"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Figures of the products' rules that the published examples do not reach, worked by hand.
+const Case kEdgeCases[] = {
+    // The tax by accrual: 1000 a month at 3.33 %, the n-th month's balance n × 1000 earning
+    // n × 1000 × 3.33 % ÷ 12; the 20 % tax from 1999-11-01 takes months 7 to 12 (balances 7000
+    // to 12000, 57 of the 78 balance-months): 216.45 × 57 ÷ 78 × 20 % = 31.64.
+    {"recurring_taxByAccrual",
+     DepositType::Recurring,
+     Monthly("1000", Day(1999, 5, 1), 12),
+     false,
+     {"到期 216.45", "合计 216.45", "tax 31.64", "total 12184.81"}},
+    // 2698 a month for five years from 2006-12-23 at 5.40 %: 1830 × 2698 × 0.45 % = 22218.03.
+    // Each month's n × 2698 × 0.45 % is taxed over its own days: 20 % to 2007-08-14, 5 % to
+    // 2008-10-08, none after; most of the interest accrues late, untaxed: 209.15.
+    {"recurring_fiveYearsTaxByAccrual",
+     DepositType::Recurring,
+     With(Monthly("2698", Day(2006, 12, 23), 60), [](auto& in) { in.rate = 5.40L; }),
+     false,
+     {"到期 22218.03", "合计 22218.03", "tax 209.15", "total 183888.88"}},
+    // Opened on 29 February: deposits counted from February, so March is the second deposit and
+    // may be missed and made up in April: balance-months 78 less the 100 of March's month, 77 ×
+    // 100 × 3 % ÷ 12 = 19.25.
+    {"recurring_openedOn29February_monthsFromFebruary",
+     DepositType::Recurring,
+     With(Monthly("100", Day(2016, 2, 29), 12),
+          [](auto& in) {
+              in.rate = 3.0L;
+              in.missed = {Day(2016, 3, 1)};
+          }),
+     false,
+     {"到期 19.25", "合计 19.25", "tax 0.00", "total 1219.25"}},
+    // One missed month is made up in the next; the second, though June's deposit follows it, is
+    // the breach. Before it (January, March twice, April) the balances 100, 100, 300, 400 make 900
+    // balance-months at 1.25 % ÷ 12 = 0.9375; from June the deposits earn 0.20 % by days to
+    // 2024-01-10: 100 × 30 + 200 × 31 + 300 × 31 + 400 × 30 + 500 × 31 + 600 × 30 + 700 × 31 =
+    // 85700 yuan-days, × 0.20 % ÷ 360 = 0.4761; 1.41 in all.
+    {"recurring_aSecondMissedMonthIsTheBreach",
+     DepositType::Recurring,
+     With(Monthly("100", Day(2023, 1, 10), 12),
+          [](auto& in) {
+              in.missed = {Day(2023, 2, 1), Day(2023, 5, 1)};
+          }),
+     true,
+     {"违约前存入 0.94", "违约后存入 0.48", "合计 1.41", "tax 0.00", "total 1101.41"}},
+    // The rate typed is the certificate's: without the school's certificate the bank pays the
+    // listed 1-year 零存整取 rate, 1.25 %, not the 9 % typed: 78 × 100 × 1.25 % ÷ 12 = 8.13.
+    {"education_withoutCertificate_atTheListedRate",
+     DepositType::Education,
+     With(Monthly("100", Day(2023, 1, 10), 12),
+          [](auto& in) {
+              in.rate = 9.0L;
+              in.schoolCertificate = false;
+          }),
+     true,
+     {"到期 8.13", "合计 8.13", "tax 0.00", "total 1208.13"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edges, SavingsCase, testing::ValuesIn(kEdgeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

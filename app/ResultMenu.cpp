@@ -212,6 +212,9 @@ void ResultMenu::Compare() {
     if (!snapshot.schedule->ratesKnownTo.empty()) {
         heading += QString("\n利率截至%1").arg(snapshot.schedule->ratesKnownTo.c_str());
     }
+    if (const std::string leftOut = calc::LeftOutNote(comparison); !leftOut.empty()) {
+        heading += "\n" + QString::fromStdString(leftOut);
+    }
     auto* label = new QLabel(heading, dialog);
     label->setObjectName("CompareHeading");
     layout->addWidget(label);

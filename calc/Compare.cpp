@@ -7,6 +7,7 @@
 #include "rtl/money.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace calc {
 
@@ -50,7 +51,7 @@ std::vector<TermChoice> TermChoices(const Product& product) {
     return choices;
 }
 
-// The savings choices the rate set prices for the amount: one whose rate the set does not list,
+// The savings choices the rate set prices for the amount: one whose rates the set does not list,
 // whose rules the amount breaks, or whose maturity lies beyond the last day the program knows, is
 // not offered.
 void AddSavingsChoices(const std::string& amount, const rtl::Ymd& deposit,
@@ -61,7 +62,7 @@ void AddSavingsChoices(const std::string& amount, const rtl::Ymd& deposit,
             const long double rate = choice.product->listedRate(choice.inputs, tables);
             const TermOutcome outcome = choice.product->savings(choice.inputs, tables);
             choices.push_back(FromSchedule(SavingsChoiceName(choice, rate), outcome));
-        } catch (const UnknownRate&) {
+        } catch (const RateNotInSet&) {
         } catch (const DepositRuleBroken&) {
         } catch (const ImpossibleInput&) {
         }
@@ -127,19 +128,31 @@ Comparison CompareChoices(const std::string& amount, const rtl::Ymd& deposit,
             continue;
         }
         for (const TermChoice& choice : TermChoices(product)) {
-            const TermOutcome outcome =
-                TermSchedule(product.type,
-                             {amount, deposit, withdrawal, choice.months, choice.rollover}, tables);
-            if (outcome.withdrawalBeforeDeposit) {
-                return {true, {}};
+            // A choice whose rate the set does not know for some stretch is left out, and named.
+            std::optional<TermOutcome> outcome;
+            try {
+                outcome = TermSchedule(
+                    product.type, {amount, deposit, withdrawal, choice.months, choice.rollover},
+                    tables);
+            } catch (const RateNotInSet&) {
+                comparison.leftOut.push_back(choice.name);
+                continue;
             }
-            comparison.choices.push_back(FromSchedule(choice.name, outcome));
+            if (outcome->withdrawalBeforeDeposit) {
+                return {true, {}, {}};
+            }
+            comparison.choices.push_back(FromSchedule(choice.name, *outcome));
         }
     }
     AddSavingsChoices(amount, deposit, withdrawal, tables, comparison.choices);
     for (const Product& product : Catalogue()) {
-        if (product.input == InputKind::Ledger) {
+        if (product.input != InputKind::Ledger) {
+            continue;
+        }
+        try {
             comparison.choices.push_back(OnDemand(product, amount, deposit, withdrawal, tables));
+        } catch (const RateNotInSet&) {
+            comparison.leftOut.push_back(product.name);
         }
     }
 
@@ -149,6 +162,14 @@ Comparison CompareChoices(const std::string& amount, const rtl::Ymd& deposit,
                          return rtl::RoundMoney(a.afterTax) > rtl::RoundMoney(b.afterTax);
                      });
     return comparison;
+}
+
+std::string LeftOutNote(const Comparison& comparison) {
+    std::string names;
+    for (const std::string& name : comparison.leftOut) {
+        names += (names.empty() ? "" : "、") + name;
+    }
+    return names.empty() ? names : "利率表中没有其利率，未列出：" + names;
 }
 
 std::vector<std::string> ComparisonHeadings() {

@@ -24,7 +24,12 @@ struct Choice {
 struct Comparison {
     bool withdrawalBeforeDeposit = false;
     std::vector<Choice> choices; // best first
+    // The time-deposit choices left out because the rate set does not know a rate they need.
+    std::vector<std::string> leftOut;
 };
+
+// "利率表中没有其利率，未列出：<names>"; empty when none was left out.
+std::string LeftOutNote(const Comparison& comparison);
 
 // A savings product offered for the same amount and dates: each term, interval and notice kind
 // the product's form lists, withdrawn on the same day.

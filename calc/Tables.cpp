@@ -35,7 +35,7 @@ long double DepositRate(const Tables& tables, rtl::DateSerial date, int months,
                                     "在" + rtl::IsoDate(rtl::DecodeDate(date)) + "的利率：";
         // A certificate carries the rate of its term; the demand rate must come from a set.
         if (months == 0) {
-            throw rtl::Exception(missing + "请改用其他利率表");
+            throw RateNotInSet(missing + "请改用其他利率表");
         }
         throw UnknownRate(missing + "请输入存单上的利率");
     }

@@ -50,10 +50,16 @@ struct Tables {
     const RulePolicy& Policy() const { return rules == RuleSet::Bank ? kBankRules : kProgramRules; }
 };
 
-// The rate set does not know a rate on that day: the certificate's rate is needed.
-class UnknownRate : public rtl::Exception {
+// The rate set does not know a rate on that day.
+class RateNotInSet : public rtl::Exception {
   public:
     using Exception::Exception;
+};
+
+// The rate set does not know a rate on that day: the certificate's rate is needed.
+class UnknownRate : public RateNotInSet {
+  public:
+    using RateNotInSet::RateNotInSet;
 };
 
 // The annual rate in per cent of a deposit term (0: demand) on the date. Where the set does not

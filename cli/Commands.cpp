@@ -342,8 +342,9 @@ void RunCompareCommand(const TermCommand& options, Destination& out) {
     }
     Zdyzh::Grid grid(4, 1, 0, 1);
     calc::WriteComparison(comparison, grid);
+    const std::string leftOut = calc::LeftOutNote(comparison);
     Deliver(out,
-            {grid, std::nullopt, false,
+            {grid, leftOut.empty() ? std::nullopt : std::optional(leftOut), false,
              ComparisonJson(inputs, comparison, options.tables.conventions), options.tables.Note()},
             options.format);
 }

@@ -154,7 +154,9 @@ Json ComparisonJson(const calc::TermInputs& inputs, const calc::Comparison& comp
                            {"tax", rtl::FormatMoney(choice.tax)},
                            {"afterTax", rtl::FormatMoney(choice.afterTax)}});
     }
-    return {{"inputs", InputsJson(inputs, false, conventions)}, {"choices", std::move(choices)}};
+    return {{"inputs", InputsJson(inputs, false, conventions)},
+            {"choices", std::move(choices)},
+            {"leftOut", comparison.leftOut}};
 }
 
 Json LedgerJson(const calc::Conventions& conventions) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -489,5 +490,27 @@ const Case kEdgeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Edges, SavingsCase, testing::ValuesIn(kEdgeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The large banks' set knows no rate from 2014-11-22 to 2015-10-23 for some terms: a span across
+// it is still compared, the choices that need such a rate left out and named.
+TEST(CompareAcrossAGap, leavesOutTheChoicesWhoseRatesTheSetLacksAndNamesThem) {
+    const calc::Comparison comparison = calc::CompareChoices(
+        "100000", Day(1995, 1, 1), Day(2025, 1, 1), BigBanks().View(RuleSet::Vantel));
+    EXPECT_FALSE(comparison.choices.empty());
+    const std::vector<std::string> expected = {
+        "整存整取三个月（自动转存）", "整存整取六个月（自动转存）", "整存整取二年（自动转存）",
+        "整存整取五年（自动转存）", "活期"};
+    EXPECT_EQ(comparison.leftOut, expected);
+    EXPECT_EQ(calc::LeftOutNote(comparison),
+              "利率表中没有其利率，未列出：整存整取三个月（自动转存）、整存整取六个月（自动转存）、"
+              "整存整取二年（自动转存）、整存整取五年（自动转存）、活期");
+    for (const calc::Choice& choice : comparison.choices) {
+        EXPECT_EQ(std::count(expected.begin(), expected.end(), choice.name), 0) << choice.name;
+    }
+    // Within the set's known dates nothing is left out.
+    EXPECT_TRUE(calc::CompareChoices("100000", Day(2016, 1, 1), Day(2025, 1, 1),
+                                     BigBanks().View(RuleSet::Vantel))
+                    .leftOut.empty());
+}
 
 } // namespace

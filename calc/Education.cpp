@@ -52,7 +52,7 @@ long double EducationRate(const SavingsInputs& inputs, const Tables& tables) {
 
 TermOutcome EducationSchedule(const SavingsInputs& inputs, const Tables& tables) {
     RequireForm(ProductOf(DepositType::Education), inputs);
-    const long double monthly = rtl::StrToFloat(inputs.amount);
+    const long double monthly = AmountOf(inputs.amount, "每月存入金额");
     if (monthly < kMinimum) {
         throw DepositRuleBroken("教育储蓄每月至少存入50元");
     }

@@ -38,7 +38,7 @@ TermOutcome LargeCdSchedule(const SavingsInputs& inputs, const Tables& tables) {
     const rtl::Ymd start = DepositStart(inputs.deposit);
     const rtl::DateSerial opened = Serial(start);
     const Minimum minimum = MinimumOn(opened);
-    if (rtl::StrToFloat(inputs.amount) < minimum.amount) {
+    if (AmountOf(inputs.amount, "存入金额") < minimum.amount) {
         throw DepositRuleBroken(minimum.belowIt);
     }
     const rtl::DateSerial maturity = MaturityAfter(start, inputs.termMonths);

@@ -38,7 +38,7 @@ void CheckParts(const std::vector<NoticePart>& parts, rtl::DateSerial opened, lo
             throw ImpossibleInput(number + "的日期早于上一次支取");
         }
         previous = date;
-        left = rtl::RoundMoney(left - rtl::StrToFloat(parts[i].amount));
+        left = rtl::RoundMoney(left - AmountOf(parts[i].amount, number + "金额"));
         if (left < 0) {
             throw ImpossibleInput(number + "后支取合计超过了存入金额");
         }
@@ -65,7 +65,7 @@ TermOutcome NoticeSchedule(const SavingsInputs& inputs, const Tables& tables) {
     if (inputs.noticeDays != 1 && inputs.noticeDays != 7) {
         throw ImpossibleInput("通知存款分一天通知和七天通知两种");
     }
-    const long double amount = rtl::StrToFloat(inputs.amount);
+    const long double amount = AmountOf(inputs.amount, "存入金额");
     if (amount < kMinimum) {
         throw DepositRuleBroken("通知存款起存金额为50000元");
     }
@@ -79,7 +79,7 @@ TermOutcome NoticeSchedule(const SavingsInputs& inputs, const Tables& tables) {
     int number = 0;
     for (const NoticePart& part : parts) {
         const rtl::DateSerial drawn = Serial(part.date);
-        const long double drawnAmount = rtl::StrToFloat(part.amount);
+        const long double drawnAmount = AmountOf(part.amount, "支取金额");
         const int days = drawn - opened;
         const bool atNotice = part.notified && days >= inputs.noticeDays && drawnAmount >= kMinimum;
         const long double rate =

@@ -22,7 +22,7 @@ long double RecurringRate(const SavingsInputs& inputs, const Tables& tables) {
 
 TermOutcome RecurringSchedule(const SavingsInputs& inputs, const Tables& tables) {
     RequireForm(ProductOf(DepositType::Recurring), inputs);
-    const long double monthly = rtl::StrToFloat(inputs.amount);
+    const long double monthly = AmountOf(inputs.amount, "每月存入金额");
     if (monthly < kMinimum) {
         throw DepositRuleBroken("零存整取每月至少存入5元");
     }

@@ -35,6 +35,22 @@ rtl::DateSerial WithdrawalOf(const SavingsInputs& inputs, rtl::DateSerial maturi
     return withdrawal;
 }
 
+long double AmountOf(const std::string& text, const std::string& field) {
+    long double amount = 0;
+    try {
+        amount = rtl::StrToFloat(text);
+    } catch (const rtl::EConvertError&) {
+        throw rtl::EConvertError(field + "“" + text + "”不是金额：只写数字，例如10000或10000.50");
+    }
+    if (!(amount > 0)) {
+        throw rtl::EConvertError(field + "要大于0");
+    }
+    if (!(amount < 1e15L)) {
+        throw rtl::EConvertError(field + "超出了本程序能算的金额");
+    }
+    return amount;
+}
+
 rtl::DateSerial MaturityAfter(const rtl::Ymd& start, int months) {
     const rtl::Ymd maturity = MaturityRoll(start).Next(months);
     if (maturity.year > 9999) {
@@ -92,7 +108,7 @@ long double InstalmentRateOf(const char* product, const SavingsInputs& inputs,
 
 DrawnDeposit OpenDrawnDeposit(const char* product, const SavingsInputs& inputs,
                               const Tables& tables, long double minimum) {
-    const long double amount = rtl::StrToFloat(inputs.amount);
+    const long double amount = AmountOf(inputs.amount, "存入金额");
     if (amount < minimum) {
         throw DepositRuleBroken(std::string(product) + "起存金额为" +
                                 rtl::IntToStr(static_cast<std::int64_t>(minimum)) + "元");

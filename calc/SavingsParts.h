@@ -96,6 +96,12 @@ class SavingsSchedule {
     TermOutcome outcome_;
 };
 
+// An amount of a savings product as typed, in yuan: a number above 0 and below 10^15 (what the
+// program's money format holds to the fen). Anything else raises EConvertError naming the field:
+// "<field>“1,000”不是金额：只写数字，例如10000或10000.50", "<field>要大于0",
+// "<field>超出了本程序能算的金额".
+long double AmountOf(const std::string& text, const std::string& field);
+
 // The principal left after maturity earns the withdrawal day's demand rate, taxed; no row when
 // the withdrawal is at maturity.
 void AddOverdue(SavingsSchedule& schedule, long double principal, rtl::DateSerial maturity,

@@ -513,4 +513,80 @@ TEST(CompareAcrossAGap, leavesOutTheChoicesWhoseRatesTheSetLacksAndNamesThem) {
                     .leftOut.empty());
 }
 
+// Every amount of every savings product is a number above 0 that the money format holds: each
+// bad amount in each field is refused with the field named, before any figure is worked out.
+struct AmountField {
+    const char* name;
+    DepositType type;
+    calc::SavingsInputs inputs;
+    std::function<void(calc::SavingsInputs&, const std::string&)> set;
+    std::string field; // as the message names it
+};
+
+void PrintTo(const AmountField& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class BadAmount : public testing::TestWithParam<AmountField> {};
+
+TEST_P(BadAmount, isRefusedNamingTheField) {
+    const AmountField& f = GetParam();
+    const std::string notANumber = "”不是金额：只写数字，例如10000或10000.50";
+    const std::pair<std::string, std::string> cases[] = {
+        {"0", f.field + "要大于0"},
+        {"-50000", f.field + "要大于0"},
+        {"nan", f.field + "“nan" + notANumber},
+        {"inf", f.field + "“inf" + notANumber},
+        {"1e308", f.field + "超出了本程序能算的金额"},
+        {"1,000", f.field + "“1,000" + notANumber},
+        {"１０００", f.field + "“１０００" + notANumber},
+        {"", f.field + "“" + notANumber},
+    };
+    for (const auto& [amount, message] : cases) {
+        calc::SavingsInputs inputs = f.inputs;
+        f.set(inputs, amount);
+        try {
+            Calculate(f.type, inputs, BigBanks(), RuleSet::Vantel);
+            ADD_FAILURE() << "'" << amount << "' was priced";
+        } catch (const rtl::EConvertError& error) {
+            EXPECT_EQ(error.what(), message) << amount;
+        }
+    }
+}
+
+const auto kSetAmount = [](calc::SavingsInputs& in, const std::string& amount) {
+    in.amount = amount;
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Products, BadAmount,
+    testing::Values(AmountField{"recurringMonthly", DepositType::Recurring,
+                                Monthly("100", Day(2023, 1, 10), 12), kSetAmount, "每月存入金额"},
+                    AmountField{"educationMonthly", DepositType::Education,
+                                Monthly("100", Day(2023, 1, 10), 12), kSetAmount, "每月存入金额"},
+                    AmountField{"instalmentsAmount", DepositType::Instalments,
+                                Drawn("12000", Day(2023, 1, 10), 12, 3), kSetAmount, "存入金额"},
+                    AmountField{"payoutAmount", DepositType::Payout,
+                                Drawn("100000", Day(2023, 1, 10), 12, 1), kSetAmount, "存入金额"},
+                    AmountField{"largeCdAmount", DepositType::LargeCd,
+                                With(Monthly("300000", Day(2023, 1, 10), 36),
+                                     [](auto& in) { in.rate = 3.0L; }),
+                                kSetAmount, "存入金额"},
+                    AmountField{"noticeAmount", DepositType::Notice,
+                                With(Notice("100000", Day(2023, 1, 10), 7),
+                                     [](auto& in) { in.withdrawal = Day(2023, 3, 1); }),
+                                kSetAmount, "存入金额"},
+                    // 50,000 drawn as −50,000 and then 100,000 was priced at 165.21 before.
+                    AmountField{"noticePart", DepositType::Notice,
+                                With(Notice("100000", Day(2023, 1, 10), 7),
+                                     [](auto& in) {
+                                         in.parts = {{Day(2023, 2, 1), "50000", true},
+                                                     {Day(2023, 3, 1), "100000", true}};
+                                     }),
+                                [](calc::SavingsInputs& in, const std::string& amount) {
+                                    in.parts[0].amount = amount;
+                                },
+                                "第1次支取金额"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -81,6 +81,14 @@ SavingsDialog::SavingsDialog(Window window) : QDialog(window.parent), window_(st
     ShowProductsInputs();
 }
 
+// Taken down with a field in hand, the field's editing ends: nothing may then reach the window,
+// which is being taken down too.
+SavingsDialog::~SavingsDialog() {
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->disconnect(this);
+    }
+}
+
 void SavingsDialog::CreateControls() {
     auto* layout = new QVBoxLayout(this);
     form_ = new QFormLayout();
@@ -183,12 +191,32 @@ void SavingsDialog::CreateControls() {
     for (QDateEdit* date : {DepositDate, WithdrawalDate}) {
         connect(date, &QDateEdit::dateChanged, this, run(&SavingsDialog::PrefillRate));
     }
-    connect(AtMaturityCheck, &QCheckBox::toggled, this, [this](bool atMaturity) {
-        WithdrawalDate->setEnabled(!atMaturity);
-        window_.run([this] { PrefillRate(); });
+    connect(AtMaturityCheck, &QCheckBox::toggled, this, [this] {
+        window_.run([this] {
+            ShowWithdrawalDate();
+            PrefillRate();
+        });
     });
     connect(CertificateCheck, &QCheckBox::toggled, this, run(&SavingsDialog::PrefillRate));
     connect(PartsEdit, &QLineEdit::editingFinished, this, run(&SavingsDialog::PrefillRate));
+    connect(PartsEdit, &QLineEdit::textChanged, this, [this] { ShowWithdrawalDate(); });
+    for (QComboBox* box : {TermBox}) {
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { ShowWithdrawalDate(); });
+    }
+    connect(DepositDate, &QDateEdit::dateChanged, this, [this] { ShowWithdrawalDate(); });
+    // Any input changed: the schedule shown is no longer the one the form asks for.
+    for (QLineEdit* edit : {AmountEdit, PartsEdit, MissedEdit, RateEdit}) {
+        connect(edit, &QLineEdit::textChanged, this, [this] { ClearResult(); });
+    }
+    for (QComboBox* box : {TermBox, EveryBox, NoticeBox}) {
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { ClearResult(); });
+    }
+    for (QDateEdit* date : {DepositDate, WithdrawalDate}) {
+        connect(date, &QDateEdit::dateChanged, this, [this] { ClearResult(); });
+    }
+    for (QCheckBox* check : {AtMaturityCheck, CertificateCheck}) {
+        connect(check, &QCheckBox::toggled, this, [this] { ClearResult(); });
+    }
     connect(RateEdit, &QLineEdit::textEdited, this, [this] { rateTyped_ = true; });
     connect(CalculateButton, &QPushButton::clicked, this, run(&SavingsDialog::Calculate));
     connect(CopyButton, &QPushButton::clicked, this,
@@ -241,9 +269,31 @@ void SavingsDialog::ShowProductsInputs() {
     form_->setRowVisible(CertificateCheck, form.schoolCertificate);
     // A notice deposit has no maturity: it is drawn on a day of the saver's.
     AtMaturityCheck->setVisible(!form.notice);
-    WithdrawalDate->setEnabled(form.notice || !AtMaturityCheck->isChecked());
+    ShowWithdrawalDate();
     ClearResult();
     PrefillRate();
+}
+
+// The withdrawal day is typed when the deposit is not drawn at maturity, and not for a notice
+// deposit drawn in parts, whose parts carry their days; greyed, it shows the maturity.
+void SavingsDialog::ShowWithdrawalDate() {
+    const calc::SavingsForm& form = *Product().form;
+    const bool typed =
+        form.notice ? PartsEdit->text().trimmed().isEmpty() : !AtMaturityCheck->isChecked();
+    WithdrawalDate->setEnabled(typed);
+    if (typed || form.notice) {
+        return;
+    }
+    const QSignalBlocker blocker(WithdrawalDate);
+    try {
+        calc::SavingsInputs inputs;
+        inputs.deposit = YmdOf(DepositDate->date());
+        inputs.termMonths = form.terms.empty() ? 0 : TermBox->currentData().toInt();
+        const rtl::Ymd maturity = rtl::DecodeDate(calc::MaturityOf(inputs));
+        WithdrawalDate->setDate(QDate(maturity.year, maturity.month, maturity.day));
+    } catch (const std::exception&) {
+        // Beyond the last day the program knows: the date stays as it was.
+    }
 }
 
 calc::SavingsInputs SavingsDialog::ReadInputs() const {
@@ -265,7 +315,13 @@ calc::SavingsInputs SavingsDialog::ReadInputs() const {
     }
     inputs.schoolCertificate = !form.schoolCertificate || CertificateCheck->isChecked();
     if (rateTyped_ && !RateEdit->text().trimmed().isEmpty()) {
-        const long double rate = rtl::StrToFloat(RateEdit->text().trimmed().toStdString());
+        const std::string typed = RateEdit->text().trimmed().toStdString();
+        long double rate = 0;
+        try {
+            rate = rtl::StrToFloat(typed);
+        } catch (const rtl::EConvertError&) {
+            throw rtl::Exception("存单利率“" + typed + "”不是数字：只写年利率的数字，如2.25");
+        }
         if (!(rate > 0 && rate <= 100)) {
             throw rtl::Exception("存单利率应大于0、不超过100（年利率，%）");
         }
@@ -307,7 +363,16 @@ void SavingsDialog::TablesChanged() {
 void SavingsDialog::Calculate() {
     ClearResult();
     calc::SavingsInputs inputs = ReadInputs();
-    calc::TermOutcome outcome = Product().savings(inputs, window_.tables());
+    std::optional<calc::TermOutcome> calculated;
+    try {
+        calculated = Product().savings(inputs, window_.tables());
+    } catch (const calc::UnknownRate&) {
+        // The saver is asked for the certificate's rate: the field waits for it, selected.
+        RateEdit->setFocus();
+        RateEdit->selectAll();
+        throw;
+    }
+    calc::TermOutcome outcome = std::move(*calculated);
     ResultGrid->Cells() = calc::ScheduleGrid(outcome);
     ResultGrid->Sync();
     SummaryLabel->setText(QString::fromStdString(outcome.summary));

@@ -42,6 +42,7 @@ class SavingsDialog : public QDialog {
     };
 
     explicit SavingsDialog(Window window);
+    ~SavingsDialog() override;
 
     QComboBox* ProductBox;
     QLabel* AmountLabel;
@@ -75,6 +76,7 @@ class SavingsDialog : public QDialog {
   private:
     void CreateControls();
     void ShowProductsInputs();
+    void ShowWithdrawalDate();
     void PrefillRate();
     void ClearResult();
     Zdyzh::Grid ShownGrid() const;

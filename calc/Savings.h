@@ -60,6 +60,10 @@ class ImpossibleInput : public rtl::Exception {
     using Exception::Exception;
 };
 
+// The day a savings product with a term matures: its start (1 March for a deposit made on 29
+// February) plus the term, month ends rolling as for the time deposit.
+rtl::DateSerial MaturityOf(const SavingsInputs& inputs);
+
 // The products' calculations; each raises one of the errors above, or the conversion error of an
 // amount that is no number.
 TermOutcome RecurringSchedule(const SavingsInputs& inputs, const Tables& tables);

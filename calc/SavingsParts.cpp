@@ -59,6 +59,10 @@ rtl::DateSerial MaturityAfter(const rtl::Ymd& start, int months) {
     return Serial(maturity);
 }
 
+rtl::DateSerial MaturityOf(const SavingsInputs& inputs) {
+    return MaturityAfter(DepositStart(inputs.deposit), inputs.termMonths);
+}
+
 rtl::Ymd MonthsAfter(const rtl::Ymd& date, int months) {
     const int index = date.year * 12 + (date.month - 1) + months;
     const int year = index / 12;

@@ -278,6 +278,73 @@ class SavingsDialogTest : public QObject {
         QCOMPARE(dialog->ResultGrid->Cells().RowCount(), 1);
     }
 
+    // Asked for the certificate's rate, the saver types it at once: the field has the focus, its
+    // text selected. A rate or an amount that is no number is told in words.
+    void unknownRate_movesToTheRateField_andBadTextIsToldInChinese() {
+        ChooseItem(dialog->ProductBox, Qt::Key_P, "存本取息");
+        TypeInto(dialog->AmountEdit, Qt::Key_Y, "100000");
+        TypeDate(dialog->DepositDate, Qt::Key_D, "2003-05-01");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(fixture->BoxTexts().size(), 1);
+        QTRY_VERIFY(QApplication::focusWidget() == dialog->RateEdit);
+        fixture->boxes.clear();
+        QTest::keyClicks(dialog->RateEdit, "2,25");
+        QTest::keyClick(dialog->RateEdit, Qt::Key_Return);
+        QCOMPARE(fixture->BoxTexts(),
+                 QStringList{"存单利率“2,25”不是数字：只写年利率的数字，如2.25"});
+        fixture->boxes.clear();
+        TypeInto(dialog->RateEdit, Qt::Key_R, "2.25");
+        TypeInto(dialog->AmountEdit, Qt::Key_Y, "");
+        QTest::keyClick(dialog->AmountEdit, Qt::Key_Delete);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(fixture->BoxTexts(),
+                 QStringList{"存入金额“”不是金额：只写数字，例如10000或10000.50"});
+    }
+
+    // A schedule shown belongs to the form as it is: any input changed clears it.
+    void anyInputChanged_clearsTheSchedule() {
+        ChooseItem(dialog->ProductBox, Qt::Key_P, "大额存单");
+        TypeInto(dialog->AmountEdit, Qt::Key_Y, "200000");
+        TypeDate(dialog->DepositDate, Qt::Key_D, "2021-06-01");
+        TypeInto(dialog->RateEdit, Qt::Key_R, "3.35");
+        const auto calculate = [&] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY2(!dialog->SummaryLabel->text().isEmpty(),
+                     qPrintable(fixture->BoxTexts().join('\n')));
+        };
+        calculate();
+        TypeInto(dialog->AmountEdit, Qt::Key_Y, "300000");
+        QVERIFY(dialog->SummaryLabel->text().isEmpty());
+        QCOMPARE(dialog->ResultGrid->Cells().RowCount(), 1);
+        calculate();
+        ChooseItem(dialog->TermBox, Qt::Key_T, "一年");
+        QVERIFY(dialog->SummaryLabel->text().isEmpty());
+        calculate();
+        TypeDate(dialog->DepositDate, Qt::Key_D, "2021-07-01");
+        QVERIFY(dialog->SummaryLabel->text().isEmpty());
+        calculate();
+        TypeInto(dialog->RateEdit, Qt::Key_R, "3.5");
+        QVERIFY(dialog->SummaryLabel->text().isEmpty());
+    }
+
+    // Greyed, the withdrawal date shows the maturity; a notice deposit drawn in parts takes no
+    // withdrawal date of its own.
+    void withdrawalDate_showsTheMaturity_andIsOffWhileNoticePartsAreGiven() {
+        ChooseItem(dialog->ProductBox, Qt::Key_P, "零存整取");
+        TypeDate(dialog->DepositDate, Qt::Key_D, "2016-02-29");
+        ChooseItem(dialog->TermBox, Qt::Key_T, "三年");
+        QVERIFY(!dialog->WithdrawalDate->isEnabled());
+        // Started on 1 March, as a time deposit is.
+        QCOMPARE(dialog->WithdrawalDate->date(), QDate(2019, 3, 1));
+        ChooseItem(dialog->ProductBox, Qt::Key_P, "通知存款");
+        QVERIFY(dialog->WithdrawalDate->isEnabled());
+        TypeInto(dialog->PartsEdit, Qt::Key_A, "2019-02-01 50000;2019-03-01 50000");
+        QVERIFY(!dialog->WithdrawalDate->isEnabled());
+        QTest::keyClick(dialog->PartsEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(dialog->PartsEdit, Qt::Key_Delete);
+        QVERIFY(dialog->WithdrawalDate->isEnabled());
+    }
+
     // Only the inputs the product asks for are shown.
     void eachProduct_showsItsOwnInputs() {
         ChooseItem(dialog->ProductBox, Qt::Key_P, "通知存款");

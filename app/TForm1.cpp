@@ -139,7 +139,6 @@ void TForm1::CreateControls() {
     SetTextColor(StringGrid2, QPalette::Text, Qt::blue);
     StringGrid2->SetDefaultColWidth(100);
     StringGrid2->SetDefaultRowHeight(22);
-    StringGrid2->SetEditable(true);
 
     BitBtn1 = MakeButton("使用说明", this, 8, 360);
 
@@ -691,6 +690,8 @@ void TForm1::RadioGroup2Click(QObject*) {
         StringGrid2->SetColWidth(0, 1);
         StringGrid2->SetColWidth(3, 120);
         StringGrid2->Cells().SetRowCount(22);
+        // The entries take typing; the balances are the program's.
+        StringGrid2->SetEditable(true, calc::kLedgerBalanceColumn);
         SetSummary("填写或修改存入和支取情况后计算");
         break;
     case calc::DepositType::Time:
@@ -713,6 +714,8 @@ void TForm1::ShowTermControls(bool Shown) {
     RadioGroup1->setVisible(Shown);
     CheckBox1->setVisible(Shown);
     Panel1->show();
+    // A schedule is the program's figures: nothing typed may stand in for them.
+    StringGrid2->SetEditable(false);
     StringGrid2->Cells().SetColCount(4);
     StringGrid2->SetDefaultColWidth(100);
 }

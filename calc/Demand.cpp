@@ -348,12 +348,12 @@ void LedgerGridWriter::ClearAmount(int row) {
 }
 
 void LedgerGridWriter::Balance(int row, const std::string& shown) {
-    grid_.SetCell(4, row, shown);
+    grid_.SetCell(kLedgerBalanceColumn, row, shown);
 }
 
 void LedgerGridWriter::Settlement(int row, const std::string& net, const std::string& closing) {
     grid_.SetCell(3, row, net);
-    grid_.SetCell(4, row, closing);
+    grid_.SetCell(kLedgerBalanceColumn, row, closing);
 }
 
 LedgerResult WorkOutLedger(Zdyzh::Grid& grid, const Tables& tables) {

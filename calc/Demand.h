@@ -37,6 +37,9 @@ DemandEarnings DemandEarningsOf(const Tables& tables, rtl::DateSerial start, rtl
 
 // A balance left on demand from start and settled at end, as a ledger of that one deposit and a
 // settlement row works it out under the rules: what it earned, and the balance after the credit.
+// The ledger's column of balances; the columns before it hold the entries the saver types.
+inline constexpr int kLedgerBalanceColumn = 4;
+
 struct SettledBalance {
     DemandEarnings earned;
     long double closing;

@@ -44,7 +44,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (editable_ && !IsFixed(index)) {
+    if (editable_ && index.column() < editableColumns_ && !IsFixed(index)) {
         result |= Qt::ItemIsEditable;
     }
     return result;
@@ -133,8 +133,8 @@ void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint
     }
 }
 
-void StringGrid::SetEditable(bool editable) {
-    model_.SetEditable(editable);
+void StringGrid::SetEditable(bool editable, int columns) {
+    model_.SetEditable(editable, columns);
     setEditTriggers(editable
                         ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed

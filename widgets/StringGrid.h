@@ -11,6 +11,8 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 
+#include <limits>
+
 #include <map>
 
 namespace widgets {
@@ -27,7 +29,11 @@ class GridModel : public QAbstractTableModel {
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    void SetEditable(bool editable) { editable_ = editable; }
+    // Cells of the columns before `columns` take typing, the fixed ones excepted.
+    void SetEditable(bool editable, int columns) {
+        editable_ = editable;
+        editableColumns_ = columns;
+    }
     // Brings the model's counts and cells up to the grid's.
     void Sync();
 
@@ -38,6 +44,7 @@ class GridModel : public QAbstractTableModel {
     int rows_;
     int cols_;
     bool editable_ = false;
+    int editableColumns_ = 0;
 };
 
 class StringGrid : public QTableView {
@@ -50,7 +57,9 @@ class StringGrid : public QTableView {
     const Zdyzh::Grid& Cells() const { return grid_; }
     void Sync();
 
-    void SetEditable(bool editable);
+    // Typing goes into the cells of the columns before `columns` (all of them by default); the
+    // columns after hold figures the program works out.
+    void SetEditable(bool editable, int columns = std::numeric_limits<int>::max());
     int DefaultColWidth() const { return defaultColWidth_; }
     // Every column becomes this wide; widths given to single columns are dropped.
     void SetDefaultColWidth(int width);

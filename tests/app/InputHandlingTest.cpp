@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 #include "calc/TermSchedule.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -256,6 +257,35 @@ class InputHandlingTest : public QObject {
         for (int col = 0; col < 5; ++col) {
             QCOMPARE(form.StringGrid2->ColWidth(col), widths[col]);
         }
+    }
+
+    // A schedule's cells are the program's figures: typing over one changes nothing. In the
+    // ledger the entries take typing and the balances do not.
+    void typing_reachesOnlyTheLedgersEntries() {
+        TForm1& form = Form();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        widgets::StringGrid* grid = form.StringGrid2;
+        const auto typeAt = [&](int col, int row, const QString& text) {
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(row, col));
+            QTest::keyClicks(grid, text); // one key: it opens the editor where the cell takes one
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : grid, Qt::Key_Return);
+            // An edit is committed once the event loop turns.
+            QTest::qWait(50);
+            return Cell(form, col, row);
+        };
+        const QString figure = Cell(form, 2, 1);
+        QVERIFY(!figure.isEmpty());
+        QCOMPARE(typeAt(2, 1, "9"), figure);
+        form.RadioGroup2->Button(0)->click();
+        QCOMPARE(typeAt(1, 2, "x"), QString("x"));
+        QCOMPARE(typeAt(3, 2, "5"), QString("5"));
+        QCOMPARE(typeAt(4, 2, "5"), QString());
+        form.RadioGroup2->Button(1)->click();
+        const QString flexible = Cell(form, 2, 1);
+        QCOMPARE(typeAt(2, 1, "9"), flexible);
     }
 
     void leavingAndReenteringDemandMode_readsTheTemplateAfresh() {

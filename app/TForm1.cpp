@@ -277,8 +277,9 @@ void TForm1::showEvent(QShowEvent* event) {
     if (!shown_) {
         shown_ = true;
         Run([this] { FormShow(this); });
-        // Typing starts with the amount, not in the grid the guide covers.
+        // Typing starts with the amount, not in the grid the guide covers, and replaces it.
         Edit1->setFocus(Qt::OtherFocusReason);
+        Edit1->selectAll();
         // Once the window is on screen, so that a message about the kept choice stands over it.
         QTimer::singleShot(0, this, [this] { Run([this] { ApplySavedConventions(); }); });
     }

@@ -60,9 +60,19 @@ QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
 
 Edit::Edit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {}
 
+namespace {
+
+// Select all and undo are commands, not characters typed; the other control keys stay filtered
+// as characters (cut does nothing).
+bool IsEditingShortcut(QKeyEvent* event) {
+    return event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Undo);
+}
+
+} // namespace
+
 void Edit::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
-    if (!OnKeyPress || text.isEmpty() || text[0] == QChar(kDelete)) {
+    if (!OnKeyPress || text.isEmpty() || text[0] == QChar(kDelete) || IsEditingShortcut(event)) {
         QLineEdit::keyPressEvent(event);
         return;
     }

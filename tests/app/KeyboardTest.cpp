@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -82,6 +83,25 @@ class KeyboardTest : public QObject {
         Form().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&Form()));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form().Edit1));
+    }
+
+    // Typing at start replaces the amount; Ctrl+A selects it and Ctrl+Z takes a change back.
+    void theAmount_isSelectedAtStart_andTakesTheEditingShortcuts() {
+        Form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Form()));
+        QLineEdit* amount = Form().Edit1;
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(amount));
+        QTest::keyClicks(amount, "50000");
+        QCOMPARE(amount->text(), QString("50000"));
+        QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(amount->selectedText(), QString("50000"));
+        QTest::keyClicks(amount, "7");
+        QCOMPARE(amount->text(), QString("7"));
+        QTest::keyClick(amount, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(amount->text(), QString("50000"));
+        // Letters still do not get in.
+        QTest::keyClicks(amount, "x");
+        QCOMPARE(amount->text(), QString("50000"));
     }
 
     void aKeyOverTheGuide_putsItAwayAndWritesNothing() {

@@ -1,6 +1,7 @@
 #include "app/SavingsDialog.h"
 
 #include "app/ResultMenu.h"
+#include "calc/Conventions.h"
 #include "calc/ScheduleGrid.h"
 #include "report/Report.h"
 #include "rtl/convert.h"
@@ -162,6 +163,9 @@ void SavingsDialog::CreateControls() {
     SummaryLabel = new QLabel(this);
     SummaryLabel->setObjectName("SummaryLabel");
     layout->addWidget(SummaryLabel);
+    RatesKnownToLabel = new QLabel(this);
+    RatesKnownToLabel->setObjectName("RatesKnownToLabel");
+    layout->addWidget(RatesKnownToLabel);
     auto* actions = new QHBoxLayout();
     CopyButton = new QPushButton("复制(&O)", this);
     CsvButton = new QPushButton("导出CSV(&V)…", this);
@@ -217,7 +221,10 @@ void SavingsDialog::CreateControls() {
     for (QCheckBox* check : {AtMaturityCheck, CertificateCheck}) {
         connect(check, &QCheckBox::toggled, this, [this] { ClearResult(); });
     }
-    connect(RateEdit, &QLineEdit::textEdited, this, [this] { rateTyped_ = true; });
+    connect(RateEdit, &QLineEdit::textEdited, this, [this] {
+        rateTyped_ = true;
+        RateNote->setText("按存单上的利率（所填的利率）计息");
+    });
     connect(CalculateButton, &QPushButton::clicked, this, run(&SavingsDialog::Calculate));
     connect(CopyButton, &QPushButton::clicked, this,
             [this] { window_.run([this] { ResultMenu::CopyGrid(ShownGrid()); }); });
@@ -353,6 +360,7 @@ void SavingsDialog::ClearResult() {
     ResultGrid->Cells() = Zdyzh::Grid(4, 1, 0, 1);
     ResultGrid->Sync();
     SummaryLabel->clear();
+    RatesKnownToLabel->clear();
 }
 
 void SavingsDialog::TablesChanged() {
@@ -376,6 +384,11 @@ void SavingsDialog::Calculate() {
     ResultGrid->Cells() = calc::ScheduleGrid(outcome);
     ResultGrid->Sync();
     SummaryLabel->setText(QString::fromStdString(outcome.summary));
+    // As the main window does: the rates the set knows end before the withdrawal.
+    const std::string knownTo =
+        calc::RatesKnownTo(window_.tables().rates, rtl::DecodeDate(outcome.Total().end));
+    RatesKnownToLabel->setText(
+        knownTo.empty() ? QString() : QString("利率截至%1").arg(QString::fromStdString(knownTo)));
     result_ = Result{std::move(inputs), std::move(outcome), window_.conventions()};
 }
 

@@ -61,6 +61,7 @@ class SavingsDialog : public QDialog {
     QPushButton* CalculateButton;
     widgets::StringGrid* ResultGrid;
     QLabel* SummaryLabel;
+    QLabel* RatesKnownToLabel; // "利率截至…" when the withdrawal is past the set's last change
     QPushButton* CopyButton;
     QPushButton* CsvButton;
     QPushButton* PrintButton;

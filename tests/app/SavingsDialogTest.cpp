@@ -345,6 +345,22 @@ class SavingsDialogTest : public QObject {
         QVERIFY(dialog->WithdrawalDate->isEnabled());
     }
 
+    // The note under the rate follows the field: the set's rate, or the one typed; a withdrawal
+    // past the set's last change says how far its rates go.
+    void rateNote_followsTheField_andTheSummarySaysHowFarTheRatesGo() {
+        ChooseItem(dialog->ProductBox, Qt::Key_P, "大额存单");
+        TypeInto(dialog->AmountEdit, Qt::Key_Y, "200000");
+        TypeDate(dialog->DepositDate, Qt::Key_D, "2021-06-01");
+        ChooseItem(dialog->TermBox, Qt::Key_T, "三年");
+        TypeInto(dialog->RateEdit, Qt::Key_R, "3.35");
+        QCOMPARE(dialog->RateNote->text(), QString("按存单上的利率（所填的利率）计息"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(dialog->SummaryLabel->text(), QString("本息合计（税后）：220100.00元"));
+        QCOMPARE(dialog->RatesKnownToLabel->text(), QString("利率截至2015-10-24"));
+        TypeInto(dialog->AmountEdit, Qt::Key_Y, "300000");
+        QVERIFY(dialog->RatesKnownToLabel->text().isEmpty());
+    }
+
     // Only the inputs the product asks for are shown.
     void eachProduct_showsItsOwnInputs() {
         ChooseItem(dialog->ProductBox, Qt::Key_P, "通知存款");

@@ -589,4 +589,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 "第1次支取金额"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A certificate's rate prefilled for a deposit made on the day of a change follows the rules in
+// force: the program's own take the rate before the change (3-year 3.96 % from 2007-03-18), the
+// banks' the new one (4.41 % from 2007-05-19).
+TEST(CertificateRate, onTheDayOfAChange_followsTheRulesInForce) {
+    const calc::SavingsInputs inputs = Monthly("100", Day(2007, 5, 19), 36);
+    EXPECT_EQ(rtl::FormatMoney(calc::EducationRate(inputs, Benchmark().View(RuleSet::Vantel))),
+              "3.96");
+    EXPECT_EQ(rtl::FormatMoney(calc::EducationRate(inputs, Benchmark().View(RuleSet::Bank))),
+              "4.41");
+}
+
 } // namespace

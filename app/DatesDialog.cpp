@@ -1,5 +1,7 @@
 #include "app/DatesDialog.h"
 
+#include "widgets/Controls.h"
+
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -11,9 +13,8 @@ namespace {
 
 // The years the window's spin edits offer.
 QDateEdit* MakeDateEdit(const QDate& date, const QString& name, QWidget* parent) {
-    auto* edit = new QDateEdit(date, parent);
+    auto* edit = new widgets::DateEdit(date, parent);
     edit->setObjectName(name);
-    edit->setDisplayFormat("yyyy-MM-dd");
     edit->setDateRange(QDate(1991, 1, 1), QDate(2099, 12, 31));
     return edit;
 }

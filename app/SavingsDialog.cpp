@@ -6,6 +6,7 @@
 #include "report/Report.h"
 #include "rtl/convert.h"
 #include "rtl/money.h"
+#include "widgets/Controls.h"
 #include "widgets/StringGrid.h"
 
 #include <QCheckBox>
@@ -29,9 +30,8 @@ rtl::Ymd YmdOf(const QDate& date) {
 }
 
 QDateEdit* MakeDateEdit(QWidget* parent, const QString& name) {
-    auto* edit = new QDateEdit(parent);
+    auto* edit = new widgets::DateEdit(QDate(2000, 1, 1), parent);
     edit->setObjectName(name);
-    edit->setDisplayFormat("yyyy-MM-dd");
     edit->setDateRange(QDate(1990, 1, 1), QDate(2100, 12, 31));
     return edit;
 }

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -87,6 +88,46 @@ void Edit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+DateEdit::DateEdit(const QDate& date, QWidget* parent) : QDateEdit(date, parent) {
+    setDisplayFormat("yyyy-MM-dd");
+}
+
+namespace {
+
+// What a whole date typed looks like, complete and on the way.
+const QRegularExpression kWholeDate("^(\\d{8}|\\d{4}-\\d{2}-\\d{2})$");
+const QRegularExpression kWholeDateSoFar("^(\\d{0,8}|\\d{4}-\\d{0,2}|\\d{4}-\\d{2}-\\d{0,2})$");
+
+} // namespace
+
+void DateEdit::keyPressEvent(QKeyEvent* event) {
+    const QString text = event->text();
+    const bool typing = text.size() == 1 && (text[0].isDigit() || text[0] == '-') &&
+                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    QDateEdit::keyPressEvent(event);
+    if (!typing) {
+        typed_.clear();
+        return;
+    }
+    typed_ += text;
+    if (kWholeDate.match(typed_).hasMatch()) {
+        // The keys were taken by the section in hand as they came; the whole date replaces
+        // whatever they made of it. One that is no day of the calendar is left as typed.
+        const QDate date = QDate::fromString(QString(typed_).remove('-'), "yyyyMMdd");
+        typed_.clear();
+        if (date.isValid() && date >= minimumDate() && date <= maximumDate()) {
+            setDate(date);
+        }
+    } else if (!kWholeDateSoFar.match(typed_).hasMatch()) {
+        typed_ = text[0].isDigit() ? text : QString();
+    }
+}
+
+void DateEdit::focusInEvent(QFocusEvent* event) {
+    typed_.clear();
+    QDateEdit::focusInEvent(event);
 }
 
 RadioGroup::RadioGroup(const QString& caption, const QStringList& items, int columns,

@@ -2,6 +2,7 @@
 // The small controls the window needs with the behaviour its handlers rely on.
 
 #include <QAbstractSpinBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -39,6 +40,23 @@ class SpinEdit : public QAbstractSpinBox {
   private:
     int min_;
     int max_;
+};
+
+// A date field shown as yyyy-MM-dd that also takes a whole date typed in one go, 20240310 or
+// 2024-03-10, wherever its cursor stands: the keys go to the section in hand as they come, as a
+// date edit's do, and the whole date replaces what they made of it.
+class DateEdit : public QDateEdit {
+    Q_OBJECT
+
+  public:
+    DateEdit(const QDate& date, QWidget* parent);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+  private:
+    QString typed_; // the digits and dashes typed in a row
 };
 
 // A single-line edit whose key-press handler sees each typed character first and may replace it;

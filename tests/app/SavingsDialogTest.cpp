@@ -361,6 +361,23 @@ class SavingsDialogTest : public QObject {
         QVERIFY(dialog->RatesKnownToLabel->text().isEmpty());
     }
 
+    // A whole date typed after Alt+D or Alt+W is the date, wherever the cursor was in the field.
+    void aWholeDateTyped_isTheDate_whereverTheCursorWas() {
+        QTest::keyClick(dialog, Qt::Key_M, Qt::AltModifier);
+        QTRY_VERIFY(!dialog->AtMaturityCheck->isChecked());
+        for (const auto& [field, mnemonic] : {std::pair{dialog->DepositDate, Qt::Key_D},
+                                              std::pair{dialog->WithdrawalDate, Qt::Key_W}}) {
+            for (const QString typed : {"20240310", "2024-03-10"}) {
+                field->setDate(QDate(2023, 8, 20));
+                QTest::keyClick(dialog, mnemonic, Qt::AltModifier);
+                Focus(field);
+                QTest::keyClick(field, Qt::Key_End);
+                QTest::keyClicks(field, typed);
+                QCOMPARE(field->date(), QDate(2024, 3, 10));
+            }
+        }
+    }
+
     // Only the inputs the product asks for are shown.
     void eachProduct_showsItsOwnInputs() {
         ChooseItem(dialog->ProductBox, Qt::Key_P, "通知存款");

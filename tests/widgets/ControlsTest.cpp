@@ -94,6 +94,38 @@ class ControlsTest : public QObject {
         QCOMPARE(edit.text(), QString("0000"));
     }
 
+    void dateEdit_takesAWholeDateWhereverTheCursorIs_data() {
+        QTest::addColumn<int>("section"); // 0 year, 1 month, 2 day
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("digitsInTheDay") << 2 << "20240310" << QDate(2024, 3, 10);
+        QTest::newRow("digitsInTheYear") << 0 << "20240310" << QDate(2024, 3, 10);
+        QTest::newRow("dashedInTheMonth") << 1 << "2024-03-10" << QDate(2024, 3, 10);
+    }
+
+    void dateEdit_takesAWholeDateWhereverTheCursorIs() {
+        QFETCH(int, section);
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        QWidget window;
+        auto* edit = new widgets::DateEdit(QDate(2023, 8, 20), &window);
+        edit->setDateRange(QDate(1990, 1, 1), QDate(2100, 12, 31));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        edit->setCurrentSectionIndex(section);
+        QList<QDate> seen;
+        connect(edit, &QDateEdit::dateChanged, &window, [&](QDate changed) { seen << changed; });
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(edit->date(), date);
+        // The last date set is the one typed.
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.last(), date);
+    }
+
     void stringGrid_modelFollowsTheGridGrowingAndShrinking() {
         widgets::StringGrid view(Zdyzh::Grid(4, 3, 0, 1), &window);
         QAbstractItemModel* model = view.model();

@@ -30,29 +30,6 @@ std::string Extension(const std::string& name) {
     return name.substr(dot);
 }
 
-// Copies everything, judging the lines of a text table on the way; false on a failure to read or
-// write, with errno set.
-bool CopyTable(int from, int to, bool lines) {
-    rtl::EncodingJudge judge;
-    std::string block(1 << 16, '\0');
-    for (;;) {
-        const ssize_t got = ::read(from, block.data(), block.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return got == 0;
-        }
-        const std::string_view bytes(block.data(), static_cast<std::size_t>(got));
-        if (lines) {
-            judge.Feed(bytes);
-        }
-        if (!rtl::WriteAll(to, bytes)) {
-            return false;
-        }
-    }
-}
-
 } // namespace
 
 InputTable::InputTable(const std::string& name, bool lines) : path_(name) {
@@ -74,7 +51,14 @@ InputTable::InputTable(const std::string& name, bool lines) : path_(name) {
     };
     bool copied = false;
     try {
-        copied = source >= 0 && CopyTable(source, copy, lines);
+        // A text table's lines are judged on the way: a source without line ends is refused
+        // at the longest line a table may have.
+        rtl::EncodingJudge judge;
+        copied = source >= 0 && rtl::CopyAll(source, copy, [&](std::string_view bytes) {
+                     if (lines) {
+                         judge.Feed(bytes);
+                     }
+                 });
     } catch (...) {
         closeBoth();
         Remove();

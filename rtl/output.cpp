@@ -186,7 +186,7 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-bool CopyAll(int from, int to) {
+bool CopyAll(int from, int to, const std::function<void(std::string_view)>& watch) {
     std::string block(1 << 16, '\0');
     for (;;) {
         const ssize_t got = ::read(from, block.data(), block.size());
@@ -196,7 +196,11 @@ bool CopyAll(int from, int to) {
         if (got <= 0) {
             return got == 0;
         }
-        if (!WriteAll(to, std::string_view(block.data(), static_cast<std::size_t>(got)))) {
+        const std::string_view bytes(block.data(), static_cast<std::size_t>(got));
+        if (watch) {
+            watch(bytes);
+        }
+        if (!WriteAll(to, bytes)) {
             return false;
         }
     }

@@ -8,6 +8,7 @@
 // shell's '>' would, and never replaced; so is the file that is already standard output
 // (/dev/stdout). Temporaries are removed on failure and on any ending a signal can report.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -64,7 +65,8 @@ void ForgetTemporary(const std::string& path);
 
 // Writes all the bytes to the descriptor, retrying after interruptions; false on failure.
 bool WriteAll(int fd, std::string_view bytes);
-// Copies everything from one descriptor to the other; false on failure, with errno set.
-bool CopyAll(int from, int to);
+// Copies everything from one descriptor to the other, each block read shown to the watcher first
+// (which may raise); false on failure, with errno set.
+bool CopyAll(int from, int to, const std::function<void(std::string_view)>& watch = {});
 
 } // namespace rtl

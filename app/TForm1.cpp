@@ -495,6 +495,9 @@ std::unique_ptr<QSettings> TForm1::Settings() const {
 }
 
 void TForm1::SaveConventions() const {
+    if (environment_.choicesReadOnly) {
+        return;
+    }
     const std::unique_ptr<QSettings> settings = Settings();
     const calc::Conventions& conventions = snapshot_.conventions;
     settings->setValue("rateSet", conventions.RateSetKey());

@@ -39,6 +39,7 @@ class TForm1 : public QWidget {
         QString programDir;                // where the rate and tax files lie
         std::function<QSize()> screenSize; // the primary screen's full size
         QString settingsFile;              // where the user's choices are kept; empty: the user's
+        bool choicesReadOnly;              // the kept choices are read, never written (--check)
     };
 
     explicit TForm1(Environment environment = {}, QWidget* parent = nullptr);

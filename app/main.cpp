@@ -29,7 +29,10 @@ int CheckStartup(int argc, char* argv[]) {
         std::fprintf(stderr, "%s\n", qPrintable(text));
         ++messages;
     });
-    TForm1 Form1;
+    // A check reports what start-up meets and leaves the user's kept choices as they are.
+    TForm1::Environment environment{};
+    environment.choicesReadOnly = true;
+    TForm1 Form1(environment);
     Form1.show();
     QApplication::processEvents();
     if (messages == 0) {

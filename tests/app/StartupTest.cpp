@@ -5,10 +5,14 @@
 #include "report/Report.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -134,6 +138,34 @@ class StartupTest : public QObject {
         QVERIFY(fixture.boxes.empty());
         QVERIFY(form.Memo1->isVisible());
         QCOMPARE(form.Memo1->toPlainText(), QString());
+    }
+
+    // `vantel --check` says what start-up meets, a kept rate file that is gone included, and
+    // leaves the kept choices as they were.
+    void check_reportsAndChangesNoKeptChoice() {
+        QTemporaryDir config;
+        QVERIFY(QDir().mkpath(config.filePath("Vantel")));
+        const QString kept = config.filePath("Vantel/Vantel.conf");
+        const QByteArray choices =
+            "[General]\nrateSet=file\nrateFile=/nonexistent/mine.dhf\nrules=bank\n";
+        {
+            QFile file(kept);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(choices);
+        }
+        QProcess check;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", config.path());
+        environment.insert("VANTEL_DATA_DIR", VANTEL_DATA_DIR);
+        check.setProcessEnvironment(environment);
+        check.start(VANTEL_GUI, {"--check"});
+        QVERIFY(check.waitForFinished());
+        QCOMPARE(check.exitCode(), 1);
+        QVERIFY2(QString::fromUtf8(check.readAllStandardError()).contains("无法载入利率文件"),
+                 "the kept rate file that is gone is reported");
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), choices);
     }
 
     void taxFileMissing_stopsStartupWithTheDesignState() {

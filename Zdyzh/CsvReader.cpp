@@ -10,6 +10,7 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace Zdyzh {
 
@@ -42,8 +43,8 @@ template <TableTarget Table> class CsvRecords {
     // record that ends on it the next one beginning on the next line.
     void OnLine(std::uint64_t line) { line_ = line; }
     std::uint64_t FieldStart() const { return fieldStart_; }
-    bool RecordEnded() const { return recordEnded_; }
-    void ClearRecordEnded() { recordEnded_ = false; }
+    // Whether a record ended since the last call.
+    bool TakeRecordEnded() { return std::exchange(recordEnded_, false); }
 
   private:
     void Field(std::string_view bytes) {
@@ -152,8 +153,7 @@ template <TableTarget Table> void LoadRfc4180(const std::string& fileName, Table
                 }
                 records.OnLine(line);
                 parse(piece);
-                if (records.RecordEnded()) {
-                    records.ClearRecordEnded();
+                if (records.TakeRecordEnded()) {
                     recordBytes = 0;
                 }
                 line += piece.back() == '\n' ? 1 : 0;

@@ -177,10 +177,9 @@ void SavingsSchedule::AddAccrued(RowKind kind, std::string label, rtl::DateSeria
         weights += accrual.weight;
     }
     long double tax = 0;
-    if (taxExempt) {
-    } else if (oneTaxPeriod || weights == 0) {
+    if (!taxExempt && (oneTaxPeriod || weights == 0)) {
         tax = TaxOn(start, end, paid, Payment::AtEnd);
-    } else {
+    } else if (!taxExempt) {
         for (const Accrual& accrual : accruals) {
             tax += rates::TaxOnInterest(accrual.from, accrual.to, paid * accrual.weight / weights,
                                         taxDates, tables_.tax.rates);

@@ -623,9 +623,9 @@ void PassOver(const std::string& path, const BatchSettings& settings, const calc
     if (settings.encoding) {
         stream.GiveEncoding(*settings.encoding);
     }
-    const bool streamed = path == "-";
-    if (streamed) {
-        rtl::StandardInput::Get().WhileWaiting([&] {
+    std::optional<rtl::WaitingOnInput> waiting;
+    if (path == rtl::kStandardInput) {
+        waiting.emplace([&] {
             stream.WriteRowInHand();
             writeWhatWasRead();
             working(flush);
@@ -634,16 +634,12 @@ void PassOver(const std::string& path, const BatchSettings& settings, const calc
     try {
         Zdyzh::StreamTableFile(path, stream, "csv");
     } catch (const std::exception& error) {
-        rtl::StandardInput::Get().WhileWaiting({});
         if (workFailed || !reader.HeaderRead()) {
             throw;
         }
         stream.WriteRowInHand();
         writeWhatWasRead();
         throw CutShort(error.what());
-    }
-    if (streamed) {
-        rtl::StandardInput::Get().WhileWaiting({});
     }
     writeWhatWasRead();
 }
@@ -698,7 +694,7 @@ BatchCount RunBatch(const BatchSettings& settings, const calc::Tables& tables, D
         // CSV and JSON read standard input once, as it comes; text reads its book twice.
         std::optional<InputTable> copy;
         if (settings.file != "-" || settings.format == Format::Text) {
-            copy.emplace(settings.file, true);
+            copy.emplace(settings.file);
         }
         const std::string path = copy ? copy->Path() : settings.file;
         Progress progress(settings.progress, err, BookBytes(path));

@@ -168,19 +168,12 @@ void Stream(const std::string& fileName, Zdyzh::RowStream& stream, const std::st
         Zdyzh::StreamTableFile(fileName, stream, layout);
         return;
     }
-    rtl::StandardInput& input = rtl::StandardInput::Get();
-    input.WhileWaiting([&] {
+    const rtl::WaitingOnInput waiting([&] {
         stream.WriteRowInHand();
         buffered.Flush();
         out.Flush();
     });
-    try {
-        Zdyzh::StreamTableFile(fileName, stream, layout);
-    } catch (...) {
-        input.WhileWaiting({});
-        throw;
-    }
-    input.WhileWaiting({});
+    Zdyzh::StreamTableFile(fileName, stream, layout);
 }
 
 } // namespace

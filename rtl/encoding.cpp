@@ -175,7 +175,7 @@ void StandardInput::ReadMore() {
         }
         return;
     }
-    bytesRead_ += static_cast<std::uint64_t>(got);
+    readAnything_ = true;
     // Judged a line at a time: the lines before one that is refused are still served, and the
     // refusal comes when the reader reaches it.
     std::string_view fresh = std::string_view(pending_).substr(start);
@@ -206,7 +206,7 @@ FileEncoding StandardInput::ReadAhead(std::optional<Encoding> given) {
     if (judged_ == 0 && failure_) {
         std::rethrow_exception(failure_);
     }
-    if (ended_ && bytesRead_ == 0) {
+    if (ended_ && !readAnything_) {
         throw EInOutError("标准输入没有内容");
     }
     FileEncoding verdict;

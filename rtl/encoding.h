@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace rtl {
 
@@ -47,7 +48,6 @@ class EncodingJudge {
     // "文件以UTF-8的字节顺序标记开头，第N行却不是UTF-8…" for a mark before other bytes.
     FileEncoding Verdict() const;
     // The lines still to come are read in this encoding: Feed refuses a line that cannot be.
-    void Hold(Encoding encoding) { Hold(encoding, Reason::Read); }
     // The encoding the user named: every line must be in it, and the verdict is it.
     void Give(Encoding encoding) { Hold(encoding, Reason::Given); }
     // Judges as the lines come: the first line that is not ASCII holds its encoding (a line that
@@ -110,12 +110,23 @@ class StandardInput {
     std::string pending_;    // bytes read and not yet served
     std::size_t served_ = 0; // of pending_
     std::size_t judged_ = 0; // pending_ up to here is whole lines, judged
-    std::uint64_t bytesRead_ = 0;
+    bool readAnything_ = false;
     std::exception_ptr failure_; // a line refused, raised when the reader reaches it
     bool started_ = false;
     bool ended_ = false;
     EncodingJudge judge_;
     std::function<void()> beforeWaiting_;
+};
+
+// While it lives, the action runs before the program waits on standard input (WhileWaiting).
+class WaitingOnInput {
+  public:
+    explicit WaitingOnInput(std::function<void()> beforeWaiting) {
+        StandardInput::Get().WhileWaiting(std::move(beforeWaiting));
+    }
+    WaitingOnInput(const WaitingOnInput&) = delete;
+    WaitingOnInput& operator=(const WaitingOnInput&) = delete;
+    ~WaitingOnInput() { StandardInput::Get().WhileWaiting({}); }
 };
 
 // Reads the file once and judges its lines; raises as EncodingJudge does, or EInOutError. With

@@ -33,8 +33,7 @@ volatile std::sig_atomic_t handlersInstalled = 0;
 constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,   SIGABRT,
                                   SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-constexpr int kSignalCount = 65;
-std::array<struct sigaction, kSignalCount> previousActions;
+std::array<struct sigaction, NSIG> previousActions;
 
 bool IsFault(int signalNumber) {
     return std::find(std::begin(kFaultSignals), std::end(kFaultSignals), signalNumber) !=

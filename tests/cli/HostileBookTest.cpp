@@ -228,6 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "-: 第3行是UTF-8编码，第2行已按GBK读出（它也能读作UTF-8）：请用--encoding "
                  "utf-8指明编码；账本在此中断，已写出1行\n",
                  ""},
+        BookCase{"gridWithTheEncodingNamed", kHeader + Row(1, "café"),
+                 "$CLI grid - --layout csv --format csv --encoding utf-8 < book.csv | tail -n 1", 0,
+                 "", "1,flexible,500,2015-01-01,2016-01-01,café\r\n"},
         BookCase{"eitherWithTheEncodingNamed", kHeader + Row(1, "café") + Row(2, "张三"),
                  "$CLI batch - --encoding utf-8 < book.csv 2> /dev/null | cut -d, -f2", 0, "",
                  "name\ncafé\n张三\n"}),

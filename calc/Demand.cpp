@@ -283,6 +283,7 @@ LedgerResult WorkOutLedger(std::vector<LedgerLine> typed, const Tables& tables, 
     }
     const RulePolicy& policy = tables.Policy();
     const std::unique_ptr<LedgerAccount> account = LedgerAccountFor(tables);
+    sink.ClearBalances();
     const bool settles = ClearSettlementAmount(lines);
 
     long double amount = rtl::StrToFloat(lines.Amount(2));
@@ -341,6 +342,12 @@ std::vector<LedgerLine> LedgerLinesOf(const Zdyzh::Grid& grid) {
         lines.push_back({grid.Cell(1, row), grid.Cell(2, row), grid.Cell(3, row)});
     }
     return lines;
+}
+
+void LedgerGridWriter::ClearBalances() {
+    for (int row = 2; row < grid_.RowCount(); ++row) {
+        grid_.SetCell(kLedgerBalanceColumn, row, "");
+    }
 }
 
 void LedgerGridWriter::ClearAmount(int row) {

@@ -84,6 +84,8 @@ std::vector<LedgerLine> LedgerLinesOf(const Zdyzh::Grid& grid);
 class LedgerSink {
   public:
     virtual ~LedgerSink() = default;
+    // Every balance an earlier run showed, so none is left standing where this run stops short.
+    virtual void ClearBalances() = 0;
     // The settlement row's amount, which the settlement replaces.
     virtual void ClearAmount(int row) = 0;
     virtual void Balance(int row, const std::string& shown) = 0;
@@ -95,6 +97,7 @@ class LedgerSink {
 class LedgerGridWriter : public LedgerSink {
   public:
     explicit LedgerGridWriter(Zdyzh::Grid& grid) : grid_(grid) {}
+    void ClearBalances() override;
     void ClearAmount(int row) override;
     void Balance(int row, const std::string& shown) override;
     void Settlement(int row, const std::string& net, const std::string& closing) override;
@@ -110,8 +113,8 @@ LedgerResult WorkOutLedger(std::vector<LedgerLine> lines, const Tables& tables, 
 
 // Writes each entry's running balance and, where a settlement row closes the ledger, its settled
 // interest and closing balance, and returns the entries worked out. FirstEntryMissing (no date or
-// amount in row 2) changes nothing; the caller shows kFillInLedger. Conversion errors raise and
-// leave what was written.
+// amount in row 2) changes nothing; the caller shows kFillInLedger. Otherwise the balances of an
+// earlier run are cleared first; conversion errors raise and leave what this run wrote.
 LedgerResult WorkOutLedger(Zdyzh::Grid& grid, const Tables& tables);
 LedgerOutcome CalcDemandLedger(Zdyzh::Grid& grid, const Tables& tables);
 

@@ -271,6 +271,36 @@ INSTANTIATE_TEST_SUITE_P(
                         {"100.00", "", ""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A ledger worked out, then edited: a balance the new run does not reach is gone, not left from
+// the run before, whether the new run fails or stops short.
+TEST_F(LedgerTest, rerunAfterAnEdit_leavesNoBalanceOfTheEarlierRun) {
+    Enter(2, "20050601", "存入", "100");
+    Enter(3, "20050701", "存入", "100");
+    Enter(4, "20050801", "存入", "100");
+    Enter(5, "20051201", "结息", "");
+    WorkOut();
+    ASSERT_FALSE(Balance(4).empty());
+    ASSERT_FALSE(Balance(5).empty());
+
+    Enter(3, "20050731", "存入", "1..2");
+    EXPECT_EQ(WorkOutError(), "'1..2' is not a valid floating point value");
+    EXPECT_EQ(Balance(2), "100.00");
+    for (int row : {3, 4, 5}) {
+        EXPECT_EQ(Balance(row), "") << "row " << row;
+    }
+    EXPECT_EQ(Amount(5), "");
+
+    Enter(3, "20050701", "存入", "100");
+    WorkOut();
+    Enter(4, "", "", "");
+    Enter(5, "", "", "");
+    WorkOut();
+    EXPECT_FALSE(Balance(3).empty());
+    for (int row : {4, 5}) {
+        EXPECT_EQ(Balance(row), "") << "row " << row;
+    }
+}
+
 TEST_F(LedgerTest, entryWithoutAmountAboveTheSettlement_takesTheSettlementFigures) {
     Enter(2, "20050601", "存入", "10000");
     Enter(3, "20051201", "存入", "");

@@ -285,11 +285,21 @@ void ResultMenu::ExportPagePdf(QWidget* parent, const report::Report& page,
     report::WritePdf(page, fileName);
 }
 
+bool ResultMenu::LedgerUpToDate() const {
+    return calc::ProductOf(window_.snapshot().type).input != calc::InputKind::Ledger ||
+           window_.workOutLedger();
+}
+
 void ResultMenu::Copy() {
-    CopyGrid(ShownGrid());
+    if (LedgerUpToDate()) {
+        CopyGrid(ShownGrid());
+    }
 }
 
 void ResultMenu::ExportCsv() {
+    if (!LedgerUpToDate()) {
+        return;
+    }
     const ResultSnapshot& snapshot = window_.snapshot();
     ExportGridCsv(window_.parent, ShownGrid(),
                   SuggestedName(report::PageTitle(snapshot.type), snapshot.conventions, "csv"));
@@ -320,10 +330,15 @@ report::Report ResultMenu::Page() const {
 }
 
 void ResultMenu::Print() {
-    PrintPage(window_.parent, Page());
+    if (LedgerUpToDate()) {
+        PrintPage(window_.parent, Page());
+    }
 }
 
 void ResultMenu::ExportPdf() {
+    if (!LedgerUpToDate()) {
+        return;
+    }
     const ResultSnapshot& snapshot = window_.snapshot();
     ExportPagePdf(window_.parent, Page(),
                   SuggestedName(report::PageTitle(snapshot.type), snapshot.conventions, "pdf"));

@@ -2,7 +2,8 @@
 // The result grid's context menu: compare every choice (term modes), copy the grid for a
 // spreadsheet, export it as CSV, print it or save it as PDF. Copies and exports take the grid as
 // shown; the comparison and the page are built from the window's last result, never from the
-// controls' current values. It changes nothing on the window.
+// controls' current values. It changes nothing on the window but the ledger's balances, which it
+// works out afresh before they leave it.
 
 #include "app/ResultSnapshot.h"
 #include "calc/Compare.h"
@@ -48,6 +49,9 @@ class ResultMenu : public QObject {
         std::function<void()> enterDates;
         // How current each bundled rate set is, a line each, for the About box.
         std::function<QString()> bundledRatesKnownTo;
+        // Works the ledger out afresh from its entries, as the calculate button does; false
+        // (after telling the user) when there is nothing to work out.
+        std::function<bool()> workOutLedger;
     };
 
     explicit ResultMenu(Window window);
@@ -113,6 +117,9 @@ class ResultMenu : public QObject {
 
     // The grid as shown: without the ledger's all but hidden row numbers.
     Zdyzh::Grid ShownGrid() const;
+    // A ledger leaves the window only as worked out from the entries it shows, so a balance
+    // typed over or left from before an edit never goes out; false when it cannot be.
+    bool LedgerUpToDate() const;
 
     Window window_;
     QMenu* menu_;

@@ -227,23 +227,25 @@ void SavingsDialog::CreateControls() {
     });
     connect(CalculateButton, &QPushButton::clicked, this, run(&SavingsDialog::Calculate));
     connect(CopyButton, &QPushButton::clicked, this,
-            [this] { window_.run([this] { ResultMenu::CopyGrid(ShownGrid()); }); });
+            [this] { window_.run([this] { ResultMenu::CopyGrid(report::PageGrid(Page())); }); });
     connect(CsvButton, &QPushButton::clicked, this, [this] {
-        window_.run([this] { ResultMenu::ExportGridCsv(this, ShownGrid(), SuggestedName("csv")); });
+        window_.run([this] {
+            ResultMenu::ExportGridCsv(this, report::PageGrid(Page()), SuggestedName("csv"));
+        });
     });
-    const auto page = [this] {
-        if (!result_) {
-            throw rtl::Exception("请先计算");
-        }
-        return report::SavingsPage(result_->inputs, result_->outcome, result_->conventions,
-                                   window_.today());
-    };
     connect(PrintButton, &QPushButton::clicked, this,
-            [this, page] { window_.run([this, page] { ResultMenu::PrintPage(this, page()); }); });
-    connect(PdfButton, &QPushButton::clicked, this, [this, page] {
-        window_.run(
-            [this, page] { ResultMenu::ExportPagePdf(this, page(), SuggestedName("pdf")); });
+            [this] { window_.run([this] { ResultMenu::PrintPage(this, Page()); }); });
+    connect(PdfButton, &QPushButton::clicked, this, [this] {
+        window_.run([this] { ResultMenu::ExportPagePdf(this, Page(), SuggestedName("pdf")); });
     });
+}
+
+report::Report SavingsDialog::Page() const {
+    if (!result_) {
+        throw rtl::Exception("请先计算");
+    }
+    return report::SavingsPage(result_->inputs, result_->outcome, result_->conventions,
+                               window_.today());
 }
 
 const calc::Product& SavingsDialog::Product() const {
@@ -394,11 +396,4 @@ void SavingsDialog::Calculate() {
 
 QString SavingsDialog::SuggestedName(const QString& extension) const {
     return ResultMenu::SuggestedName(Product().pageTitle, window_.conventions(), extension);
-}
-
-Zdyzh::Grid SavingsDialog::ShownGrid() const {
-    Zdyzh::Grid shown = ResultGrid->Cells();
-    shown.SetFixedRows(0);
-    shown.SetFixedCols(0);
-    return shown;
 }

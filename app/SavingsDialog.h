@@ -8,6 +8,7 @@
 
 #include "calc/Catalogue.h"
 #include "calc/Conventions.h"
+#include "report/Report.h"
 
 #include <QDate>
 #include <QDialog>
@@ -80,7 +81,9 @@ class SavingsDialog : public QDialog {
     void ShowWithdrawalDate();
     void PrefillRate();
     void ClearResult();
-    Zdyzh::Grid ShownGrid() const;
+    // The page of the last result, which the copies and exports carry with its inputs; raises
+    // "请先计算" when there is none.
+    report::Report Page() const;
     // The export's file name: the product, the rate set and the rules.
     QString SuggestedName(const QString& extension) const;
 

@@ -113,7 +113,8 @@ TForm1::TForm1(Environment environment, QWidget* parent)
          [this](const std::function<void()>& action) { Run(action); },
          [this](calc::RateSet rateSet, const QString& file) { ChooseRateSet(rateSet, file); },
          [this](calc::RuleSet rules) { ChooseRules(rules); }, [this] { OpenSavings(); },
-         [this] { EnterDates(); }, [this] { return BundledRatesKnownTo(); }});
+         [this] { EnterDates(); }, [this] { return BundledRatesKnownTo(); },
+         [this] { return WorkOutLedger(); }});
     Run([this] { FormCreate(this); });
 }
 
@@ -743,10 +744,16 @@ void TForm1::BitBtn2Click(QObject*) {
 }
 
 void TForm1::CalcDemandLedger() {
+    WorkOutLedger();
+}
+
+bool TForm1::WorkOutLedger() {
     if (calc::CalcDemandLedger(StringGrid2->Cells(), Tables()) ==
         calc::LedgerOutcome::FirstEntryMissing) {
         widgets::ShowMessage(calc::kFillInLedger);
+        return false;
     }
+    return true;
 }
 
 void TForm1::BitBtn3Click(QObject*) {

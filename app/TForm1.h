@@ -158,6 +158,9 @@ class TForm1 : public QWidget {
     void LoadProductRates(const calc::Conventions& conventions);
 
     void RunTermCalculation(calc::DepositType type);
+    // The ledger worked out from its entries; false, after the message, when the first is
+    // missing.
+    bool WorkOutLedger();
     // After start-up: the rate set and rules kept from the last run.
     void ApplySavedConventions();
     void SaveConventions() const;

@@ -10,6 +10,8 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace report {
 
 namespace {
@@ -122,6 +124,29 @@ Report LedgerPage(const Zdyzh::Grid& ledger, const calc::Conventions& convention
     page.printedOn = printedOn;
     page.table = LedgerEntries(ledger);
     return page;
+}
+
+Zdyzh::Grid PageGrid(const Report& report) {
+    const int tableRows = report.table ? report.table->RowCount() : 0;
+    const int cols = std::max(2, report.table ? report.table->ColCount() : 0);
+    const int summaryRows = report.summary.isEmpty() ? 0 : 1;
+    const int inputRows = static_cast<int>(report.inputs.size());
+    Zdyzh::Grid grid(cols, 1 + inputRows + 1 + tableRows + summaryRows, 0, 0);
+    int row = 0;
+    grid.SetCell(0, row++, report.title.toStdString());
+    for (const auto& [label, value] : report.inputs) {
+        grid.SetRowCells(row++, {label.toStdString(), value.toStdString()});
+    }
+    ++row;
+    for (int tableRow = 0; tableRow < tableRows; ++tableRow, ++row) {
+        for (int col = 0; col < report.table->ColCount(); ++col) {
+            grid.SetCell(col, row, report.table->CellView(col, tableRow));
+        }
+    }
+    if (summaryRows) {
+        grid.SetCell(0, row, report.summary.toStdString());
+    }
+    return grid;
 }
 
 QString ReportHtml(const Report& report) {

@@ -45,6 +45,10 @@ Report SavingsPage(const calc::SavingsInputs& inputs, const calc::TermOutcome& o
 Report LedgerPage(const Zdyzh::Grid& ledger, const calc::Conventions& conventions,
                   const QDate& printedOn);
 
+// The page as one table for a spreadsheet: the title, a row for each input (label, value), an
+// empty row, the result's rows and the summary.
+Zdyzh::Grid PageGrid(const Report& report);
+
 QString ReportHtml(const Report& report);
 // Prints the report onto the device, page by page.
 void PrintReport(const Report& report, QPagedPaintDevice* device);

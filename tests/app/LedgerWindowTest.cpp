@@ -1,7 +1,10 @@
 #include "WindowFixture.h"
+#include "app/ResultMenu.h"
 #include "calc/Demand.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +85,34 @@ class LedgerWindowTest : public QObject {
         form.BitBtn2->click();
         QVERIFY(!form.Memo1->isVisible());
         QVERIFY(!form.Label5->isVisible());
+    }
+
+    // A ledger edited after it was worked out leaves the window worked out afresh; one that
+    // cannot be worked out does not leave it.
+    void ledgerEditedAfterCalculating_isWorkedOutBeforeItIsCopied() {
+        WindowFixture fixture;
+        fixture.UseBundledData();
+        TForm1& form = fixture.Show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.RadioGroup2->Button(0)->click();
+        TypeIntoCell(form.StringGrid2, 1, 2, "20050601");
+        TypeIntoCell(form.StringGrid2, 3, 2, "10000");
+        form.BitBtn2->click();
+        QCOMPARE(Cell(form, 4, 2), QString("10000.00"));
+
+        TypeIntoCell(form.StringGrid2, 3, 2, "5000");
+        QCOMPARE(Cell(form, 4, 2), QString("10000.00")); // nothing is worked out while typing
+        form.ResultGridMenu->copyAction->trigger();
+        QCOMPARE(Cell(form, 4, 2), QString("5000.00"));
+        QVERIFY(QApplication::clipboard()->text().contains("5000.00"));
+        QVERIFY(!QApplication::clipboard()->text().contains("10000.00"));
+
+        QApplication::clipboard()->setText("before");
+        TypeIntoCell(form.StringGrid2, 3, 2, "5..0");
+        form.ResultGridMenu->copyAction->trigger();
+        QCOMPARE(fixture.BoxTexts(), QStringList{"'5..0' is not a valid floating point value"});
+        QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+        QCOMPARE(Cell(form, 4, 2), QString(""));
     }
 
     void listBox1_holdsTheSettlementCalendar() {

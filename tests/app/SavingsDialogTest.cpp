@@ -226,8 +226,8 @@ class SavingsDialogTest : public QObject {
         QCOMPARE(dialog->SummaryLabel->text(), QString("本息合计（税后）：101800.00元"));
     }
 
-    // The schedule's CSV and PDF: the offered name names the product and the choice in force, the
-    // files hold the rows and the page.
+    // The schedule's CSV and PDF: the offered name names the product and the choice in force; the
+    // files hold the page, with the inputs the rows were worked out from.
     void exports_writeTheScheduleAndItsPage() {
         ChooseItem(dialog->ProductBox, Qt::Key_P, "大额存单");
         TypeInto(dialog->AmountEdit, Qt::Key_Y, "200000");
@@ -254,6 +254,10 @@ class SavingsDialogTest : public QObject {
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QString rows = QString::fromUtf8(csv.readAll());
         QVERIFY2(rows.contains("到期,3.35,20100.00,0.00"), qPrintable(rows));
+        QVERIFY2(rows.contains("大额存单利息计算,,,") && rows.contains("存单利率（%）,3.35") &&
+                     rows.contains("存款日期,2021-06-01") &&
+                     rows.contains("本息合计（税后）：220100.00元"),
+                 qPrintable(rows));
         QProcess pdftotext;
         pdftotext.start("pdftotext", {fixture->CurrentDir() + "/cd.pdf", "-"});
         QVERIFY(pdftotext.waitForFinished());

@@ -117,11 +117,12 @@ ResultMenu::ResultMenu(Window window)
     connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& position) {
         Prepare()->exec(grid->viewport()->mapToGlobal(position));
     });
-    // From the keyboard too: Shift+F10 and the Menu key open it at the current cell.
-    auto* byKeyboard = new QAction(grid);
+    // From the keyboard too, wherever the focus is in the window: Shift+F10 and the Menu key
+    // open it at the grid's current cell.
+    auto* byKeyboard = new QAction(window_.parent);
     byKeyboard->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
-    byKeyboard->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    grid->addAction(byKeyboard);
+    byKeyboard->setShortcutContext(Qt::WindowShortcut);
+    window_.parent->addAction(byKeyboard);
     connect(byKeyboard, &QAction::triggered, this, [this, grid] {
         const QRect cell = grid->visualRect(grid->currentIndex());
         Prepare()->exec(grid->viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint()));

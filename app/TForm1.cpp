@@ -23,8 +23,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 #include <QTimer>
 
 #include <filesystem>
@@ -106,6 +108,7 @@ TForm1::TForm1(Environment environment, QWidget* parent)
     }
     CreateControls();
     SetTabOrder();
+    AddAltKeys();
     WireEvents();
     ResultGridMenu = new ResultMenu(
         {this, StringGrid2, [this]() -> const ResultSnapshot& { return snapshot_; },
@@ -211,6 +214,32 @@ void TForm1::CreateControls() {
     ConventionsLabel = MakeLabel("", this, 328, 394, 449, 18);
     ConventionsLabel->setFont(SongFont(13, false));
     ConventionsLabel->hide();
+}
+
+void TForm1::AddAltKeys() {
+    // The labels keep their texts; the letters are those of the savings dialog's fields, told in
+    // each label's tooltip. A key goes to its field only while the field is in view.
+    const auto checkedItem = [](const widgets::RadioGroup* group) {
+        return [group] { return static_cast<QWidget*>(group->Button(group->ItemIndex())); };
+    };
+    const struct {
+        Qt::Key key;
+        QWidget* label;
+        std::function<QWidget*()> field;
+    } keys[] = {
+        {Qt::Key_Y, Label1, [this] { return Edit1; }},
+        {Qt::Key_D, Label2, [this] { return SpinEdit1; }},
+        {Qt::Key_W, Label3, [this] { return SpinEdit4; }},
+        {Qt::Key_T, RadioGroup1, checkedItem(RadioGroup1)},
+        {Qt::Key_L, RadioGroup2, checkedItem(RadioGroup2)},
+    };
+    for (const auto& [key, label, field] : keys) {
+        const QKeySequence sequence(Qt::ALT | key);
+        label->setToolTip(sequence.toString(QKeySequence::NativeText));
+        auto* shortcut = new QShortcut(sequence, label);
+        connect(shortcut, &QShortcut::activated, this,
+                [field = field] { field()->setFocus(Qt::ShortcutFocusReason); });
+    }
 }
 
 void TForm1::SetTabOrder() {

@@ -140,6 +140,8 @@ class TForm1 : public QWidget {
     void CreateControls();
     void WireEvents();
     void SetTabOrder();
+    // Alt+Y amount, Alt+D deposit date, Alt+W withdrawal date, Alt+T term, Alt+L deposit type.
+    void AddAltKeys();
     // The deposit year stays at or below the withdrawal year.
     void ApplyYearLimits();
     // The day's maximum becomes the month's length; a day beyond it is lowered, which raises the

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <map>
+
 class KeyboardTest : public QObject {
     Q_OBJECT
 
@@ -127,15 +129,28 @@ class KeyboardTest : public QObject {
         QCOMPARE(Form().Memo1->toPlainText(), guide);
     }
 
+    // The menu opens wherever the focus is in the window: in the grid, in the amount field, on
+    // the deposit type.
     void shiftF10AndTheMenuKey_openTheGridsMenu_data() {
         QTest::addColumn<QKeyCombination>("key");
-        QTest::newRow("shiftF10") << QKeyCombination(Qt::ShiftModifier, Qt::Key_F10);
-        QTest::newRow("menuKey") << QKeyCombination(Qt::NoModifier, Qt::Key_Menu);
+        QTest::addColumn<QString>("focus");
+        for (const char* focus : {"grid", "amount", "depositType"}) {
+            QTest::addRow("shiftF10_%s", focus)
+                << QKeyCombination(Qt::ShiftModifier, Qt::Key_F10) << QString(focus);
+            QTest::addRow("menuKey_%s", focus)
+                << QKeyCombination(Qt::NoModifier, Qt::Key_Menu) << QString(focus);
+        }
     }
 
     void shiftF10AndTheMenuKey_openTheGridsMenu() {
         QFETCH(QKeyCombination, key);
+        QFETCH(QString, focus);
         FocusGrid();
+        QWidget* focused = focus == "grid"     ? static_cast<QWidget*>(Grid())
+                           : focus == "amount" ? static_cast<QWidget*>(Form().Edit1)
+                                               : Form().RadioGroup2->Button(1);
+        focused->setFocus();
+        QTRY_VERIFY(focused->hasFocus());
         QWidget* opened = nullptr;
         QTimer::singleShot(50, [&] {
             opened = QApplication::activePopupWidget();
@@ -143,9 +158,49 @@ class KeyboardTest : public QObject {
                 opened->close();
             }
         });
-        QTest::keyClick(Grid(), key.key(), key.keyboardModifiers());
+        QTest::keyClick(focused, key.key(), key.keyboardModifiers());
         QTRY_VERIFY(opened != nullptr);
         QVERIFY(opened->actions().contains(Form().ResultGridMenu->copyAction));
+    }
+
+    void altLetters_takeTheFocusToTheirFields_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("amount") << Qt::Key_Y << QString("Edit1");
+        QTest::newRow("depositDate") << Qt::Key_D << QString("SpinEdit1");
+        QTest::newRow("withdrawalDate") << Qt::Key_W << QString("SpinEdit4");
+        QTest::newRow("term") << Qt::Key_T << QString("RadioGroup1");
+        QTest::newRow("depositType") << Qt::Key_L << QString("RadioGroup2");
+    }
+
+    void altLetters_takeTheFocusToTheirFields() {
+        QFETCH(Qt::Key, key);
+        QFETCH(QString, field);
+        const std::map<QString, QWidget*> fields = {{"Edit1", Form().Edit1},
+                                                    {"SpinEdit1", Form().SpinEdit1},
+                                                    {"SpinEdit4", Form().SpinEdit4},
+                                                    {"RadioGroup1", Form().RadioGroup1->Button(2)},
+                                                    {"RadioGroup2", Form().RadioGroup2->Button(1)}};
+        FocusGrid();
+        QTest::keyClick(Grid(), key, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), fields.at(field));
+    }
+
+    // Typing straight after Alt+Y replaces the amount, and the schedule follows it.
+    void altY_thenDigits_replaceTheAmount() {
+        FocusGrid();
+        QTest::keyClick(Grid(), Qt::Key_Y, Qt::AltModifier);
+        QTest::keyClicks(QApplication::focusWidget(), "50000");
+        QCOMPARE(Form().Edit1->text(), QString("50000"));
+        QCOMPARE(Form().Snapshot().schedule->inputs.amount, std::string("50000"));
+    }
+
+    // In the demand mode the inputs panel is out of view: its letters do nothing.
+    void altY_inTheDemandMode_leavesTheFocus() {
+        Form().RadioGroup2->Button(0)->click();
+        FocusGrid();
+        QTest::keyClick(Grid(), Qt::Key_Y, Qt::AltModifier);
+        QVERIFY(Grid()->hasFocus());
     }
 
     void theTitleIsTheProgramsAndQtSpeaksChinese() {

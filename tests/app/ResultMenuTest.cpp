@@ -178,15 +178,18 @@ class ResultMenuTest : public QObject {
         QVERIFY(bytes.contains("648.69,55.96\r\n"));
     }
 
+    // The ledger goes out worked out from its entries, without its row numbers.
     void exportCsvOfTheLedger_leavesOutTheRowNumbers() {
         Form().RadioGroup2->Button(0)->click();
+        Form().StringGrid2->Cells().SetRowCells(2, {"", "20050601", "存入", "100"});
         const QString fileName = fixture->CurrentDir() + "/ledger.csv";
         ResultMenu::SetSaveFileChooser(
             [&](const QString&, const QString&, const QString&, QString*) { return fileName; });
         Menu().exportCsvAction->trigger();
         QVERIFY(FileBytes(fileName).startsWith("\xEF\xBB\xBF"
                                                "D8,C20,N14.2,N14.2\r\n"
-                                               "日期,摘要,金额,余额\r\n,,,\r\n"));
+                                               "日期,摘要,金额,余额\r\n"
+                                               "20050601,存入,100,100.00\r\n,,,\r\n"));
     }
 
     void exportPdf_holdsTheInputsScheduleAndSummary() {

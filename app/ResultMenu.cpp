@@ -192,7 +192,7 @@ void ResultMenu::Compare() {
     if (!snapshot.schedule) {
         return;
     }
-    const calc::TermInputs& inputs = snapshot.schedule->inputs;
+    const calc::Inputs& inputs = snapshot.schedule->inputs;
     const calc::Comparison comparison = window_.compare(inputs);
     if (comparison.withdrawalBeforeDeposit) {
         widgets::ShowMessage(calc::kWithdrawalBeforeDeposit);
@@ -205,7 +205,7 @@ void ResultMenu::Compare() {
     auto* layout = new QVBoxLayout(dialog);
     QString heading = QString("存款金额 %1 元，%2 存入，%3 支取；按税后本息从高到低")
                           .arg(QString::fromStdString(inputs.amount), DateText(inputs.deposit),
-                               DateText(inputs.withdrawal));
+                               DateText(inputs.withdrawal.value()));
     const calc::Conventions& conventions = snapshot.schedule->conventions;
     if (!conventions.IsDefault()) {
         heading += "\n" + QString::fromStdString(conventions.InForce());

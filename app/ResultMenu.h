@@ -37,7 +37,7 @@ class ResultMenu : public QObject {
         QWidget* parent;
         widgets::StringGrid* resultGrid;
         std::function<const ResultSnapshot&()> snapshot;
-        std::function<calc::Comparison(const calc::TermInputs&)> compare;
+        std::function<calc::Comparison(const calc::Inputs&)> compare;
         // Runs an action as the window runs its event handlers: errors end it in an error box.
         std::function<void(const std::function<void()>&)> run;
         // The rate set (with its file) and the rules the user picks.

@@ -8,7 +8,7 @@
 #include <optional>
 
 struct TermCalculation {
-    calc::TermInputs inputs;
+    calc::Inputs inputs;
     calc::TermOutcome outcome;
     calc::Conventions conventions; // the rate set and the rules it was worked out with
     std::string ratesKnownTo;      // the rate table's last row, when the withdrawal lies after it

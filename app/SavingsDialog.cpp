@@ -295,7 +295,7 @@ void SavingsDialog::ShowWithdrawalDate() {
     }
     const QSignalBlocker blocker(WithdrawalDate);
     try {
-        calc::SavingsInputs inputs;
+        calc::Inputs inputs;
         inputs.deposit = YmdOf(DepositDate->date());
         inputs.termMonths = form.terms.empty() ? 0 : TermBox->currentData().toInt();
         const rtl::Ymd maturity = rtl::DecodeDate(calc::MaturityOf(inputs));
@@ -305,9 +305,9 @@ void SavingsDialog::ShowWithdrawalDate() {
     }
 }
 
-calc::SavingsInputs SavingsDialog::ReadInputs() const {
+calc::Inputs SavingsDialog::ReadTermInputs() const {
     const calc::SavingsForm& form = *Product().form;
-    calc::SavingsInputs inputs;
+    calc::Inputs inputs;
     inputs.amount = AmountEdit->text().trimmed().toStdString();
     inputs.deposit = YmdOf(DepositDate->date());
     if (form.notice || !AtMaturityCheck->isChecked()) {
@@ -346,7 +346,7 @@ void SavingsDialog::PrefillRate() {
     RateEdit->clear();
     RateNote->setText("按所选利率表；存单上的利率不同时请改为存单上的利率");
     try {
-        calc::SavingsInputs inputs = ReadInputs();
+        calc::Inputs inputs = ReadTermInputs();
         inputs.rate.reset();
         RateEdit->setText(QString::fromStdString(
             rtl::FormatMoney(Product().listedRate(inputs, window_.tables()))));
@@ -372,7 +372,7 @@ void SavingsDialog::TablesChanged() {
 
 void SavingsDialog::Calculate() {
     ClearResult();
-    calc::SavingsInputs inputs = ReadInputs();
+    calc::Inputs inputs = ReadTermInputs();
     std::optional<calc::TermOutcome> calculated;
     try {
         calculated = Product().savings(inputs, window_.tables());

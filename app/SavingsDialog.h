@@ -70,7 +70,7 @@ class SavingsDialog : public QDialog {
 
     const calc::Product& Product() const;
     // The form as the product's inputs; the rate only when the saver typed one.
-    calc::SavingsInputs ReadInputs() const;
+    calc::Inputs ReadTermInputs() const;
     void Calculate();
     // The rate set changed: the prefilled rate follows it and the schedule is cleared.
     void TablesChanged();
@@ -91,7 +91,7 @@ class SavingsDialog : public QDialog {
     QFormLayout* form_;
     bool rateTyped_ = false;
     struct Result {
-        calc::SavingsInputs inputs;
+        calc::Inputs inputs;
         calc::TermOutcome outcome;
         calc::Conventions conventions;
     };

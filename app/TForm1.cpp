@@ -112,7 +112,7 @@ TForm1::TForm1(Environment environment, QWidget* parent)
     WireEvents();
     ResultGridMenu = new ResultMenu(
         {this, StringGrid2, [this]() -> const ResultSnapshot& { return snapshot_; },
-         [this](const calc::TermInputs& inputs) { return CompareChoices(inputs); },
+         [this](const calc::Inputs& inputs) { return CompareChoices(inputs); },
          [this](const std::function<void()>& action) { Run(action); },
          [this](calc::RateSet rateSet, const QString& file) { ChooseRateSet(rateSet, file); },
          [this](calc::RuleSet rules) { ChooseRules(rules); }, [this] { OpenSavings(); },
@@ -447,13 +447,15 @@ SavingsDialog* TForm1::OpenSavings() {
     return savingsDialog_;
 }
 
-calc::TermInputs TForm1::ReadTermInputs() const {
+calc::Inputs TForm1::ReadTermInputs() const {
     const int term = RadioGroup1->ItemIndex();
-    return {Edit1->text().toStdString(),
-            {SpinEdit1->Value(), SpinEdit2->Value(), SpinEdit3->Value()},
-            {SpinEdit4->Value(), SpinEdit5->Value(), SpinEdit6->Value()},
-            calc::kTerms[term >= 0 && term < 6 ? term : 2].months,
-            CheckBox1->isChecked()};
+    calc::Inputs inputs;
+    inputs.amount = Edit1->text().toStdString();
+    inputs.deposit = {SpinEdit1->Value(), SpinEdit2->Value(), SpinEdit3->Value()};
+    inputs.withdrawal = rtl::Ymd{SpinEdit4->Value(), SpinEdit5->Value(), SpinEdit6->Value()};
+    inputs.termMonths = calc::kTerms[term >= 0 && term < 6 ? term : 2].months;
+    inputs.rollover = CheckBox1->isChecked();
+    return inputs;
 }
 
 calc::DepositType TForm1::DepositType() const {
@@ -465,8 +467,8 @@ void TForm1::RunTermCalculation(calc::DepositType type) {
     SetSummary("");
     ++calculationsRun_;
     snapshot_.superseded = snapshot_.schedule.has_value();
-    const calc::TermInputs inputs = ReadTermInputs();
-    ShowConventionsLine(calc::RatesKnownTo(StringGrid1->Cells(), inputs.withdrawal));
+    const calc::Inputs inputs = ReadTermInputs();
+    ShowConventionsLine(calc::RatesKnownTo(StringGrid1->Cells(), inputs.withdrawal.value()));
     const calc::Tables tables = Tables();
     calc::ScheduleGridWriter writer(StringGrid2->Cells());
     calc::TermOutcome outcome = calc::TermSchedule(type, inputs, tables, writer);
@@ -474,7 +476,7 @@ void TForm1::RunTermCalculation(calc::DepositType type) {
     snapshot_.type = type;
     snapshot_.schedule =
         TermCalculation{inputs, std::move(outcome), snapshot_.conventions,
-                        calc::RatesKnownTo(StringGrid1->Cells(), inputs.withdrawal)};
+                        calc::RatesKnownTo(StringGrid1->Cells(), inputs.withdrawal.value())};
     snapshot_.superseded = false;
     if (snapshot_.schedule->outcome.withdrawalBeforeDeposit) {
         SyncGrids();
@@ -486,8 +488,8 @@ calc::Comparison TForm1::CompareChoices() const {
     return CompareChoices(snapshot_.schedule ? snapshot_.schedule->inputs : ReadTermInputs());
 }
 
-calc::Comparison TForm1::CompareChoices(const calc::TermInputs& inputs) const {
-    return calc::CompareChoices(inputs.amount, inputs.deposit, inputs.withdrawal, Tables());
+calc::Comparison TForm1::CompareChoices(const calc::Inputs& inputs) const {
+    return calc::CompareChoices(inputs.amount, inputs.deposit, inputs.withdrawal.value(), Tables());
 }
 
 void TForm1::CalcTimeDeposit() {

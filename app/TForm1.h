@@ -110,8 +110,8 @@ class TForm1 : public QWidget {
     const ResultSnapshot& Snapshot() const { return snapshot_; }
     // Every choice for the amount and dates of the last schedule, best first.
     calc::Comparison CompareChoices() const;
-    calc::Comparison CompareChoices(const calc::TermInputs& inputs) const;
-    calc::TermInputs ReadTermInputs() const;
+    calc::Comparison CompareChoices(const calc::Inputs& inputs) const;
+    calc::Inputs ReadTermInputs() const;
     // Runs a handler as the platform delivers an event: errors are reported, the grid catches up.
     void Run(const std::function<void()>& handler);
 

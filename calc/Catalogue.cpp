@@ -71,7 +71,7 @@ const Product& ProductOf(DepositType type) {
     return kProducts[static_cast<int>(type)];
 }
 
-void RequireForm(const Product& product, const SavingsInputs& inputs) {
+void RequireForm(const Product& product, const Inputs& inputs) {
     const SavingsForm& form = *product.form;
     const auto offers = [](std::span<const int> values, int value) {
         return values.empty() || std::find(values.begin(), values.end(), value) != values.end();

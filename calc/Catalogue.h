@@ -33,12 +33,12 @@ struct Product {
     // The product's term label ("第1期", "期内(6个月)") for a row of that term.
     std::string (*termLabel)(const ScheduleRow& row);
     // The schedule of a lump-sum product; nullptr for the others.
-    TermOutcome (*schedule)(const TermInputs& inputs, const Tables& tables, ScheduleSink& sink);
+    TermOutcome (*schedule)(const Inputs& inputs, const Tables& tables, ScheduleSink& sink);
     // A savings product's form, its schedule, and the certificate rate the set lists for it;
     // nullptr for the others.
     const SavingsForm* form;
-    TermOutcome (*savings)(const SavingsInputs& inputs, const Tables& tables);
-    long double (*listedRate)(const SavingsInputs& inputs, const Tables& tables);
+    TermOutcome (*savings)(const Inputs& inputs, const Tables& tables);
+    long double (*listedRate)(const Inputs& inputs, const Tables& tables);
     // Compared with the other choices for the same amount and dates.
     bool compared;
 };
@@ -48,6 +48,6 @@ std::span<const Product> Catalogue();
 const Product& ProductOf(DepositType type);
 
 // A term and an interval the product offers, or ImpossibleInput.
-void RequireForm(const Product& product, const SavingsInputs& inputs);
+void RequireForm(const Product& product, const Inputs& inputs);
 
 } // namespace calc

@@ -88,7 +88,7 @@ std::vector<SavingsChoice> SavingsChoices(const std::string& amount, const rtl::
         for (const int term : terms) {
             for (const int every : intervals) {
                 for (const int notice : notices) {
-                    SavingsInputs inputs;
+                    Inputs inputs;
                     inputs.amount = amount;
                     inputs.deposit = deposit;
                     inputs.withdrawal = withdrawal;
@@ -105,7 +105,7 @@ std::vector<SavingsChoice> SavingsChoices(const std::string& amount, const rtl::
 
 std::string SavingsChoiceName(const SavingsChoice& choice, long double rate) {
     const SavingsForm& form = *choice.product->form;
-    const SavingsInputs& inputs = choice.inputs;
+    const Inputs& inputs = choice.inputs;
     std::string name = choice.product->name;
     if (!form.terms.empty()) {
         name += TermText(inputs.termMonths);

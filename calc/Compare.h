@@ -35,7 +35,7 @@ std::string LeftOutNote(const Comparison& comparison);
 // the product's form lists, withdrawn on the same day.
 struct SavingsChoice {
     const Product* product;
-    SavingsInputs inputs;
+    Inputs inputs;
 };
 std::vector<SavingsChoice> SavingsChoices(const std::string& amount, const rtl::Ymd& deposit,
                                           const rtl::Ymd& withdrawal);

@@ -22,7 +22,7 @@ int PricedMonths(int termMonths) {
     return std::min(termMonths, 60);
 }
 
-rates::RateKey RateKeyOf(const SavingsInputs& inputs) {
+rates::RateKey RateKeyOf(const Inputs& inputs) {
     return {inputs.schoolCertificate ? rates::RateProduct::Deposit : rates::RateProduct::Instalment,
             PricedMonths(inputs.termMonths)};
 }
@@ -46,11 +46,11 @@ long double EarlyRate(const Tables& tables, const rtl::Ymd& start, rtl::DateSeri
 
 } // namespace
 
-long double EducationRate(const SavingsInputs& inputs, const Tables& tables) {
+long double EducationRate(const Inputs& inputs, const Tables& tables) {
     return ListedRateOf(tables, kName, RateKeyOf(inputs), Serial(DepositStart(inputs.deposit)));
 }
 
-TermOutcome EducationSchedule(const SavingsInputs& inputs, const Tables& tables) {
+TermOutcome EducationSchedule(const Inputs& inputs, const Tables& tables) {
     RequireForm(ProductOf(DepositType::Education), inputs);
     const long double monthly = AmountOf(inputs.amount, "每月存入金额");
     if (monthly < kMinimum) {

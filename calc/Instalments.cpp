@@ -16,11 +16,11 @@ constexpr long double kMinimum = 1000;
 
 } // namespace
 
-long double InstalmentsRate(const SavingsInputs& inputs, const Tables& tables) {
+long double InstalmentsRate(const Inputs& inputs, const Tables& tables) {
     return InstalmentRateOf(kName, inputs, tables);
 }
 
-TermOutcome InstalmentsSchedule(const SavingsInputs& inputs, const Tables& tables) {
+TermOutcome InstalmentsSchedule(const Inputs& inputs, const Tables& tables) {
     RequireForm(ProductOf(DepositType::Instalments), inputs);
     const DrawnDeposit deposit = OpenDrawnDeposit(kName, inputs, tables, kMinimum);
     const rtl::DateSerial withdrawal = deposit.withdrawal;

@@ -28,12 +28,12 @@ Minimum MinimumOn(rtl::DateSerial opened) {
 
 } // namespace
 
-long double LargeCdRate(const SavingsInputs& inputs, const Tables& tables) {
+long double LargeCdRate(const Inputs& inputs, const Tables& tables) {
     return ListedRateOf(tables, kName, {rates::RateProduct::LargeCd, inputs.termMonths},
                         Serial(DepositStart(inputs.deposit)));
 }
 
-TermOutcome LargeCdSchedule(const SavingsInputs& inputs, const Tables& tables) {
+TermOutcome LargeCdSchedule(const Inputs& inputs, const Tables& tables) {
     RequireForm(ProductOf(DepositType::LargeCd), inputs);
     const rtl::Ymd start = DepositStart(inputs.deposit);
     const rtl::DateSerial opened = Serial(start);
@@ -44,8 +44,10 @@ TermOutcome LargeCdSchedule(const SavingsInputs& inputs, const Tables& tables) {
     const rtl::DateSerial maturity = MaturityAfter(start, inputs.termMonths);
     const rtl::DateSerial withdrawal = WithdrawalOf(inputs, maturity);
     const long double rate = inputs.rate ? *inputs.rate : LargeCdRate(inputs, tables);
-    const TermInputs term{inputs.amount,     inputs.deposit, rtl::DecodeDate(withdrawal),
-                          inputs.termMonths, false,          rate};
+    Inputs term = inputs;
+    term.withdrawal = rtl::DecodeDate(withdrawal);
+    term.rollover = false;
+    term.rate = rate;
     return LargeCdTermSchedule(term, tables);
 }
 

@@ -16,7 +16,7 @@ constexpr char kName[] = "通知存款";
 constexpr long double kMinimum = 50000;
 
 // The parts drawn: those given, or the whole amount on the withdrawal day.
-std::vector<NoticePart> PartsOf(const SavingsInputs& inputs) {
+std::vector<NoticePart> PartsOf(const Inputs& inputs) {
     if (!inputs.parts.empty()) {
         return inputs.parts;
     }
@@ -55,13 +55,13 @@ void CheckParts(const std::vector<NoticePart>& parts, rtl::DateSerial opened, lo
 
 } // namespace
 
-long double NoticeRate(const SavingsInputs& inputs, const Tables& tables) {
+long double NoticeRate(const Inputs& inputs, const Tables& tables) {
     const std::vector<NoticePart> parts = PartsOf(inputs);
     return ListedRateOf(tables, kName, {rates::RateProduct::Notice, inputs.noticeDays},
                         Serial(parts.front().date));
 }
 
-TermOutcome NoticeSchedule(const SavingsInputs& inputs, const Tables& tables) {
+TermOutcome NoticeSchedule(const Inputs& inputs, const Tables& tables) {
     if (inputs.noticeDays != 1 && inputs.noticeDays != 7) {
         throw ImpossibleInput("通知存款分一天通知和七天通知两种");
     }

@@ -15,11 +15,11 @@ constexpr long double kMinimum = 5000;
 
 } // namespace
 
-long double PayoutRate(const SavingsInputs& inputs, const Tables& tables) {
+long double PayoutRate(const Inputs& inputs, const Tables& tables) {
     return InstalmentRateOf(kName, inputs, tables);
 }
 
-TermOutcome PayoutSchedule(const SavingsInputs& inputs, const Tables& tables) {
+TermOutcome PayoutSchedule(const Inputs& inputs, const Tables& tables) {
     RequireForm(ProductOf(DepositType::Payout), inputs);
     const DrawnDeposit deposit = OpenDrawnDeposit(kName, inputs, tables, kMinimum);
     const rtl::DateSerial opened = deposit.opened;

@@ -16,11 +16,11 @@ constexpr long double kMinimum = 5;
 
 } // namespace
 
-long double RecurringRate(const SavingsInputs& inputs, const Tables& tables) {
+long double RecurringRate(const Inputs& inputs, const Tables& tables) {
     return InstalmentRateOf(kName, inputs, tables);
 }
 
-TermOutcome RecurringSchedule(const SavingsInputs& inputs, const Tables& tables) {
+TermOutcome RecurringSchedule(const Inputs& inputs, const Tables& tables) {
     RequireForm(ProductOf(DepositType::Recurring), inputs);
     const long double monthly = AmountOf(inputs.amount, "每月存入金额");
     if (monthly < kMinimum) {

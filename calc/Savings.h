@@ -15,27 +15,6 @@
 
 namespace calc {
 
-// One withdrawal from a notice deposit.
-struct NoticePart {
-    rtl::Ymd date;
-    std::string amount; // as typed
-    bool notified = true;
-};
-
-struct SavingsInputs {
-    std::string amount; // the amount, or the monthly amount, as typed
-    rtl::Ymd deposit;
-    std::optional<rtl::Ymd> withdrawal; // at maturity when none
-    int termMonths = 12;
-    int everyMonths = 0;          // the drawing or payout interval
-    int noticeDays = 0;           // 1 or 7
-    std::vector<rtl::Ymd> missed; // the months without a deposit (their day is not read)
-    bool schoolCertificate = true;
-    // Several withdrawals of a notice deposit; none: the whole amount on the withdrawal day.
-    std::vector<NoticePart> parts;
-    std::optional<long double> rate; // the certificate's annual rate, in per cent
-};
-
 // What a product asks the saver for.
 struct SavingsForm {
     bool monthly;                   // a monthly amount in place of one sum
@@ -62,24 +41,24 @@ class ImpossibleInput : public rtl::Exception {
 
 // The day a savings product with a term matures: its start (1 March for a deposit made on 29
 // February) plus the term, month ends rolling as for the time deposit.
-rtl::DateSerial MaturityOf(const SavingsInputs& inputs);
+rtl::DateSerial MaturityOf(const Inputs& inputs);
 
 // The products' calculations; each raises one of the errors above, or the conversion error of an
 // amount that is no number.
-TermOutcome RecurringSchedule(const SavingsInputs& inputs, const Tables& tables);
-TermOutcome InstalmentsSchedule(const SavingsInputs& inputs, const Tables& tables);
-TermOutcome PayoutSchedule(const SavingsInputs& inputs, const Tables& tables);
-TermOutcome NoticeSchedule(const SavingsInputs& inputs, const Tables& tables);
-TermOutcome EducationSchedule(const SavingsInputs& inputs, const Tables& tables);
-TermOutcome LargeCdSchedule(const SavingsInputs& inputs, const Tables& tables);
+TermOutcome RecurringSchedule(const Inputs& inputs, const Tables& tables);
+TermOutcome InstalmentsSchedule(const Inputs& inputs, const Tables& tables);
+TermOutcome PayoutSchedule(const Inputs& inputs, const Tables& tables);
+TermOutcome NoticeSchedule(const Inputs& inputs, const Tables& tables);
+TermOutcome EducationSchedule(const Inputs& inputs, const Tables& tables);
+TermOutcome LargeCdSchedule(const Inputs& inputs, const Tables& tables);
 
 // The rate the set lists for the product's certificate (UnknownRate when it does not know it).
-long double RecurringRate(const SavingsInputs& inputs, const Tables& tables);
-long double InstalmentsRate(const SavingsInputs& inputs, const Tables& tables);
-long double PayoutRate(const SavingsInputs& inputs, const Tables& tables);
-long double NoticeRate(const SavingsInputs& inputs, const Tables& tables);
-long double EducationRate(const SavingsInputs& inputs, const Tables& tables);
-long double LargeCdRate(const SavingsInputs& inputs, const Tables& tables);
+long double RecurringRate(const Inputs& inputs, const Tables& tables);
+long double InstalmentsRate(const Inputs& inputs, const Tables& tables);
+long double PayoutRate(const Inputs& inputs, const Tables& tables);
+long double NoticeRate(const Inputs& inputs, const Tables& tables);
+long double EducationRate(const Inputs& inputs, const Tables& tables);
+long double LargeCdRate(const Inputs& inputs, const Tables& tables);
 
 // "一年", "三年", "6个月", ... for a term of that many months.
 std::string TermText(int months);
@@ -91,6 +70,6 @@ struct SavingsInputLine {
     std::string value;
 };
 std::vector<SavingsInputLine>
-SavingsInputLines(const SavingsForm& form, const SavingsInputs& inputs, const TermOutcome& outcome);
+SavingsInputLines(const SavingsForm& form, const Inputs& inputs, const TermOutcome& outcome);
 
 } // namespace calc

@@ -25,7 +25,7 @@ std::string TermText(int months) {
     return rtl::IntToStr(months) + "个月";
 }
 
-rtl::DateSerial WithdrawalOf(const SavingsInputs& inputs, rtl::DateSerial maturity) {
+rtl::DateSerial WithdrawalOf(const Inputs& inputs, rtl::DateSerial maturity) {
     const rtl::DateSerial withdrawal = inputs.withdrawal ? Serial(*inputs.withdrawal) : maturity;
     // A deposit made on 29 February starts on 1 March, as a time deposit does: a withdrawal
     // before its start is refused as the time deposit refuses it.
@@ -59,7 +59,7 @@ rtl::DateSerial MaturityAfter(const rtl::Ymd& start, int months) {
     return Serial(maturity);
 }
 
-rtl::DateSerial MaturityOf(const SavingsInputs& inputs) {
+rtl::DateSerial MaturityOf(const Inputs& inputs) {
     return MaturityAfter(DepositStart(inputs.deposit), inputs.termMonths);
 }
 
@@ -91,7 +91,7 @@ long double ListedRateOf(const Tables& tables, const char* product, const rates:
                       rtl::IsoDate(rtl::DecodeDate(date)) + "的利率：请输入存单上的利率");
 }
 
-long double CertificateRate(const SavingsInputs& inputs, const Tables& tables, const char* product,
+long double CertificateRate(const Inputs& inputs, const Tables& tables, const char* product,
                             const rates::RateKey& key, rtl::DateSerial date) {
     return inputs.rate ? *inputs.rate : ListedRateOf(tables, product, key, date);
 }
@@ -104,13 +104,13 @@ rtl::DateSerial DrawnDeposit::Due(int number, int everyMonths) const {
     return MaturityAfter(start, number * everyMonths);
 }
 
-long double InstalmentRateOf(const char* product, const SavingsInputs& inputs,
+long double InstalmentRateOf(const char* product, const Inputs& inputs,
                              const Tables& tables) {
     return ListedRateOf(tables, product, {rates::RateProduct::Instalment, inputs.termMonths},
                         Serial(DepositStart(inputs.deposit)));
 }
 
-DrawnDeposit OpenDrawnDeposit(const char* product, const SavingsInputs& inputs,
+DrawnDeposit OpenDrawnDeposit(const char* product, const Inputs& inputs,
                               const Tables& tables, long double minimum) {
     const long double amount = AmountOf(inputs.amount, "存入金额");
     if (amount < minimum) {

@@ -14,7 +14,7 @@
 namespace calc {
 
 // The withdrawal day: the one given, or maturity; never before the deposit.
-rtl::DateSerial WithdrawalOf(const SavingsInputs& inputs, rtl::DateSerial maturity);
+rtl::DateSerial WithdrawalOf(const Inputs& inputs, rtl::DateSerial maturity);
 
 // The maturity a term of that many months after the start, rolled as a time deposit's is.
 rtl::DateSerial MaturityAfter(const rtl::Ymd& start, int months);
@@ -24,7 +24,7 @@ rtl::Ymd MonthsAfter(const rtl::Ymd& date, int months);
 
 // The certificate's rate: the one typed, or the one the set lists for the key on the opening day
 // (UnknownRate naming the product, the term, the date and the set when it lists none).
-long double CertificateRate(const SavingsInputs& inputs, const Tables& tables, const char* product,
+long double CertificateRate(const Inputs& inputs, const Tables& tables, const char* product,
                             const rates::RateKey& key, rtl::DateSerial date);
 // A rate the set lists, from the product rates (or, for the deposit columns, the rate table).
 long double ListedRateOf(const Tables& tables, const char* product, const rates::RateKey& key,
@@ -48,11 +48,11 @@ struct DrawnDeposit {
     rtl::DateSerial Due(int number, int everyMonths) const;
 };
 // Checks the form and the minimum ("<product>起存金额为<minimum>元" below it) and reads the rest.
-DrawnDeposit OpenDrawnDeposit(const char* product, const SavingsInputs& inputs,
+DrawnDeposit OpenDrawnDeposit(const char* product, const Inputs& inputs,
                               const Tables& tables, long double minimum);
 // The listed rate the 零存整取 family (零存整取, 整存零取, 存本取息) shares for the term, on the
 // opening day.
-long double InstalmentRateOf(const char* product, const SavingsInputs& inputs,
+long double InstalmentRateOf(const char* product, const Inputs& inputs,
                              const Tables& tables);
 
 // A stretch of days over which a balance earns interest, weighted by what it earns.

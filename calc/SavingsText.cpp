@@ -13,7 +13,7 @@ std::string MonthText(const rtl::Ymd& month) {
 } // namespace
 
 std::vector<SavingsInputLine> SavingsInputLines(const SavingsForm& form,
-                                                const SavingsInputs& inputs,
+                                                const Inputs& inputs,
                                                 const TermOutcome& outcome) {
     std::vector<SavingsInputLine> lines = {
         {form.monthly ? "每月存入（元）" : "存款金额（元）", inputs.amount},

@@ -65,12 +65,12 @@ Zdyzh::Grid ScheduleGrid(const TermOutcome& outcome) {
     return grid;
 }
 
-TermOutcome CalcTimeDeposit(const TermInputs& inputs, const Tables& tables, Zdyzh::Grid& grid) {
+TermOutcome CalcTimeDeposit(const Inputs& inputs, const Tables& tables, Zdyzh::Grid& grid) {
     ScheduleGridWriter writer(grid);
     return TimeDepositSchedule(inputs, tables, writer);
 }
 
-TermOutcome CalcFlexibleDeposit(const TermInputs& inputs, const Tables& tables, Zdyzh::Grid& grid) {
+TermOutcome CalcFlexibleDeposit(const Inputs& inputs, const Tables& tables, Zdyzh::Grid& grid) {
     ScheduleGridWriter writer(grid);
     return FlexibleDepositSchedule(inputs, tables, writer);
 }

@@ -33,7 +33,7 @@ class ScheduleGridWriter : public ScheduleSink {
 Zdyzh::Grid ScheduleGrid(const TermOutcome& outcome);
 
 // The window's calculations: the schedule written into the result grid as it is worked out.
-TermOutcome CalcTimeDeposit(const TermInputs& inputs, const Tables& tables, Zdyzh::Grid& grid);
-TermOutcome CalcFlexibleDeposit(const TermInputs& inputs, const Tables& tables, Zdyzh::Grid& grid);
+TermOutcome CalcTimeDeposit(const Inputs& inputs, const Tables& tables, Zdyzh::Grid& grid);
+TermOutcome CalcFlexibleDeposit(const Inputs& inputs, const Tables& tables, Zdyzh::Grid& grid);
 
 } // namespace calc

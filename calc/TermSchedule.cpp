@@ -35,7 +35,7 @@ class Schedule {
 
     // The total row and the summary, which agrees with the amount and the two figures of the
     // total row as shown.
-    void Close(const TermInputs& inputs, rtl::DateSerial depositSerial,
+    void Close(const Inputs& inputs, rtl::DateSerial depositSerial,
                rtl::DateSerial withdrawalSerial, long double totalInterest, long double totalTax) {
         const long double afterTax =
             (rtl::StrToFloat(inputs.amount) + rtl::StrToFloat(rtl::FormatMoney(totalInterest))) -
@@ -54,15 +54,15 @@ class Schedule {
 
 // The annual rate in per cent of a term of that many months starting on the date: the
 // certificate's when the saver gave it.
-long double TermRate(const TermInputs& inputs, const Tables& tables, rtl::DateSerial date,
+long double TermRate(const Inputs& inputs, const Tables& tables, rtl::DateSerial date,
                      int months) {
-    if (inputs.certificateRate) {
-        return *inputs.certificateRate;
+    if (inputs.rate) {
+        return *inputs.rate;
     }
     return DepositRate(tables, date, months, tables.Policy().effective);
 }
 
-TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
+TermOutcome RunSchedule(const Inputs& inputs, const ScheduleRules& rules,
                         rtl::DateSerial depositSerial, rtl::DateSerial withdrawalSerial,
                         const rtl::Ymd& depositStart, long double amount, const Tables& tables,
                         ScheduleSink& sink) {
@@ -122,7 +122,7 @@ TermOutcome RunSchedule(const TermInputs& inputs, const ScheduleRules& rules,
 
 // A flexible deposit priced as a whole: the whole holding at one rate of the withdrawal
 // day, by the months it reached, never below that day's demand rate.
-TermOutcome BankFlexibleSchedule(const TermInputs& inputs, rtl::DateSerial depositSerial,
+TermOutcome BankFlexibleSchedule(const Inputs& inputs, rtl::DateSerial depositSerial,
                                  rtl::DateSerial withdrawalSerial, int wholeMonths,
                                  long double amount, const Tables& tables, ScheduleSink& sink) {
     const ScheduleRules rules{DepositType::Flexible, 0, 0, 0.6L};
@@ -152,12 +152,13 @@ TermOutcome BankFlexibleSchedule(const TermInputs& inputs, rtl::DateSerial depos
 
 // The common start of both schedules: read the amount, make the two dates and check their order.
 template <typename ChooseRules>
-TermOutcome Calculate(DepositType type, const TermInputs& inputs, const Tables& tables,
+TermOutcome Calculate(DepositType type, const Inputs& inputs, const Tables& tables,
                       ScheduleSink& sink, ChooseRules chooseRules) {
     const long double amount = rtl::StrToFloat(inputs.amount);
     const rtl::Ymd depositStart = DepositStart(inputs.deposit);
     const rtl::DateSerial depositSerial = Serial(depositStart);
-    const rtl::DateSerial withdrawalSerial = Serial(inputs.withdrawal);
+    const rtl::Ymd withdrawal = inputs.withdrawal.value();
+    const rtl::DateSerial withdrawalSerial = Serial(withdrawal);
     if (withdrawalSerial < depositSerial) {
         sink.Refuse();
         TermOutcome refused;
@@ -165,7 +166,7 @@ TermOutcome Calculate(DepositType type, const TermInputs& inputs, const Tables& 
         refused.type = type;
         return refused;
     }
-    const int wholeMonths = WholeMonths(depositStart, inputs.withdrawal);
+    const int wholeMonths = WholeMonths(depositStart, withdrawal);
     if (type == DepositType::Flexible &&
         tables.Policy().flexible == FlexiblePricing::WholeHolding) {
         return BankFlexibleSchedule(inputs, depositSerial, withdrawalSerial, wholeMonths, amount,
@@ -206,7 +207,7 @@ class NoSink : public ScheduleSink {
 
 } // namespace
 
-TermOutcome TimeDepositSchedule(const TermInputs& inputs, const Tables& tables,
+TermOutcome TimeDepositSchedule(const Inputs& inputs, const Tables& tables,
                                 ScheduleSink& sink) {
     return Calculate(DepositType::Time, inputs, tables, sink, [&](int wholeMonths) {
         int terms = wholeMonths / inputs.termMonths;
@@ -217,7 +218,7 @@ TermOutcome TimeDepositSchedule(const TermInputs& inputs, const Tables& tables,
     });
 }
 
-TermOutcome LargeCdTermSchedule(const TermInputs& inputs, const Tables& tables) {
+TermOutcome LargeCdTermSchedule(const Inputs& inputs, const Tables& tables) {
     NoSink none;
     return Calculate(DepositType::LargeCd, inputs, tables, none, [&](int wholeMonths) {
         return ScheduleRules{DepositType::LargeCd, inputs.termMonths,
@@ -225,17 +226,17 @@ TermOutcome LargeCdTermSchedule(const TermInputs& inputs, const Tables& tables) 
     });
 }
 
-TermOutcome FlexibleDepositSchedule(const TermInputs& inputs, const Tables& tables,
+TermOutcome FlexibleDepositSchedule(const Inputs& inputs, const Tables& tables,
                                     ScheduleSink& sink) {
     return Calculate(DepositType::Flexible, inputs, tables, sink, FlexibleRules);
 }
 
-TermOutcome TermSchedule(DepositType type, const TermInputs& inputs, const Tables& tables,
+TermOutcome TermSchedule(DepositType type, const Inputs& inputs, const Tables& tables,
                          ScheduleSink& sink) {
     return ProductOf(type).schedule(inputs, tables, sink);
 }
 
-TermOutcome TermSchedule(DepositType type, const TermInputs& inputs, const Tables& tables) {
+TermOutcome TermSchedule(DepositType type, const Inputs& inputs, const Tables& tables) {
     NoSink none;
     return TermSchedule(type, inputs, tables, none);
 }

@@ -5,6 +5,7 @@
 // ScheduleGrid.h writes such rows into the result grid.
 
 #include "calc/Deposit.h"
+#include "calc/Inputs.h"
 #include "calc/ScheduleDates.h"
 #include "calc/Tables.h"
 #include "rtl/dates.h"
@@ -16,17 +17,6 @@
 namespace calc {
 
 inline constexpr char kWithdrawalBeforeDeposit[] = "错误（取款日期早于存款日期）！";
-
-struct TermInputs {
-    std::string amount; // the amount field's text, in yuan
-    rtl::Ymd deposit;
-    rtl::Ymd withdrawal;
-    int termMonths = 12;  // time deposit only: 3, 6, 12, 24, 36 or 60
-    bool rollover = true; // time deposit only
-    // The rate printed on the certificate, in per cent: used for every term in place of the rate
-    // set's (a flexible deposit earns its share of it). The demand rate still comes from the set.
-    std::optional<long double> certificateRate;
-};
 
 // Whole: a flexible deposit under the banks' rules, priced as one stretch. The savings products
 // add Early (drawn before maturity at the demand rate), Demand (deposits or a part priced at the
@@ -75,15 +65,15 @@ struct TermOutcome {
 
 // Errors (an amount that is no number, a missing rate, an amount beyond 64-bit yuan) raise; the
 // sink keeps the rows it was handed up to then.
-TermOutcome TimeDepositSchedule(const TermInputs& inputs, const Tables& tables, ScheduleSink& sink);
-TermOutcome FlexibleDepositSchedule(const TermInputs& inputs, const Tables& tables,
+TermOutcome TimeDepositSchedule(const Inputs& inputs, const Tables& tables, ScheduleSink& sink);
+TermOutcome FlexibleDepositSchedule(const Inputs& inputs, const Tables& tables,
                                     ScheduleSink& sink);
 // A large certificate: one term of any length at the certificate's rate, never rolled over.
-TermOutcome LargeCdTermSchedule(const TermInputs& inputs, const Tables& tables);
+TermOutcome LargeCdTermSchedule(const Inputs& inputs, const Tables& tables);
 // The same, for the type's own calculation (Time or Flexible).
-TermOutcome TermSchedule(DepositType type, const TermInputs& inputs, const Tables& tables,
+TermOutcome TermSchedule(DepositType type, const Inputs& inputs, const Tables& tables,
                          ScheduleSink& sink);
 // Without a sink: the typed result alone.
-TermOutcome TermSchedule(DepositType type, const TermInputs& inputs, const Tables& tables);
+TermOutcome TermSchedule(DepositType type, const Inputs& inputs, const Tables& tables);
 
 } // namespace calc

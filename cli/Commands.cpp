@@ -276,7 +276,7 @@ class PageDrawing {
     std::unique_ptr<QGuiApplication> application_;
 };
 
-void WriteSchedulePdf(const calc::TermInputs& inputs, const calc::TermOutcome& outcome,
+void WriteSchedulePdf(const calc::Inputs& inputs, const calc::TermOutcome& outcome,
                       const calc::Conventions& conventions, Destination& out) {
     const PageDrawing drawing;
     const QByteArray pdf =
@@ -292,9 +292,15 @@ void Deliver(Destination& out, const Printed& printed, const std::string& format
     stream.Finish();
 }
 
-calc::TermInputs InputsOf(const TermCommand& options) {
-    return {options.amount, ParseDate(options.deposit), ParseDate(options.withdrawal),
-            options.term,   !options.noRollover,        RateOf(options.rate)};
+calc::Inputs InputsOf(const TermCommand& options) {
+    calc::Inputs inputs;
+    inputs.amount = options.amount;
+    inputs.deposit = ParseDate(options.deposit);
+    inputs.withdrawal = ParseDate(options.withdrawal);
+    inputs.termMonths = options.term;
+    inputs.rollover = !options.noRollover;
+    inputs.rate = RateOf(options.rate);
+    return inputs;
 }
 
 // A rate the set does not know is asked for with the option that gives it.
@@ -316,7 +322,7 @@ const calc::TermOutcome& Shown(const calc::TermOutcome& outcome) {
 
 void RunTermCommand(const TermCommand& options, calc::DepositType type, Destination& out) {
     const calc::LoadedTables loaded = LoadTables(options.tables);
-    const calc::TermInputs inputs = InputsOf(options);
+    const calc::Inputs inputs = InputsOf(options);
     Zdyzh::Grid grid = calc::TermResultGrid();
     calc::ScheduleGridWriter writer(grid);
     const calc::TermOutcome outcome = Shown(AskingForRate(
@@ -334,9 +340,9 @@ void RunTermCommand(const TermCommand& options, calc::DepositType type, Destinat
 // Every choice for the amount and dates, best first.
 void RunCompareCommand(const TermCommand& options, Destination& out) {
     const calc::LoadedTables loaded = LoadTables(options.tables);
-    const calc::TermInputs inputs = InputsOf(options);
+    const calc::Inputs inputs = InputsOf(options);
     const calc::Comparison comparison = calc::CompareChoices(
-        inputs.amount, inputs.deposit, inputs.withdrawal, options.tables.View(loaded));
+        inputs.amount, inputs.deposit, inputs.withdrawal.value(), options.tables.View(loaded));
     if (comparison.withdrawalBeforeDeposit) {
         throw CalculationFailed{calc::kWithdrawalBeforeDeposit};
     }
@@ -454,8 +460,8 @@ CLI::App* AddSavingsCommand(CLI::App& app, const calc::Product& product, Savings
     return command;
 }
 
-calc::SavingsInputs SavingsInputsOf(const SavingsCommand& options) {
-    calc::SavingsInputs inputs;
+calc::Inputs SavingsInputsOf(const SavingsCommand& options) {
+    calc::Inputs inputs;
     inputs.amount = options.amount;
     inputs.deposit = ParseDate(options.deposit);
     if (!options.withdrawal.empty()) {
@@ -476,16 +482,16 @@ calc::SavingsInputs SavingsInputsOf(const SavingsCommand& options) {
 }
 
 // The inputs as the command line gives them, checked for what the options alone cannot say.
-calc::SavingsInputs CheckedSavingsInputs(const SavingsCommand& options,
+calc::Inputs CheckedSavingsInputs(const SavingsCommand& options,
                                          const calc::Product& product) {
-    calc::SavingsInputs inputs = SavingsInputsOf(options);
+    calc::Inputs inputs = SavingsInputsOf(options);
     if (product.form->notice && inputs.parts.empty() && !inputs.withdrawal) {
         throw UsageError{std::string(product.command) + ": --withdrawal or --part is required"};
     }
     return inputs;
 }
 
-calc::TermOutcome SavingsOutcome(const calc::SavingsInputs& inputs, const calc::Product& product,
+calc::TermOutcome SavingsOutcome(const calc::Inputs& inputs, const calc::Product& product,
                                  const calc::Tables& tables) {
     try {
         return AskingForRate([&] { return product.savings(inputs, tables); });
@@ -496,7 +502,7 @@ calc::TermOutcome SavingsOutcome(const calc::SavingsInputs& inputs, const calc::
 
 void RunSavingsCommand(const SavingsCommand& options, const calc::Product& product,
                        Destination& out) {
-    const calc::SavingsInputs inputs = CheckedSavingsInputs(options, product);
+    const calc::Inputs inputs = CheckedSavingsInputs(options, product);
     const calc::LoadedTables loaded = LoadTables(options.tables);
     const calc::TermOutcome outcome = SavingsOutcome(inputs, product, options.tables.View(loaded));
     if (options.format == "pdf") {

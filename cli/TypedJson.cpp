@@ -45,24 +45,24 @@ Json ConventionsJson(const calc::Conventions& conventions) {
 }
 
 // The term and the rollover switch belong to a time deposit only.
-Json InputsJson(const calc::TermInputs& inputs, bool withTerm,
+Json InputsJson(const calc::Inputs& inputs, bool withTerm,
                 const calc::Conventions& conventions) {
     Json json = {{"amount", inputs.amount},
                  {"deposit", rtl::IsoDate(inputs.deposit)},
-                 {"withdrawal", rtl::IsoDate(inputs.withdrawal)}};
+                 {"withdrawal", rtl::IsoDate(inputs.withdrawal.value())}};
     if (withTerm) {
         json["term"] = inputs.termMonths;
         json["rollover"] = inputs.rollover;
     }
-    if (inputs.certificateRate) {
-        json["rate"] = rtl::FormatMoney(*inputs.certificateRate);
+    if (inputs.rate) {
+        json["rate"] = rtl::FormatMoney(*inputs.rate);
     }
     json.update(ConventionsJson(conventions));
     return json;
 }
 
 // The inputs a savings product asks for, as used: the withdrawal is the day the schedule ran to.
-Json SavingsInputsJson(const calc::SavingsInputs& inputs, const calc::TermOutcome& outcome,
+Json SavingsInputsJson(const calc::Inputs& inputs, const calc::TermOutcome& outcome,
                        const calc::Conventions& conventions) {
     const calc::SavingsForm& form = *calc::ProductOf(outcome.type).form;
     Json json = {{form.monthly ? "monthly" : "amount", inputs.amount},
@@ -134,18 +134,18 @@ Json ResultJson(Json inputs, const calc::TermOutcome& outcome) {
 
 } // namespace
 
-Json ScheduleJson(const calc::TermInputs& inputs, const calc::TermOutcome& outcome,
+Json ScheduleJson(const calc::Inputs& inputs, const calc::TermOutcome& outcome,
                   const calc::Conventions& conventions) {
     return ResultJson(InputsJson(inputs, calc::ProductOf(outcome.type).hasTerm, conventions),
                       outcome);
 }
 
-Json SavingsJson(const calc::SavingsInputs& inputs, const calc::TermOutcome& outcome,
+Json SavingsJson(const calc::Inputs& inputs, const calc::TermOutcome& outcome,
                  const calc::Conventions& conventions) {
     return ResultJson(SavingsInputsJson(inputs, outcome, conventions), outcome);
 }
 
-Json ComparisonJson(const calc::TermInputs& inputs, const calc::Comparison& comparison,
+Json ComparisonJson(const calc::Inputs& inputs, const calc::Comparison& comparison,
                     const calc::Conventions& conventions) {
     Json choices = Json::array();
     for (const calc::Choice& choice : comparison.choices) {

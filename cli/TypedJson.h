@@ -13,14 +13,14 @@
 
 namespace cli {
 
-nlohmann::ordered_json ScheduleJson(const calc::TermInputs& inputs,
+nlohmann::ordered_json ScheduleJson(const calc::Inputs& inputs,
                                     const calc::TermOutcome& outcome,
                                     const calc::Conventions& conventions);
 // A savings product's schedule: the same keys, its own inputs among the inputs.
-nlohmann::ordered_json SavingsJson(const calc::SavingsInputs& inputs,
+nlohmann::ordered_json SavingsJson(const calc::Inputs& inputs,
                                    const calc::TermOutcome& outcome,
                                    const calc::Conventions& conventions);
-nlohmann::ordered_json ComparisonJson(const calc::TermInputs& inputs,
+nlohmann::ordered_json ComparisonJson(const calc::Inputs& inputs,
                                       const calc::Comparison& comparison,
                                       const calc::Conventions& conventions);
 // The ledger's inputs; its entries, one object each, are written one by one (LedgerEntriesJson).

@@ -74,7 +74,7 @@ QString PageTitle(calc::DepositType type) {
     return calc::ProductOf(type).pageTitle;
 }
 
-Report SchedulePage(const calc::TermInputs& inputs, const calc::TermOutcome& outcome,
+Report SchedulePage(const calc::Inputs& inputs, const calc::TermOutcome& outcome,
                     const calc::Conventions& conventions, const QDate& printedOn) {
     const bool withTerm = calc::ProductOf(outcome.type).hasTerm;
     Report page;
@@ -82,14 +82,14 @@ Report SchedulePage(const calc::TermInputs& inputs, const calc::TermOutcome& out
     page.printedOn = printedOn;
     page.inputs = {{"存款金额（元）", QString::fromStdString(inputs.amount)},
                    {"存款日期", DateText(inputs.deposit)},
-                   {"取款日期", DateText(inputs.withdrawal)}};
+                   {"取款日期", DateText(inputs.withdrawal.value())}};
     if (withTerm) {
         page.inputs.append({QString("存期"), QString(calc::TermName(inputs.termMonths))});
         page.inputs.append({QString("自动转存"), QString(inputs.rollover ? "是" : "否")});
     }
-    if (inputs.certificateRate) {
+    if (inputs.rate) {
         page.inputs.append({QString("存单利率（%）"),
-                            QString::fromStdString(rtl::FormatMoney(*inputs.certificateRate))});
+                            QString::fromStdString(rtl::FormatMoney(*inputs.rate))});
     }
     AddConventions(page, conventions);
     if (!outcome.withdrawalBeforeDeposit) {
@@ -99,7 +99,7 @@ Report SchedulePage(const calc::TermInputs& inputs, const calc::TermOutcome& out
     return page;
 }
 
-Report SavingsPage(const calc::SavingsInputs& inputs, const calc::TermOutcome& outcome,
+Report SavingsPage(const calc::Inputs& inputs, const calc::TermOutcome& outcome,
                    const calc::Conventions& conventions, const QDate& printedOn) {
     const calc::Product& product = calc::ProductOf(outcome.type);
     Report page;

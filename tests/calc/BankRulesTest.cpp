@@ -27,7 +27,7 @@ const calc::LoadedTables& BigBanks() {
     return tables;
 }
 
-calc::TermOutcome Schedule(calc::DepositType type, const calc::TermInputs& inputs,
+calc::TermOutcome Schedule(calc::DepositType type, const calc::Inputs& inputs,
                            calc::RuleSet rules, const calc::LoadedTables& tables = Benchmark()) {
     return calc::TermSchedule(type, inputs, tables.View(rules));
 }
@@ -43,7 +43,7 @@ bool IsWholeFen(long double value) {
 struct TermCase {
     const char* name;
     calc::DepositType type;
-    calc::TermInputs inputs;
+    calc::Inputs inputs;
     int row;                  // the row whose rate is checked
     const char* bankRate;     // under the banks' rules
     const char* vantelRate;   // under the program's own
@@ -70,28 +70,28 @@ INSTANTIATE_TEST_SUITE_P(
         // Overdue days earn on the original principal when the interest was not added.
         TermCase{"noRollover_overdueOnTheOriginalPrincipal",
                  calc::DepositType::Time,
-                 {"10000", {2007, 6, 15}, {2008, 7, 13}, 12, false},
+                 {"10000", {2007, 6, 15}, rtl::Ymd{2008, 7, 13}, 12, false},
                  0,
                  "3.06",
                  "3.06",
                  "10288.37"},
         TermCase{"depositOnTheDayOfARise_takesTheNewRate",
                  calc::DepositType::Time,
-                 {"10000", {2007, 8, 22}, {2008, 8, 22}, 12, true},
+                 {"10000", {2007, 8, 22}, rtl::Ymd{2008, 8, 22}, 12, true},
                  0,
                  "3.60",
                  "3.33",
                  ""},
         TermCase{"rolloverOnTheDayOfAChange_takesTheNewRate",
                  calc::DepositType::Time,
-                 {"10000", {2006, 8, 22}, {2008, 8, 22}, 12, true},
+                 {"10000", {2006, 8, 22}, rtl::Ymd{2008, 8, 22}, 12, true},
                  1,
                  "3.60",
                  "3.33",
                  ""},
         TermCase{"earlyWithdrawalOnTheDayOfADemandCut_takesTheNewDemandRate",
                  calc::DepositType::Time,
-                 {"10000", {2008, 10, 1}, {2008, 11, 27}, 12, true},
+                 {"10000", {2008, 10, 1}, rtl::Ymd{2008, 11, 27}, 12, true},
                  0,
                  "0.36",
                  "0.72",
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 60 per cent of the three-month 4.86 is 2.916, below the demand rate 2.97.
         TermCase{"flexibleBelowTheDemandRate_earnsTheDemandRate",
                  calc::DepositType::Flexible,
-                 {"10000", {1996, 5, 5}, {1996, 8, 10}},
+                 {"10000", {1996, 5, 5}, rtl::Ymd{1996, 8, 10}},
                  0,
                  "2.97",
                  "4.86",
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BankRulesFlexible, wholeHoldingAtSixtyPerCentOfTheWithdrawalDaysOneYearRate) {
     const calc::TermOutcome outcome = Schedule(
-        calc::DepositType::Flexible, {"10000", {2005, 1, 10}, {2006, 7, 10}}, calc::RuleSet::Bank);
+        calc::DepositType::Flexible, {"10000", {2005, 1, 10}, rtl::Ymd{2006, 7, 10}}, calc::RuleSet::Bank);
     ASSERT_EQ(outcome.rows.size(), 2u);
     const calc::ScheduleRow& whole = outcome.rows[0];
     EXPECT_EQ(whole.kind, calc::RowKind::Whole);
@@ -123,7 +123,7 @@ TEST(BankRulesFlexible, wholeHoldingAtSixtyPerCentOfTheWithdrawalDaysOneYearRate
 
 TEST(BankRulesRounding, everyCreditedFigureIsToTheFenAndTotalsAddThemUp) {
     const calc::TermOutcome outcome =
-        Schedule(calc::DepositType::Time, {"12345.67", {2001, 3, 7}, {2009, 5, 3}, 12, true},
+        Schedule(calc::DepositType::Time, {"12345.67", {2001, 3, 7}, rtl::Ymd{2009, 5, 3}, 12, true},
                  calc::RuleSet::Bank);
     long double interest = 0;
     long double tax = 0;
@@ -231,7 +231,7 @@ TEST(BigBankRates, listedRatesOverTheWholeHistory) {
         EXPECT_STREQ(error.what(), "利率表中没有活期在2015-06-05的利率：请改用其他利率表");
     }
     try {
-        Schedule(calc::DepositType::Time, {"10000", {2015, 1, 5}, {2018, 1, 5}, 36, true},
+        Schedule(calc::DepositType::Time, {"10000", {2015, 1, 5}, rtl::Ymd{2018, 1, 5}, 36, true},
                  calc::RuleSet::Vantel, BigBanks());
         ADD_FAILURE() << "a rate the set does not know was used";
     } catch (const calc::UnknownRate& error) {

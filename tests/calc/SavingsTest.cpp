@@ -36,7 +36,7 @@ const calc::LoadedTables& BigBanks() {
     return tables;
 }
 
-calc::TermOutcome Calculate(DepositType type, const calc::SavingsInputs& inputs,
+calc::TermOutcome Calculate(DepositType type, const calc::Inputs& inputs,
                             const calc::LoadedTables& tables, RuleSet rules) {
     return calc::ProductOf(type).savings(inputs, tables.View(rules));
 }
@@ -59,7 +59,7 @@ rtl::Ymd Day(int year, int month, int day) {
 struct Case {
     const char* name;
     DepositType type;
-    calc::SavingsInputs inputs;
+    calc::Inputs inputs;
     bool bigBanks;
     std::vector<std::string> shown; // under the program's rules; the banks' give the same totals
 };
@@ -93,24 +93,24 @@ TEST_P(SavingsCase, showsTheFiguresWorkedOutByHand_underBothRuleSets) {
     EXPECT_EQ(rtl::FormatMoney(sum), rtl::FormatMoney(bank.Total().interest));
 }
 
-calc::SavingsInputs Monthly(const char* amount, rtl::Ymd deposit, int term) {
-    calc::SavingsInputs inputs;
+calc::Inputs Monthly(const char* amount, rtl::Ymd deposit, int term) {
+    calc::Inputs inputs;
     inputs.amount = amount;
     inputs.deposit = deposit;
     inputs.termMonths = term;
     return inputs;
 }
 
-template <typename Change> calc::SavingsInputs With(calc::SavingsInputs inputs, Change change) {
+template <typename Change> calc::Inputs With(calc::Inputs inputs, Change change) {
     change(inputs);
     return inputs;
 }
 
-calc::SavingsInputs Drawn(const char* amount, rtl::Ymd deposit, int term, int every) {
+calc::Inputs Drawn(const char* amount, rtl::Ymd deposit, int term, int every) {
     return With(Monthly(amount, deposit, term), [&](auto& in) { in.everyMonths = every; });
 }
 
-calc::SavingsInputs Notice(const char* amount, rtl::Ymd deposit, int days) {
+calc::Inputs Notice(const char* amount, rtl::Ymd deposit, int days) {
     return With(Monthly(amount, deposit, 0), [&](auto& in) { in.noticeDays = days; });
 }
 
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Products, SavingsCase, testing::ValuesIn(kCases),
 struct Refusal {
     const char* name;
     DepositType type;
-    calc::SavingsInputs inputs;
+    calc::Inputs inputs;
     bool bigBanks;
     std::string message;
     std::function<void(const std::exception&)> kindCheck;
@@ -384,7 +384,7 @@ TEST(SavingsRateFile, carriesTheProductsColumns_andTheComparisonListsThem) {
 struct OpeningCase {
     const char* name;
     DepositType type;
-    calc::SavingsInputs inputs;
+    calc::Inputs inputs;
     const char* principal; // returned when withdrawn on the opening day
 };
 
@@ -397,7 +397,7 @@ class OpeningDay : public testing::TestWithParam<OpeningCase> {};
 TEST_P(OpeningDay, twentyNinthOfFebruaryIsRefusedAndTheOpeningDayReturnsThePrincipal) {
     const OpeningCase& c = GetParam();
     for (const RuleSet rules : {RuleSet::Vantel, RuleSet::Bank}) {
-        calc::SavingsInputs leap = c.inputs;
+        calc::Inputs leap = c.inputs;
         leap.deposit = Day(2016, 2, 29);
         leap.withdrawal = Day(2016, 2, 29);
         try {
@@ -406,7 +406,7 @@ TEST_P(OpeningDay, twentyNinthOfFebruaryIsRefusedAndTheOpeningDayReturnsThePrinc
         } catch (const rtl::Exception& error) {
             EXPECT_STREQ(error.what(), calc::kWithdrawalBeforeDeposit);
         }
-        calc::SavingsInputs same = c.inputs;
+        calc::Inputs same = c.inputs;
         same.deposit = Day(2016, 3, 10);
         same.withdrawal = Day(2016, 3, 10);
         const calc::TermOutcome outcome = Calculate(c.type, same, BigBanks(), rules);
@@ -518,8 +518,8 @@ TEST(CompareAcrossAGap, leavesOutTheChoicesWhoseRatesTheSetLacksAndNamesThem) {
 struct AmountField {
     const char* name;
     DepositType type;
-    calc::SavingsInputs inputs;
-    std::function<void(calc::SavingsInputs&, const std::string&)> set;
+    calc::Inputs inputs;
+    std::function<void(calc::Inputs&, const std::string&)> set;
     std::string field; // as the message names it
 };
 
@@ -543,7 +543,7 @@ TEST_P(BadAmount, isRefusedNamingTheField) {
         {"", f.field + "“" + notANumber},
     };
     for (const auto& [amount, message] : cases) {
-        calc::SavingsInputs inputs = f.inputs;
+        calc::Inputs inputs = f.inputs;
         f.set(inputs, amount);
         try {
             Calculate(f.type, inputs, BigBanks(), RuleSet::Vantel);
@@ -554,7 +554,7 @@ TEST_P(BadAmount, isRefusedNamingTheField) {
     }
 }
 
-const auto kSetAmount = [](calc::SavingsInputs& in, const std::string& amount) {
+const auto kSetAmount = [](calc::Inputs& in, const std::string& amount) {
     in.amount = amount;
 };
 
@@ -583,7 +583,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          in.parts = {{Day(2023, 2, 1), "50000", true},
                                                      {Day(2023, 3, 1), "100000", true}};
                                      }),
-                                [](calc::SavingsInputs& in, const std::string& amount) {
+                                [](calc::Inputs& in, const std::string& amount) {
                                     in.parts[0].amount = amount;
                                 },
                                 "第1次支取金额"}),
@@ -593,7 +593,7 @@ INSTANTIATE_TEST_SUITE_P(
 // force: the program's own take the rate before the change (3-year 3.96 % from 2007-03-18), the
 // banks' the new one (4.41 % from 2007-05-19).
 TEST(CertificateRate, onTheDayOfAChange_followsTheRulesInForce) {
-    const calc::SavingsInputs inputs = Monthly("100", Day(2007, 5, 19), 36);
+    const calc::Inputs inputs = Monthly("100", Day(2007, 5, 19), 36);
     EXPECT_EQ(rtl::FormatMoney(calc::EducationRate(inputs, Benchmark().View(RuleSet::Vantel))),
               "3.96");
     EXPECT_EQ(rtl::FormatMoney(calc::EducationRate(inputs, Benchmark().View(RuleSet::Bank))),

@@ -172,7 +172,7 @@ TEST_F(ScheduleTest, missingRate_endsTheRunKeepingTheRowsWritten) {
     const Zdyzh::Grid onlyOneYear =
         MakeTable({"N4.0", "N2.0", "N2.0", "C12"}, {{"1990", "1", "1", "3.00"}});
     EXPECT_EQ(Error([&] {
-                  calc::CalcTimeDeposit({"10000", {2006, 12, 2}, {2008, 12, 16}, 12, true},
+                  calc::CalcTimeDeposit({"10000", {2006, 12, 2}, rtl::Ymd{2008, 12, 16}, 12, true},
                                         {onlyOneYear, taxTable}, grid);
               }),
               "利率表中没有活期在2008-12-16的利率：请改用其他利率表");

@@ -25,6 +25,10 @@ namespace {
 
 constexpr char kPartsHint[] = "日期 金额[ 未通知]，多次以；分隔";
 
+QString LabelOf(calc::Field field) {
+    return calc::InfoOf(field).label;
+}
+
 rtl::Ymd YmdOf(const QDate& date) {
     return {date.year(), date.month(), date.day()};
 }
@@ -110,7 +114,7 @@ void SavingsDialog::CreateControls() {
     const QDate today = window_.today();
     DepositDate = MakeDateEdit(this, "DepositDate");
     DepositDate->setDate(today);
-    form_->addRow("存入日期(&D)", DepositDate);
+    form_->addRow(LabelOf(calc::Field::Deposit), DepositDate);
     AtMaturityCheck = new QCheckBox("到期支取(&M)", this);
     AtMaturityCheck->setObjectName("AtMaturityCheck");
     AtMaturityCheck->setChecked(true);
@@ -120,32 +124,30 @@ void SavingsDialog::CreateControls() {
     auto* withdrawal = new QHBoxLayout();
     withdrawal->addWidget(AtMaturityCheck);
     withdrawal->addWidget(WithdrawalDate, 1);
-    auto* withdrawalLabel = new QLabel("支取日期(&W)", this);
+    auto* withdrawalLabel = new QLabel(LabelOf(calc::Field::Withdrawal), this);
     withdrawalLabel->setBuddy(WithdrawalDate);
     form_->addRow(withdrawalLabel, withdrawal);
     TermBox = MakeBox(this, "TermBox");
-    form_->addRow("存期(&T)", TermBox);
+    form_->addRow(LabelOf(calc::Field::Term), TermBox);
     EveryBox = MakeBox(this, "EveryBox");
-    form_->addRow("间隔(&E)", EveryBox);
+    form_->addRow(LabelOf(calc::Field::Every), EveryBox);
     NoticeBox = MakeBox(this, "NoticeBox");
-    NoticeBox->addItem("一天通知", 1);
-    NoticeBox->addItem("七天通知", 7);
-    form_->addRow("通知种类(&N)", NoticeBox);
+    form_->addRow(LabelOf(calc::Field::Notice), NoticeBox);
     PartsEdit = new QLineEdit(this);
     PartsEdit->setObjectName("PartsEdit");
     PartsEdit->setPlaceholderText(QString("不填则全额支取；") + kPartsHint);
-    form_->addRow("分次支取(&A)", PartsEdit);
+    form_->addRow(LabelOf(calc::Field::Parts), PartsEdit);
     MissedEdit = new QLineEdit(this);
     MissedEdit->setObjectName("MissedEdit");
     MissedEdit->setPlaceholderText("年-月，如2023-03 2023-04");
-    form_->addRow("漏存月份(&S)", MissedEdit);
-    CertificateCheck = new QCheckBox("支取时出具学校证明（免税）(&X)", this);
+    form_->addRow(LabelOf(calc::Field::Missed), MissedEdit);
+    CertificateCheck = new QCheckBox(LabelOf(calc::Field::Certificate), this);
     CertificateCheck->setObjectName("CertificateCheck");
     CertificateCheck->setChecked(true);
     form_->addRow("", CertificateCheck);
     RateEdit = new QLineEdit(this);
     RateEdit->setObjectName("RateEdit");
-    form_->addRow("存单利率(%)(&R)", RateEdit);
+    form_->addRow(LabelOf(calc::Field::Rate), RateEdit);
     RateNote = new QLabel(this);
     RateNote->setObjectName("RateNote");
     RateNote->setWordWrap(true);
@@ -244,60 +246,63 @@ report::Report SavingsDialog::Page() const {
     if (!result_) {
         throw rtl::Exception("请先计算");
     }
-    return report::SavingsPage(result_->inputs, result_->outcome, result_->conventions,
-                               window_.today());
+    return report::SchedulePage(result_->inputs, result_->outcome, result_->conventions,
+                                window_.today());
 }
 
 const calc::Product& SavingsDialog::Product() const {
     return calc::ProductOf(static_cast<calc::DepositType>(ProductBox->currentData().toInt()));
 }
 
+// The rows of the inputs that some products take and others do not.
+std::vector<std::pair<calc::Field, QWidget*>> SavingsDialog::OptionalRows() const {
+    return {{calc::Field::Term, TermBox},      {calc::Field::Every, EveryBox},
+            {calc::Field::Notice, NoticeBox},  {calc::Field::Parts, PartsEdit},
+            {calc::Field::Missed, MissedEdit}, {calc::Field::Certificate, CertificateCheck}};
+}
+
 void SavingsDialog::ShowProductsInputs() {
-    const calc::SavingsForm& form = *Product().form;
-    AmountLabel->setText(form.monthly ? "每月存入(元)(&Y)" : "存款金额(元)(&Y)");
-    const auto fill = [](QComboBox* box, std::span<const int> values, auto text) {
+    const calc::Product& product = Product();
+    AmountLabel->setText(
+        LabelOf(product.Takes(calc::Field::Monthly) ? calc::Field::Monthly : calc::Field::Amount));
+    const auto fill = [&product](QComboBox* box, calc::Field field) {
         const QVariant kept = box->currentData();
         const QSignalBlocker blocker(box);
         box->clear();
-        for (const int value : values) {
-            box->addItem(text(value), value);
+        for (const calc::Offer& offer : product.Offers(field)) {
+            box->addItem(offer.name, offer.value);
         }
         const int index = box->findData(kept);
         box->setCurrentIndex(index >= 0 ? index : 0);
     };
-    fill(TermBox, form.terms,
-         [](int months) { return QString::fromStdString(calc::TermText(months)); });
-    fill(EveryBox, form.intervals, [&form](int months) {
-        return QString("每%1个月%2").arg(months).arg(form.intervalAction);
-    });
-    form_->setRowVisible(TermBox, !form.terms.empty());
-    form_->setRowVisible(EveryBox, !form.intervals.empty());
-    form_->setRowVisible(NoticeBox, form.notice);
-    form_->setRowVisible(PartsEdit, form.notice);
-    form_->setRowVisible(MissedEdit, form.missedMonths);
-    form_->setRowVisible(CertificateCheck, form.schoolCertificate);
-    // A notice deposit has no maturity: it is drawn on a day of the saver's.
-    AtMaturityCheck->setVisible(!form.notice);
+    fill(TermBox, calc::Field::Term);
+    fill(EveryBox, calc::Field::Every);
+    fill(NoticeBox, calc::Field::Notice);
+    for (const auto& [field, widget] : OptionalRows()) {
+        form_->setRowVisible(widget, product.Takes(field));
+    }
+    // Without a term there is no maturity: the deposit is drawn on a day of the saver's.
+    AtMaturityCheck->setVisible(product.Takes(calc::Field::Term));
     ShowWithdrawalDate();
     ClearResult();
     PrefillRate();
 }
 
-// The withdrawal day is typed when the deposit is not drawn at maturity, and not for a notice
-// deposit drawn in parts, whose parts carry their days; greyed, it shows the maturity.
+// The withdrawal day is typed when the deposit is not drawn at maturity, and not for a deposit
+// drawn in parts, whose parts carry their days; greyed, it shows the maturity.
 void SavingsDialog::ShowWithdrawalDate() {
-    const calc::SavingsForm& form = *Product().form;
-    const bool typed =
-        form.notice ? PartsEdit->text().trimmed().isEmpty() : !AtMaturityCheck->isChecked();
+    const calc::Product& product = Product();
+    const bool typed = product.Takes(calc::Field::Parts) ? PartsEdit->text().trimmed().isEmpty()
+                                                         : !AtMaturityCheck->isChecked();
     WithdrawalDate->setEnabled(typed);
-    if (typed || form.notice) {
+    if (typed || !product.Takes(calc::Field::Term)) {
         return;
     }
     const QSignalBlocker blocker(WithdrawalDate);
     try {
         calc::Inputs inputs;
         inputs.deposit = YmdOf(DepositDate->date());
-        inputs.termMonths = form.terms.empty() ? 0 : TermBox->currentData().toInt();
+        inputs.termMonths = TermBox->currentData().toInt();
         const rtl::Ymd maturity = rtl::DecodeDate(calc::MaturityOf(inputs));
         WithdrawalDate->setDate(QDate(maturity.year, maturity.month, maturity.day));
     } catch (const std::exception&) {
@@ -305,24 +310,25 @@ void SavingsDialog::ShowWithdrawalDate() {
     }
 }
 
-calc::Inputs SavingsDialog::ReadTermInputs() const {
-    const calc::SavingsForm& form = *Product().form;
+calc::Inputs SavingsDialog::ReadInputs() const {
+    const calc::Product& product = Product();
+    const auto takes = [&product](calc::Field field) { return product.Takes(field); };
     calc::Inputs inputs;
     inputs.amount = AmountEdit->text().trimmed().toStdString();
     inputs.deposit = YmdOf(DepositDate->date());
-    if (form.notice || !AtMaturityCheck->isChecked()) {
+    if (!takes(calc::Field::Term) || !AtMaturityCheck->isChecked()) {
         inputs.withdrawal = YmdOf(WithdrawalDate->date());
     }
-    inputs.termMonths = form.terms.empty() ? 0 : TermBox->currentData().toInt();
-    inputs.everyMonths = form.intervals.empty() ? 0 : EveryBox->currentData().toInt();
-    if (form.notice) {
-        inputs.noticeDays = NoticeBox->currentData().toInt();
+    inputs.termMonths = takes(calc::Field::Term) ? TermBox->currentData().toInt() : 0;
+    inputs.everyMonths = takes(calc::Field::Every) ? EveryBox->currentData().toInt() : 0;
+    inputs.noticeDays = takes(calc::Field::Notice) ? NoticeBox->currentData().toInt() : 0;
+    if (takes(calc::Field::Parts)) {
         inputs.parts = ParseParts(PartsEdit->text());
     }
-    if (form.missedMonths) {
+    if (takes(calc::Field::Missed)) {
         inputs.missed = ParseMonths(MissedEdit->text());
     }
-    inputs.schoolCertificate = !form.schoolCertificate || CertificateCheck->isChecked();
+    inputs.schoolCertificate = !takes(calc::Field::Certificate) || CertificateCheck->isChecked();
     if (rateTyped_ && !RateEdit->text().trimmed().isEmpty()) {
         const std::string typed = RateEdit->text().trimmed().toStdString();
         long double rate = 0;
@@ -346,7 +352,7 @@ void SavingsDialog::PrefillRate() {
     RateEdit->clear();
     RateNote->setText("按所选利率表；存单上的利率不同时请改为存单上的利率");
     try {
-        calc::Inputs inputs = ReadTermInputs();
+        calc::Inputs inputs = ReadInputs();
         inputs.rate.reset();
         RateEdit->setText(QString::fromStdString(
             rtl::FormatMoney(Product().listedRate(inputs, window_.tables()))));
@@ -372,7 +378,7 @@ void SavingsDialog::TablesChanged() {
 
 void SavingsDialog::Calculate() {
     ClearResult();
-    calc::Inputs inputs = ReadTermInputs();
+    calc::Inputs inputs = ReadInputs();
     std::optional<calc::TermOutcome> calculated;
     try {
         calculated = Product().savings(inputs, window_.tables());

@@ -1,6 +1,6 @@
 #pragma once
 // "其他储种": the savings products beyond the window's three modes. The saver picks a product from
-// the catalogue; the form shows only the inputs that product asks for (its SavingsForm) and
+// the catalogue; the form shows only the fields that product takes (calc/Fields.h) and
 // prefills the certificate's rate from the rate set in force, which the saver may overwrite with
 // the rate on the certificate. Calculating reads the form into plain inputs, hands them with the
 // window's tables to the product's calculation in calc/, and shows the schedule, the summary and
@@ -15,6 +15,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -70,13 +72,14 @@ class SavingsDialog : public QDialog {
 
     const calc::Product& Product() const;
     // The form as the product's inputs; the rate only when the saver typed one.
-    calc::Inputs ReadTermInputs() const;
+    calc::Inputs ReadInputs() const;
     void Calculate();
     // The rate set changed: the prefilled rate follows it and the schedule is cleared.
     void TablesChanged();
 
   private:
     void CreateControls();
+    std::vector<std::pair<calc::Field, QWidget*>> OptionalRows() const;
     void ShowProductsInputs();
     void ShowWithdrawalDate();
     void PrefillRate();

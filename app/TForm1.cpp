@@ -177,7 +177,7 @@ void TForm1::CreateControls() {
     SpinEdit5 = MakeSpinEdit(Panel1, 184, 133, 49, 1, 12, 12, 2);
     SpinEdit6 = MakeSpinEdit(Panel1, 240, 133, 49, 1, 31, 16, 2);
     QStringList termNames;
-    for (const calc::Term& term : calc::kTerms) {
+    for (const calc::Offer& term : calc::kTerms) {
         termNames.append(term.name);
     }
     RadioGroup1 = new widgets::RadioGroup("整存整取存期", termNames, 2, Panel1);
@@ -453,7 +453,7 @@ calc::Inputs TForm1::ReadTermInputs() const {
     inputs.amount = Edit1->text().toStdString();
     inputs.deposit = {SpinEdit1->Value(), SpinEdit2->Value(), SpinEdit3->Value()};
     inputs.withdrawal = rtl::Ymd{SpinEdit4->Value(), SpinEdit5->Value(), SpinEdit6->Value()};
-    inputs.termMonths = calc::kTerms[term >= 0 && term < 6 ? term : 2].months;
+    inputs.termMonths = calc::kTerms[term >= 0 && term < 6 ? term : 2].value;
     inputs.rollover = CheckBox1->isChecked();
     return inputs;
 }

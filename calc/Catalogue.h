@@ -5,6 +5,7 @@
 // A new product is one calculator plus one row here.
 
 #include "calc/Deposit.h"
+#include "calc/Fields.h"
 #include "calc/Savings.h"
 #include "calc/TermSchedule.h"
 
@@ -28,19 +29,26 @@ struct Product {
     const char* pageTitle;    // the printed page's title
     const char* firstHeading; // the schedule's first column
     InputKind input;
-    bool hasTerm;   // a term and a rollover switch among the inputs
-    bool printable; // vantel-cli writes its page as PDF
+    // The fields the saver fills in, in the order of Field.
+    std::span<const FieldUse> fields;
+    const char* intervalAction; // "支取" or "取息": what happens every so many months
+    bool printable;             // vantel-cli writes its page as PDF
     // The product's term label ("第1期", "期内(6个月)") for a row of that term.
     std::string (*termLabel)(const ScheduleRow& row);
     // The schedule of a lump-sum product; nullptr for the others.
     TermOutcome (*schedule)(const Inputs& inputs, const Tables& tables, ScheduleSink& sink);
-    // A savings product's form, its schedule, and the certificate rate the set lists for it;
-    // nullptr for the others.
-    const SavingsForm* form;
+    // A savings product's schedule, and the certificate rate the set lists for it; nullptr for
+    // the others.
     TermOutcome (*savings)(const Inputs& inputs, const Tables& tables);
     long double (*listedRate)(const Inputs& inputs, const Tables& tables);
     // Compared with the other choices for the same amount and dates.
     bool compared;
+
+    // How the product takes the field; nullptr when it does not.
+    const FieldUse* Use(Field field) const;
+    bool Takes(Field field) const { return Use(field) != nullptr; }
+    // The values the product offers for the field; empty when it takes any or none.
+    std::span<const Offer> Offers(Field field) const;
 };
 
 // Every product, in the order of DepositType.

@@ -37,15 +37,15 @@ struct TermChoice {
 
 // A product with a term is compared for every term, rolled over and not; one without, once.
 std::vector<TermChoice> TermChoices(const Product& product) {
-    if (!product.hasTerm) {
+    if (!product.Takes(Field::Term)) {
         return {{product.name}};
     }
     std::vector<TermChoice> choices;
-    for (const Term& term : kTerms) {
+    for (const Offer& term : product.Offers(Field::Term)) {
         for (const bool rollover : {true, false}) {
             choices.push_back(
                 {std::string(product.name) + term.name + (rollover ? "（自动转存）" : "（不转存）"),
-                 term.months, rollover});
+                 term.value, rollover});
         }
     }
     return choices;
@@ -73,28 +73,27 @@ void AddSavingsChoices(const std::string& amount, const rtl::Ymd& deposit,
 
 std::vector<SavingsChoice> SavingsChoices(const std::string& amount, const rtl::Ymd& deposit,
                                           const rtl::Ymd& withdrawal) {
-    static constexpr int kNone[] = {0};
-    static constexpr int kNoticeDays[] = {1, 7};
+    // A field the product does not take is 0 in every choice.
+    static constexpr Offer kNone[] = {{0, ""}};
+    const auto offered = [](const Product& product, Field field) {
+        const std::span<const Offer> offers = product.Offers(field);
+        return offers.empty() ? std::span<const Offer>(kNone) : offers;
+    };
     std::vector<SavingsChoice> choices;
     for (const Product& product : Catalogue()) {
-        if (!product.form || !product.compared) {
+        if (product.input != InputKind::Savings || !product.compared) {
             continue;
         }
-        const SavingsForm& form = *product.form;
-        const std::span<const int> terms = form.terms.empty() ? kNone : form.terms;
-        const std::span<const int> intervals = form.intervals.empty() ? kNone : form.intervals;
-        const std::span<const int> notices =
-            form.notice ? std::span<const int>(kNoticeDays) : std::span<const int>(kNone);
-        for (const int term : terms) {
-            for (const int every : intervals) {
-                for (const int notice : notices) {
+        for (const Offer& term : offered(product, Field::Term)) {
+            for (const Offer& every : offered(product, Field::Every)) {
+                for (const Offer& notice : offered(product, Field::Notice)) {
                     Inputs inputs;
                     inputs.amount = amount;
                     inputs.deposit = deposit;
                     inputs.withdrawal = withdrawal;
-                    inputs.termMonths = term;
-                    inputs.everyMonths = every;
-                    inputs.noticeDays = notice;
+                    inputs.termMonths = term.value;
+                    inputs.everyMonths = every.value;
+                    inputs.noticeDays = notice.value;
                     choices.push_back({&product, std::move(inputs)});
                 }
             }
@@ -104,17 +103,14 @@ std::vector<SavingsChoice> SavingsChoices(const std::string& amount, const rtl::
 }
 
 std::string SavingsChoiceName(const SavingsChoice& choice, long double rate) {
-    const SavingsForm& form = *choice.product->form;
+    const Product& product = *choice.product;
     const Inputs& inputs = choice.inputs;
-    std::string name = choice.product->name;
-    if (!form.terms.empty()) {
-        name += TermText(inputs.termMonths);
-    }
-    if (!form.intervals.empty()) {
-        name += "每" + rtl::IntToStr(inputs.everyMonths) + "个月" + form.intervalAction;
-    }
-    if (form.notice) {
-        name += inputs.noticeDays == 1 ? "（一天通知）" : "（七天通知）";
+    std::string name = product.name;
+    name += OfferName(product.Offers(Field::Term), inputs.termMonths);
+    name += OfferName(product.Offers(Field::Every), inputs.everyMonths);
+    if (product.Takes(Field::Notice)) {
+        name +=
+            std::string("（") + OfferName(product.Offers(Field::Notice), inputs.noticeDays) + "）";
     }
     return name + "（" + rtl::FormatMoney(rate) + "%）";
 }

@@ -14,6 +14,10 @@
 
 namespace calc {
 
+// What a comparison is asked for: one amount and two dates.
+inline constexpr FieldUse kCompareFields[] = {
+    {Field::Amount, true}, {Field::Deposit, true}, {Field::Withdrawal, true}};
+
 struct Choice {
     std::string name;
     long double interest = 0; // before tax
@@ -32,7 +36,7 @@ struct Comparison {
 std::string LeftOutNote(const Comparison& comparison);
 
 // A savings product offered for the same amount and dates: each term, interval and notice kind
-// the product's form lists, withdrawn on the same day.
+// the product offers, withdrawn on the same day.
 struct SavingsChoice {
     const Product* product;
     Inputs inputs;

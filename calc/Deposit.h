@@ -3,6 +3,7 @@
 // result grid the term modes write into.
 
 #include "Zdyzh/Grid.h"
+#include "calc/Fields.h"
 
 namespace calc {
 
@@ -20,16 +21,9 @@ enum class DepositType {
     LargeCd,     // 大额存单
 };
 
-struct Term {
-    int months;
-    const char* name; // as the term radio group lists it
-};
-
-inline constexpr Term kTerms[] = {{3, "三个月"}, {6, "六个月"}, {12, "一年"},
-                                  {24, "二年"},  {36, "三年"},  {60, "五年"}};
-
-// The name of a term of that many months; empty for one that is not offered.
-const char* TermName(int months);
+// A time deposit's terms in months, named as the term radio group lists them.
+inline constexpr Offer kTerms[] = {{3, "三个月"}, {6, "六个月"}, {12, "一年"},
+                                   {24, "二年"},  {36, "三年"},  {60, "五年"}};
 
 // The result grid of the window's design: four columns, ten rows, one fixed row.
 inline Zdyzh::Grid TermResultGrid() {

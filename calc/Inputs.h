@@ -23,10 +23,11 @@ struct Inputs {
     // The lump sums always have one; a savings product without one is drawn at maturity.
     std::optional<rtl::Ymd> withdrawal;
     int termMonths = 12;
-    bool rollover = true;         // time deposit only
-    int everyMonths = 0;          // the drawing or payout interval
-    int noticeDays = 0;           // 1 or 7
-    std::vector<NoticePart> parts; // a notice deposit's withdrawals; none: all on the withdrawal day
+    bool rollover = true; // time deposit only
+    int everyMonths = 0;  // the drawing or payout interval
+    int noticeDays = 0;   // 1 or 7
+    std::vector<NoticePart>
+        parts;                    // a notice deposit's withdrawals; none: all on the withdrawal day
     std::vector<rtl::Ymd> missed; // the months without a deposit (their day is not read)
     bool schoolCertificate = true;
     // The rate printed on the certificate, in per cent: used in place of the rate set's (a

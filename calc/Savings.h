@@ -15,17 +15,6 @@
 
 namespace calc {
 
-// What a product asks the saver for.
-struct SavingsForm {
-    bool monthly;                   // a monthly amount in place of one sum
-    std::span<const int> terms;     // in months; empty for a product without a term
-    std::span<const int> intervals; // drawings or payouts every so many months; empty for none
-    const char* intervalAction;     // "支取" or "取息": what happens at each interval
-    bool notice;                    // a notice kind, and the withdrawal in parts
-    bool missedMonths;
-    bool schoolCertificate;
-};
-
 // The deposit breaks one of the product's rules: below its minimum, over its cap.
 class DepositRuleBroken : public rtl::Exception {
   public:
@@ -62,14 +51,5 @@ long double LargeCdRate(const Inputs& inputs, const Tables& tables);
 
 // "一年", "三年", "6个月", ... for a term of that many months.
 std::string TermText(int months);
-
-// The inputs as a saver reads them (label, value), for the printed page and the dialog: only
-// those the product asks for, and the withdrawal day the schedule ran to.
-struct SavingsInputLine {
-    std::string label;
-    std::string value;
-};
-std::vector<SavingsInputLine>
-SavingsInputLines(const SavingsForm& form, const Inputs& inputs, const TermOutcome& outcome);
 
 } // namespace calc

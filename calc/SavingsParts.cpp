@@ -104,14 +104,13 @@ rtl::DateSerial DrawnDeposit::Due(int number, int everyMonths) const {
     return MaturityAfter(start, number * everyMonths);
 }
 
-long double InstalmentRateOf(const char* product, const Inputs& inputs,
-                             const Tables& tables) {
+long double InstalmentRateOf(const char* product, const Inputs& inputs, const Tables& tables) {
     return ListedRateOf(tables, product, {rates::RateProduct::Instalment, inputs.termMonths},
                         Serial(DepositStart(inputs.deposit)));
 }
 
-DrawnDeposit OpenDrawnDeposit(const char* product, const Inputs& inputs,
-                              const Tables& tables, long double minimum) {
+DrawnDeposit OpenDrawnDeposit(const char* product, const Inputs& inputs, const Tables& tables,
+                              long double minimum) {
     const long double amount = AmountOf(inputs.amount, "存入金额");
     if (amount < minimum) {
         throw DepositRuleBroken(std::string(product) + "起存金额为" +

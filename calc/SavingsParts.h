@@ -48,12 +48,11 @@ struct DrawnDeposit {
     rtl::DateSerial Due(int number, int everyMonths) const;
 };
 // Checks the form and the minimum ("<product>起存金额为<minimum>元" below it) and reads the rest.
-DrawnDeposit OpenDrawnDeposit(const char* product, const Inputs& inputs,
-                              const Tables& tables, long double minimum);
+DrawnDeposit OpenDrawnDeposit(const char* product, const Inputs& inputs, const Tables& tables,
+                              long double minimum);
 // The listed rate the 零存整取 family (零存整取, 整存零取, 存本取息) shares for the term, on the
 // opening day.
-long double InstalmentRateOf(const char* product, const Inputs& inputs,
-                             const Tables& tables);
+long double InstalmentRateOf(const char* product, const Inputs& inputs, const Tables& tables);
 
 // A stretch of days over which a balance earns interest, weighted by what it earns.
 struct Accrual {

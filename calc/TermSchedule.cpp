@@ -54,8 +54,7 @@ class Schedule {
 
 // The annual rate in per cent of a term of that many months starting on the date: the
 // certificate's when the saver gave it.
-long double TermRate(const Inputs& inputs, const Tables& tables, rtl::DateSerial date,
-                     int months) {
+long double TermRate(const Inputs& inputs, const Tables& tables, rtl::DateSerial date, int months) {
     if (inputs.rate) {
         return *inputs.rate;
     }
@@ -197,18 +196,9 @@ ScheduleRules FlexibleRules(int wholeMonths) {
     return rules(12, 1);
 }
 
-// Keeps nothing: the typed result is all the caller wants.
-class NoSink : public ScheduleSink {
-  public:
-    void Begin(DepositType, int) override {}
-    void Add(const ScheduleRow&) override {}
-    void Refuse() override {}
-};
-
 } // namespace
 
-TermOutcome TimeDepositSchedule(const Inputs& inputs, const Tables& tables,
-                                ScheduleSink& sink) {
+TermOutcome TimeDepositSchedule(const Inputs& inputs, const Tables& tables, ScheduleSink& sink) {
     return Calculate(DepositType::Time, inputs, tables, sink, [&](int wholeMonths) {
         int terms = wholeMonths / inputs.termMonths;
         if (!inputs.rollover) {

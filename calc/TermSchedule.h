@@ -48,6 +48,14 @@ class ScheduleSink {
     virtual void Refuse() = 0;
 };
 
+// Keeps nothing: the typed result is all the caller wants.
+class NoSink : public ScheduleSink {
+  public:
+    void Begin(DepositType, int) override {}
+    void Add(const ScheduleRow&) override {}
+    void Refuse() override {}
+};
+
 struct TermOutcome {
     // The withdrawal lies before the deposit: nothing was computed, and the caller shows
     // kWithdrawalBeforeDeposit.
@@ -66,8 +74,7 @@ struct TermOutcome {
 // Errors (an amount that is no number, a missing rate, an amount beyond 64-bit yuan) raise; the
 // sink keeps the rows it was handed up to then.
 TermOutcome TimeDepositSchedule(const Inputs& inputs, const Tables& tables, ScheduleSink& sink);
-TermOutcome FlexibleDepositSchedule(const Inputs& inputs, const Tables& tables,
-                                    ScheduleSink& sink);
+TermOutcome FlexibleDepositSchedule(const Inputs& inputs, const Tables& tables, ScheduleSink& sink);
 // A large certificate: one term of any length at the certificate's rate, never rolled over.
 TermOutcome LargeCdTermSchedule(const Inputs& inputs, const Tables& tables);
 // The same, for the type's own calculation (Time or Flexible).

@@ -182,12 +182,18 @@ void AddTableOptions(CLI::App& command, TableOptions& tables) {
         ->check(CLI::IsMember({"vantel", "bank"}));
 }
 
-struct TermCommand {
-    std::string amount;
+// A product's options, as its fields give them, kept as typed until the inputs are read.
+struct ProductOptions {
+    std::string amount; // or the monthly amount
     std::string deposit;
     std::string withdrawal;
-    int term = 12;
+    int term = 0;
     bool noRollover = false;
+    int every = 0;
+    int notice = 0;
+    std::vector<std::string> parts;
+    std::vector<std::string> missed;
+    bool noCertificate = false;
     std::string rate;
     TableOptions tables;
     std::string format = "text";
@@ -210,41 +216,8 @@ CLI::Validator CertificateRateText() {
         "PCT");
 }
 
-void AddRateOption(CLI::App& command, std::string& rate) {
-    command
-        .add_option("--rate", rate,
-                    "annual rate printed on the certificate, in per cent, for every term")
-        ->check(CertificateRateText());
-}
-
 std::optional<long double> RateOf(const std::string& text) {
     return text.empty() ? std::nullopt : std::optional<long double>(rtl::StrToFloat(text));
-}
-
-CLI::App* AddTermCommand(CLI::App& app, const char* name, const char* description,
-                         TermCommand& options, bool withTerm, bool withPdf, bool withRate) {
-    CLI::App* command = app.add_subcommand(name, description);
-    command->add_option("--amount", options.amount, "amount in yuan, as typed")->required();
-    command->add_option("--deposit", options.deposit, "deposit date")->required()->check(RealDay());
-    command->add_option("--withdrawal", options.withdrawal, "withdrawal date")
-        ->required()
-        ->check(RealDay());
-    if (withTerm) {
-        command->add_option("--term", options.term, "term in months")
-            ->required()
-            ->check(CLI::IsMember({3, 6, 12, 24, 36, 60}));
-        command->add_flag("--no-rollover", options.noRollover, "no automatic rollover");
-    }
-    if (withRate) {
-        AddRateOption(*command, options.rate);
-    }
-    AddTableOptions(*command, options.tables);
-    if (withPdf) {
-        AddScheduleFormatOptions(*command, options.format, options.output);
-    } else {
-        AddFormatOptions(*command, options.format, options.output);
-    }
-    return command;
 }
 
 // Qt draws the page, offscreen when there is no display; its application lives while the page is
@@ -292,17 +265,6 @@ void Deliver(Destination& out, const Printed& printed, const std::string& format
     stream.Finish();
 }
 
-calc::Inputs InputsOf(const TermCommand& options) {
-    calc::Inputs inputs;
-    inputs.amount = options.amount;
-    inputs.deposit = ParseDate(options.deposit);
-    inputs.withdrawal = ParseDate(options.withdrawal);
-    inputs.termMonths = options.term;
-    inputs.rollover = !options.noRollover;
-    inputs.rate = RateOf(options.rate);
-    return inputs;
-}
-
 // A rate the set does not know is asked for with the option that gives it.
 template <typename Calculation> calc::TermOutcome AskingForRate(Calculation calculation) {
     try {
@@ -319,58 +281,6 @@ const calc::TermOutcome& Shown(const calc::TermOutcome& outcome) {
     }
     return outcome;
 }
-
-void RunTermCommand(const TermCommand& options, calc::DepositType type, Destination& out) {
-    const calc::LoadedTables loaded = LoadTables(options.tables);
-    const calc::Inputs inputs = InputsOf(options);
-    Zdyzh::Grid grid = calc::TermResultGrid();
-    calc::ScheduleGridWriter writer(grid);
-    const calc::TermOutcome outcome = Shown(AskingForRate(
-        [&] { return calc::TermSchedule(type, inputs, options.tables.View(loaded), writer); }));
-    if (options.format == "pdf") {
-        WriteSchedulePdf(inputs, outcome, options.tables.conventions, out);
-        return;
-    }
-    Deliver(out,
-            {grid, outcome.summary, false,
-             ScheduleJson(inputs, outcome, options.tables.conventions), options.tables.Note()},
-            options.format);
-}
-
-// Every choice for the amount and dates, best first.
-void RunCompareCommand(const TermCommand& options, Destination& out) {
-    const calc::LoadedTables loaded = LoadTables(options.tables);
-    const calc::Inputs inputs = InputsOf(options);
-    const calc::Comparison comparison = calc::CompareChoices(
-        inputs.amount, inputs.deposit, inputs.withdrawal.value(), options.tables.View(loaded));
-    if (comparison.withdrawalBeforeDeposit) {
-        throw CalculationFailed{calc::kWithdrawalBeforeDeposit};
-    }
-    Zdyzh::Grid grid(4, 1, 0, 1);
-    calc::WriteComparison(comparison, grid);
-    const std::string leftOut = calc::LeftOutNote(comparison);
-    Deliver(out,
-            {grid, leftOut.empty() ? std::nullopt : std::optional(leftOut), false,
-             ComparisonJson(inputs, comparison, options.tables.conventions), options.tables.Note()},
-            options.format);
-}
-
-// A savings product's options, as its form asks for them.
-struct SavingsCommand {
-    std::string amount;
-    std::string deposit;
-    std::string withdrawal;
-    int term = 0;
-    int every = 0;
-    int notice = 0;
-    std::vector<std::string> parts;
-    std::vector<std::string> missed;
-    bool noCertificate = false;
-    std::string rate;
-    TableOptions tables;
-    std::string format = "text";
-    std::string output;
-};
 
 // A usage error found once the options are read: the command line asks for a deposit no product
 // can have.
@@ -410,57 +320,80 @@ calc::NoticePart ParsePart(const std::string& text) {
     }
 }
 
-std::vector<int> Listed(std::span<const int> values) {
-    return {values.begin(), values.end()};
+CLI::Validator OneOf(std::span<const calc::Offer> offers) {
+    std::vector<int> values;
+    for (const calc::Offer& offer : offers) {
+        values.push_back(offer.value);
+    }
+    return CLI::IsMember(values);
 }
 
-CLI::App* AddSavingsCommand(CLI::App& app, const calc::Product& product, SavingsCommand& options) {
-    const calc::SavingsForm& form = *product.form;
-    CLI::App* command = app.add_subcommand(product.command, product.description);
-    command
-        ->add_option(form.monthly ? "--monthly" : "--amount", options.amount,
-                     form.monthly ? "amount deposited every month, in yuan, as typed"
-                                  : "amount in yuan, as typed")
-        ->required();
-    command->add_option("--deposit", options.deposit, "deposit date")->required()->check(RealDay());
-    CLI::Option* withdrawal =
-        command
-            ->add_option("--withdrawal", options.withdrawal, "withdrawal date (default: maturity)")
+// A field's option: --KEY, or --no-KEY for a switch that is on unless turned off.
+CLI::Option* AddFieldOption(CLI::App& command, const calc::FieldUse& use, ProductOptions& options) {
+    const std::string name = std::string("--") + calc::InfoOf(use.field).key;
+    switch (use.field) {
+    case calc::Field::Amount:
+        return command.add_option(name, options.amount, "amount in yuan, as typed");
+    case calc::Field::Monthly:
+        return command.add_option(name, options.amount,
+                                  "amount deposited every month, in yuan, as typed");
+    case calc::Field::Deposit:
+        return command.add_option(name, options.deposit, "deposit date")->check(RealDay());
+    case calc::Field::Withdrawal:
+        return command
+            .add_option(name, options.withdrawal,
+                        use.required ? "withdrawal date" : "withdrawal date (default: maturity)")
             ->check(RealDay());
-    if (!form.terms.empty()) {
-        command->add_option("--term", options.term, "term in months")
-            ->required()
-            ->check(CLI::IsMember(Listed(form.terms)));
-    }
-    if (!form.intervals.empty()) {
-        command->add_option("--every", options.every, "months between drawings or payouts")
-            ->required()
-            ->check(CLI::IsMember(Listed(form.intervals)));
-    }
-    if (form.notice) {
-        command->add_option("--notice", options.notice, "days of notice")
-            ->required()
-            ->check(CLI::IsMember({1, 7}));
-        command
-            ->add_option("--part", options.parts,
-                         "a withdrawal of part: DATE:AMOUNT, or DATE:AMOUNT:unnotified")
-            ->excludes(withdrawal);
-    }
-    if (form.missedMonths) {
-        command->add_option("--missed", options.missed, "a month without a deposit")
+    case calc::Field::Term:
+        return command.add_option(name, options.term, "term in months")->check(OneOf(use.offers));
+    case calc::Field::Rollover:
+        return command.add_flag("--no-rollover", options.noRollover, "no automatic rollover");
+    case calc::Field::Every:
+        return command.add_option(name, options.every, "months between drawings or payouts")
+            ->check(OneOf(use.offers));
+    case calc::Field::Notice:
+        return command.add_option(name, options.notice, "days of notice")->check(OneOf(use.offers));
+    case calc::Field::Parts:
+        return command
+            .add_option(name, options.parts,
+                        "a withdrawal of part: DATE:AMOUNT, or DATE:AMOUNT:unnotified")
+            ->excludes("--withdrawal");
+    case calc::Field::Missed:
+        return command.add_option(name, options.missed, "a month without a deposit")
             ->check(MonthOfYear());
+    case calc::Field::Certificate:
+        return command.add_flag("--no-certificate", options.noCertificate,
+                                "withdrawn without the school's certificate");
+    case calc::Field::Rate:
+        return command
+            .add_option(name, options.rate,
+                        "annual rate printed on the certificate, in per cent, for every term")
+            ->check(CertificateRateText());
     }
-    if (form.schoolCertificate) {
-        command->add_flag("--no-certificate", options.noCertificate,
-                          "withdrawn without the school's certificate");
+    return nullptr;
+}
+
+// The fields' options, the tables' and the output's.
+CLI::App* AddFieldsCommand(CLI::App& app, const char* name, const char* description,
+                           std::span<const calc::FieldUse> fields, bool printable,
+                           ProductOptions& options) {
+    CLI::App* command = app.add_subcommand(name, description);
+    for (const calc::FieldUse& use : fields) {
+        CLI::Option* option = AddFieldOption(*command, use, options);
+        if (use.required) {
+            option->required();
+        }
     }
-    AddRateOption(*command, options.rate);
     AddTableOptions(*command, options.tables);
-    AddScheduleFormatOptions(*command, options.format, options.output);
+    if (printable) {
+        AddScheduleFormatOptions(*command, options.format, options.output);
+    } else {
+        AddFormatOptions(*command, options.format, options.output);
+    }
     return command;
 }
 
-calc::Inputs SavingsInputsOf(const SavingsCommand& options) {
+calc::Inputs InputsOf(const ProductOptions& options) {
     calc::Inputs inputs;
     inputs.amount = options.amount;
     inputs.deposit = ParseDate(options.deposit);
@@ -468,6 +401,7 @@ calc::Inputs SavingsInputsOf(const SavingsCommand& options) {
         inputs.withdrawal = ParseDate(options.withdrawal);
     }
     inputs.termMonths = options.term;
+    inputs.rollover = !options.noRollover;
     inputs.everyMonths = options.every;
     inputs.noticeDays = options.notice;
     for (const std::string& part : options.parts) {
@@ -482,39 +416,66 @@ calc::Inputs SavingsInputsOf(const SavingsCommand& options) {
 }
 
 // The inputs as the command line gives them, checked for what the options alone cannot say.
-calc::Inputs CheckedSavingsInputs(const SavingsCommand& options,
-                                         const calc::Product& product) {
-    calc::Inputs inputs = SavingsInputsOf(options);
-    if (product.form->notice && inputs.parts.empty() && !inputs.withdrawal) {
+calc::Inputs CheckedInputs(const ProductOptions& options, const calc::Product& product) {
+    calc::Inputs inputs = InputsOf(options);
+    if (product.Takes(calc::Field::Parts) && inputs.parts.empty() && !inputs.withdrawal) {
         throw UsageError{std::string(product.command) + ": --withdrawal or --part is required"};
     }
     return inputs;
 }
 
-calc::TermOutcome SavingsOutcome(const calc::Inputs& inputs, const calc::Product& product,
-                                 const calc::Tables& tables) {
+// The product's schedule, its rows handed to the sink as they come; a failure says what the
+// command line can do about it.
+calc::TermOutcome ProductOutcome(const calc::Product& product, const calc::Inputs& inputs,
+                                 const calc::Tables& tables, calc::ScheduleSink& sink) {
     try {
-        return AskingForRate([&] { return product.savings(inputs, tables); });
+        return Shown(AskingForRate([&] {
+            return product.schedule ? product.schedule(inputs, tables, sink)
+                                    : product.savings(inputs, tables);
+        }));
     } catch (const calc::ImpossibleInput& error) {
         throw UsageError{error.what()};
     }
 }
 
-void RunSavingsCommand(const SavingsCommand& options, const calc::Product& product,
+void RunProductCommand(const ProductOptions& options, const calc::Product& product,
                        Destination& out) {
-    const calc::Inputs inputs = CheckedSavingsInputs(options, product);
+    const calc::Inputs inputs = CheckedInputs(options, product);
     const calc::LoadedTables loaded = LoadTables(options.tables);
-    const calc::TermOutcome outcome = SavingsOutcome(inputs, product, options.tables.View(loaded));
+    // A lump sum's rows go into the window's result grid as they come; a savings product's
+    // schedule is laid out whole.
+    Zdyzh::Grid grid = calc::TermResultGrid();
+    calc::ScheduleGridWriter writer(grid);
+    const calc::TermOutcome outcome =
+        ProductOutcome(product, inputs, options.tables.View(loaded), writer);
+    if (!product.schedule) {
+        grid = calc::ScheduleGrid(outcome);
+    }
     if (options.format == "pdf") {
-        const PageDrawing drawing;
-        const QByteArray pdf = report::PdfBytes(
-            report::SavingsPage(inputs, outcome, options.tables.conventions, QDate::currentDate()));
-        out.Write(std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+        WriteSchedulePdf(inputs, outcome, options.tables.conventions, out);
         return;
     }
     Deliver(out,
-            {calc::ScheduleGrid(outcome), outcome.summary, false,
-             SavingsJson(inputs, outcome, options.tables.conventions), options.tables.Note()},
+            {grid, outcome.summary, false,
+             ScheduleJson(inputs, outcome, options.tables.conventions), options.tables.Note()},
+            options.format);
+}
+
+// Every choice for the amount and dates, best first.
+void RunCompareCommand(const ProductOptions& options, Destination& out) {
+    const calc::LoadedTables loaded = LoadTables(options.tables);
+    const calc::Inputs inputs = InputsOf(options);
+    const calc::Comparison comparison = calc::CompareChoices(
+        inputs.amount, inputs.deposit, inputs.withdrawal.value(), options.tables.View(loaded));
+    if (comparison.withdrawalBeforeDeposit) {
+        throw CalculationFailed{calc::kWithdrawalBeforeDeposit};
+    }
+    Zdyzh::Grid grid(4, 1, 0, 1);
+    calc::WriteComparison(comparison, grid);
+    const std::string leftOut = calc::LeftOutNote(comparison);
+    Deliver(out,
+            {grid, leftOut.empty() ? std::nullopt : std::optional(leftOut), false,
+             ComparisonJson(inputs, comparison, options.tables.conventions), options.tables.Note()},
             options.format);
 }
 
@@ -522,27 +483,19 @@ void RunSavingsCommand(const SavingsCommand& options, const calc::Product& produ
 struct ProductCommand {
     CLI::App* command;
     const calc::Product* product;
-    TermCommand* term;       // a lump-sum product's options, or none
-    SavingsCommand* savings; // a savings product's options, or none
+    ProductOptions* options;
 };
 
 struct ProductCommands {
-    std::list<TermCommand> terms;
-    std::list<SavingsCommand> savings;
+    std::list<ProductOptions> options;
     std::vector<ProductCommand> entries;
 };
 
 void AddProductCommand(CLI::App& app, const calc::Product& product, ProductCommands& products) {
-    if (product.input == calc::InputKind::LumpSum) {
-        TermCommand& options = products.terms.emplace_back();
-        CLI::App* command = AddTermCommand(app, product.command, product.description, options,
-                                           product.hasTerm, product.printable, true);
-        products.entries.push_back({command, &product, &options, nullptr});
-    } else if (product.input == calc::InputKind::Savings) {
-        SavingsCommand& options = products.savings.emplace_back();
-        products.entries.push_back(
-            {AddSavingsCommand(app, product, options), &product, nullptr, &options});
-    }
+    ProductOptions& options = products.options.emplace_back();
+    CLI::App* command = AddFieldsCommand(app, product.command, product.description, product.fields,
+                                         product.printable, options);
+    products.entries.push_back({command, &product, &options});
 }
 
 // The products with a command of their own: the lump sums first, then the savings products.
@@ -566,13 +519,9 @@ void AddProductCommands(CLI::App& app, ProductCommands& products) {
 
 // What the product's command works out for its options, without printing it.
 calc::TermOutcome OutcomeOf(const ProductCommand& entry, const calc::Tables& tables) {
-    if (entry.term) {
-        return Shown(AskingForRate([&] {
-            return calc::TermSchedule(entry.product->type, InputsOf(*entry.term), tables);
-        }));
-    }
-    return SavingsOutcome(CheckedSavingsInputs(*entry.savings, *entry.product), *entry.product,
-                          tables);
+    calc::NoSink none;
+    return ProductOutcome(*entry.product, CheckedInputs(*entry.options, *entry.product), tables,
+                          none);
 }
 
 struct LedgerCommand {
@@ -783,11 +732,7 @@ PricedRow ProductRows::Price(const std::vector<std::string>& arguments) {
     }
     const ProductCommand& entry = product->commands.entries[0];
     // Options keep what an earlier row gave them unless they are set anew.
-    if (entry.term) {
-        *entry.term = {};
-    } else {
-        *entry.savings = {};
-    }
+    *entry.options = {};
     try {
         product->app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
         const calc::TermOutcome outcome = OutcomeOf(entry, parser_->tables);
@@ -815,25 +760,16 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     AddProductCommands(app, products);
     std::vector<Subcommand> subcommands;
     for (const ProductCommand& entry : products.entries) {
-        if (entry.term) {
-            subcommands.push_back({entry.command, &entry.term->tables, &entry.term->output, nullptr,
-                                   [&entry](Destination& destination) {
-                                       RunTermCommand(*entry.term, entry.product->type,
-                                                      destination);
-                                   }});
-        } else {
-            subcommands.push_back({entry.command, &entry.savings->tables, &entry.savings->output,
-                                   nullptr, [&entry](Destination& destination) {
-                                       RunSavingsCommand(*entry.savings, *entry.product,
-                                                         destination);
-                                   }});
-        }
+        subcommands.push_back({entry.command, &entry.options->tables, &entry.options->output,
+                               nullptr, [&entry](Destination& destination) {
+                                   RunProductCommand(*entry.options, *entry.product, destination);
+                               }});
     }
 
-    TermCommand compare;
+    ProductOptions compare;
     subcommands.push_back(
-        {AddTermCommand(app, "compare", "every choice side by side, best first", compare, false,
-                        false, false),
+        {AddFieldsCommand(app, "compare", "every choice side by side, best first",
+                          calc::kCompareFields, false, compare),
          &compare.tables, &compare.output, nullptr,
          [&compare](Destination& destination) { RunCompareCommand(compare, destination); }});
 
@@ -891,8 +827,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     const auto pdfWithoutFile = [](const auto& options) {
         return options.format == "pdf" && (options.output.empty() || options.output == "-");
     };
-    if (std::any_of(products.terms.begin(), products.terms.end(), pdfWithoutFile) ||
-        std::any_of(products.savings.begin(), products.savings.end(), pdfWithoutFile)) {
+    if (std::any_of(products.options.begin(), products.options.end(), pdfWithoutFile)) {
         err << "--output is required with --format pdf\n";
         return 2;
     }

@@ -1,6 +1,7 @@
 #include "cli/TypedJson.h"
 
 #include "calc/Catalogue.h"
+#include "calc/InputLines.h"
 #include "rtl/money.h"
 
 namespace cli {
@@ -44,58 +45,63 @@ Json ConventionsJson(const calc::Conventions& conventions) {
     return json;
 }
 
-// The term and the rollover switch belong to a time deposit only.
-Json InputsJson(const calc::Inputs& inputs, bool withTerm,
-                const calc::Conventions& conventions) {
-    Json json = {{"amount", inputs.amount},
-                 {"deposit", rtl::IsoDate(inputs.deposit)},
-                 {"withdrawal", rtl::IsoDate(inputs.withdrawal.value())}};
-    if (withTerm) {
-        json["term"] = inputs.termMonths;
-        json["rollover"] = inputs.rollover;
-    }
-    if (inputs.rate) {
-        json["rate"] = rtl::FormatMoney(*inputs.rate);
-    }
-    json.update(ConventionsJson(conventions));
-    return json;
-}
-
-// The inputs a savings product asks for, as used: the withdrawal is the day the schedule ran to.
-Json SavingsInputsJson(const calc::Inputs& inputs, const calc::TermOutcome& outcome,
-                       const calc::Conventions& conventions) {
-    const calc::SavingsForm& form = *calc::ProductOf(outcome.type).form;
-    Json json = {{form.monthly ? "monthly" : "amount", inputs.amount},
-                 {"deposit", rtl::IsoDate(inputs.deposit)},
-                 {"withdrawal", DateText(outcome.Total().end)}};
-    if (!form.terms.empty()) {
-        json["term"] = inputs.termMonths;
-    }
-    if (!form.intervals.empty()) {
-        json["every"] = inputs.everyMonths;
-    }
-    if (form.notice) {
-        json["notice"] = inputs.noticeDays;
-        Json parts = Json::array();
-        for (const calc::NoticePart& part : inputs.parts) {
-            parts.push_back({{"date", rtl::IsoDate(part.date)},
-                             {"amount", part.amount},
-                             {"notified", part.notified}});
+// The fields the product takes, as used: the withdrawal is the one the schedule shows.
+Json InputsJson(std::span<const calc::FieldUse> fields, const calc::Inputs& inputs,
+                const rtl::Ymd& withdrawal, const calc::Conventions& conventions) {
+    Json json = Json::object();
+    for (const calc::FieldUse& use : fields) {
+        const char* key = calc::InfoOf(use.field).key;
+        switch (use.field) {
+        case calc::Field::Amount:
+        case calc::Field::Monthly:
+            json[key] = inputs.amount;
+            break;
+        case calc::Field::Deposit:
+            json[key] = rtl::IsoDate(inputs.deposit);
+            break;
+        case calc::Field::Withdrawal:
+            json[key] = rtl::IsoDate(withdrawal);
+            break;
+        case calc::Field::Term:
+            json[key] = inputs.termMonths;
+            break;
+        case calc::Field::Rollover:
+            json[key] = inputs.rollover;
+            break;
+        case calc::Field::Every:
+            json[key] = inputs.everyMonths;
+            break;
+        case calc::Field::Notice:
+            json[key] = inputs.noticeDays;
+            break;
+        case calc::Field::Parts: {
+            // The list under the plural, as the JSON has always carried it.
+            Json parts = Json::array();
+            for (const calc::NoticePart& part : inputs.parts) {
+                parts.push_back({{"date", rtl::IsoDate(part.date)},
+                                 {"amount", part.amount},
+                                 {"notified", part.notified}});
+            }
+            json["parts"] = std::move(parts);
+            break;
         }
-        json["parts"] = std::move(parts);
-    }
-    if (form.missedMonths) {
-        Json missed = Json::array();
-        for (const rtl::Ymd& month : inputs.missed) {
-            missed.push_back(rtl::IsoDate(month).substr(0, 7));
+        case calc::Field::Missed: {
+            Json missed = Json::array();
+            for (const rtl::Ymd& month : inputs.missed) {
+                missed.push_back(rtl::IsoDate(month).substr(0, 7));
+            }
+            json[key] = std::move(missed);
+            break;
         }
-        json["missed"] = std::move(missed);
-    }
-    if (form.schoolCertificate) {
-        json["certificate"] = inputs.schoolCertificate;
-    }
-    if (inputs.rate) {
-        json["rate"] = rtl::FormatMoney(*inputs.rate);
+        case calc::Field::Certificate:
+            json[key] = inputs.schoolCertificate;
+            break;
+        case calc::Field::Rate:
+            if (inputs.rate) {
+                json[key] = rtl::FormatMoney(*inputs.rate);
+            }
+            break;
+        }
     }
     json.update(ConventionsJson(conventions));
     return json;
@@ -136,13 +142,10 @@ Json ResultJson(Json inputs, const calc::TermOutcome& outcome) {
 
 Json ScheduleJson(const calc::Inputs& inputs, const calc::TermOutcome& outcome,
                   const calc::Conventions& conventions) {
-    return ResultJson(InputsJson(inputs, calc::ProductOf(outcome.type).hasTerm, conventions),
-                      outcome);
-}
-
-Json SavingsJson(const calc::Inputs& inputs, const calc::TermOutcome& outcome,
-                 const calc::Conventions& conventions) {
-    return ResultJson(SavingsInputsJson(inputs, outcome, conventions), outcome);
+    const calc::Product& product = calc::ProductOf(outcome.type);
+    const rtl::Ymd withdrawal =
+        calc::WithdrawalShown(*product.Use(calc::Field::Withdrawal), inputs, outcome);
+    return ResultJson(InputsJson(product.fields, inputs, withdrawal, conventions), outcome);
 }
 
 Json ComparisonJson(const calc::Inputs& inputs, const calc::Comparison& comparison,
@@ -154,7 +157,8 @@ Json ComparisonJson(const calc::Inputs& inputs, const calc::Comparison& comparis
                            {"tax", rtl::FormatMoney(choice.tax)},
                            {"afterTax", rtl::FormatMoney(choice.afterTax)}});
     }
-    return {{"inputs", InputsJson(inputs, false, conventions)},
+    return {{"inputs",
+             InputsJson(calc::kCompareFields, inputs, inputs.withdrawal.value(), conventions)},
             {"choices", std::move(choices)},
             {"leftOut", comparison.leftOut}};
 }

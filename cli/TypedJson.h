@@ -13,13 +13,9 @@
 
 namespace cli {
 
-nlohmann::ordered_json ScheduleJson(const calc::Inputs& inputs,
-                                    const calc::TermOutcome& outcome,
+// A schedule of any product: the fields it takes among the inputs, its rows, its totals.
+nlohmann::ordered_json ScheduleJson(const calc::Inputs& inputs, const calc::TermOutcome& outcome,
                                     const calc::Conventions& conventions);
-// A savings product's schedule: the same keys, its own inputs among the inputs.
-nlohmann::ordered_json SavingsJson(const calc::Inputs& inputs,
-                                   const calc::TermOutcome& outcome,
-                                   const calc::Conventions& conventions);
 nlohmann::ordered_json ComparisonJson(const calc::Inputs& inputs,
                                       const calc::Comparison& comparison,
                                       const calc::Conventions& conventions);

@@ -1,6 +1,7 @@
 #include "report/Report.h"
 
 #include "calc/Catalogue.h"
+#include "calc/InputLines.h"
 #include "calc/ScheduleGrid.h"
 #include "report/Fonts.h"
 #include "rtl/money.h"
@@ -57,10 +58,6 @@ QString TableHtml(const Report& report) {
     return html + "</table>";
 }
 
-QString DateText(const rtl::Ymd& date) {
-    return QString::fromStdString(rtl::IsoDate(date));
-}
-
 void AddConventions(Report& page, const calc::Conventions& conventions) {
     if (!conventions.IsDefault()) {
         page.inputs.append({QString("利率表"), QString::fromStdString(conventions.RateSetName())});
@@ -76,42 +73,18 @@ QString PageTitle(calc::DepositType type) {
 
 Report SchedulePage(const calc::Inputs& inputs, const calc::TermOutcome& outcome,
                     const calc::Conventions& conventions, const QDate& printedOn) {
-    const bool withTerm = calc::ProductOf(outcome.type).hasTerm;
     Report page;
     page.title = PageTitle(outcome.type);
     page.printedOn = printedOn;
-    page.inputs = {{"存款金额（元）", QString::fromStdString(inputs.amount)},
-                   {"存款日期", DateText(inputs.deposit)},
-                   {"取款日期", DateText(inputs.withdrawal.value())}};
-    if (withTerm) {
-        page.inputs.append({QString("存期"), QString(calc::TermName(inputs.termMonths))});
-        page.inputs.append({QString("自动转存"), QString(inputs.rollover ? "是" : "否")});
-    }
-    if (inputs.rate) {
-        page.inputs.append({QString("存单利率（%）"),
-                            QString::fromStdString(rtl::FormatMoney(*inputs.rate))});
+    for (const calc::InputLine& line :
+         calc::InputLines(calc::ProductOf(outcome.type), inputs, outcome)) {
+        page.inputs.append(
+            {QString::fromStdString(line.label), QString::fromStdString(line.value)});
     }
     AddConventions(page, conventions);
     if (!outcome.withdrawalBeforeDeposit) {
         page.table = calc::ScheduleGrid(outcome);
     }
-    page.summary = QString::fromStdString(outcome.summary);
-    return page;
-}
-
-Report SavingsPage(const calc::Inputs& inputs, const calc::TermOutcome& outcome,
-                   const calc::Conventions& conventions, const QDate& printedOn) {
-    const calc::Product& product = calc::ProductOf(outcome.type);
-    Report page;
-    page.title = PageTitle(outcome.type);
-    page.printedOn = printedOn;
-    for (const calc::SavingsInputLine& line :
-         calc::SavingsInputLines(*product.form, inputs, outcome)) {
-        page.inputs.append(
-            {QString::fromStdString(line.label), QString::fromStdString(line.value)});
-    }
-    AddConventions(page, conventions);
-    page.table = calc::ScheduleGrid(outcome);
     page.summary = QString::fromStdString(outcome.summary);
     return page;
 }

@@ -32,14 +32,11 @@ struct Report {
 
 // "整存整取利息计算", "定活两便利息计算" or "活期存款明细".
 QString PageTitle(calc::DepositType type);
-// The page of a term schedule: its type's title, the inputs it was worked out from, its rows
-// under one heading row, its summary; the rate set and the rules when they are not the
-// defaults. A refused schedule has inputs and no table.
+// The page of a schedule of any product: its title, the inputs it was worked out from (the
+// fields the product takes), its rows under one heading row, its summary; the rate set and the
+// rules when they are not the defaults. A refused schedule has inputs and no table.
 Report SchedulePage(const calc::Inputs& inputs, const calc::TermOutcome& outcome,
                     const calc::Conventions& conventions, const QDate& printedOn);
-// The page of a savings product's schedule: its title, the inputs it asks for, its rows.
-Report SavingsPage(const calc::Inputs& inputs, const calc::TermOutcome& outcome,
-                   const calc::Conventions& conventions, const QDate& printedOn);
 // The page of a demand-deposit ledger: its titles and its entries as they stand, without the
 // line of field types or the empty rows.
 Report LedgerPage(const Zdyzh::Grid& ledger, const calc::Conventions& conventions,

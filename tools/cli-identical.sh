@@ -38,7 +38,64 @@ for file in "$data"/*.dhf "$corpus"/*/*; do
         commands+=("grid $file --format $format")
     done
 done
-commands+=("--help" "time --help" "time --amount x --deposit 2006-12-02 --withdrawal 2008-12-16 --term 12")
+commands+=("--help" "time --amount x --deposit 2006-12-02 --withdrawal 2008-12-16 --term 12")
+for command in time flexible recurring instalments payout notice education large-cd compare ledger batch grid; do
+    commands+=("$command --help")
+done
+
+# The savings products, each with and without its optional inputs, and refused.
+savings=(
+    "recurring --monthly 1000 --deposit 2010-03-01 --term 36"
+    "recurring --monthly 1000 --deposit 2010-03-01 --term 36 --withdrawal 2012-05-01 --missed 2010-05"
+    "recurring --monthly 2698 --deposit 2006-12-23 --term 60 --rate 5.40"
+    "instalments --amount 50000 --deposit 2010-03-01 --term 12 --every 3"
+    "payout --amount 50000 --deposit 2010-03-01 --term 36 --every 1 --withdrawal 2011-01-01"
+    "notice --amount 100000 --deposit 2012-01-05 --notice 7 --withdrawal 2012-06-01"
+    "notice --amount 100000 --deposit 2012-01-05 --notice 1 --part 2012-03-01:50000 --part 2012-06-01:50000:unnotified"
+    "education --monthly 1000 --deposit 2010-03-01 --term 36"
+    "education --monthly 1000 --deposit 2010-03-01 --term 36 --no-certificate --withdrawal 2012-01-01"
+    "large-cd --amount 300000 --deposit 2016-01-04 --term 36 --rate 4.0"
+    "large-cd --amount 300000 --deposit 2016-01-04 --term 36 --rate 4.0 --withdrawal 2017-01-01"
+    "notice --amount 100000 --deposit 2012-01-05 --notice 7"
+    "recurring --monthly 1000 --deposit 2010-03-01 --term 7"
+    "recurring --monthly 1000 --deposit 2010-03-01 --term 12 --every 3"
+    "large-cd --amount 100000 --deposit 2016-01-04 --term 36 --rate 4.0"
+)
+for deposit in "${savings[@]}"; do
+    for rules in vantel bank; do
+        for rateSet in benchmark big-banks; do
+            commands+=("$deposit --rules $rules --rate-set $rateSet")
+        done
+        commands+=("$deposit --rules $rules --format json")
+        commands+=("$deposit --rules $rules --format csv")
+    done
+done
+
+# A book of every product, with rows that fail, in each format.
+book="$work/book.csv"
+{
+    echo "name,product,amount,monthly,deposit,withdrawal,term,every,notice,rate,rollover,certificate,part,missed"
+    echo "a,time,10000,,2006-12-02,2008-12-16,12,,,,no,,,"
+    echo "b,flexible,10000,,2006-12-02,2008-12-16,,,,,,,,"
+    echo "c,recurring,,1000,2010-03-01,,36,,,,,,,2010-05"
+    echo "d,instalments,50000,,2010-03-01,,12,3,,,,,,"
+    echo "e,payout,50000,,2010-03-01,2011-01-01,36,1,,,,,,"
+    echo "f,notice,100000,,2012-01-05,,,,1,,,,2012-03-01:50000 2012-06-01:50000:unnotified,"
+    echo "g,education,,1000,2010-03-01,,36,,,,,no,,"
+    echo "h,large-cd,300000,,2016-01-04,,36,,,4.0,,,,"
+    echo "i,time,10000,,2006-12-02,2008-12-16,7,,,,,,,"
+    echo "j,recurring,,1000,2010-03-01,,12,3,,,,,,"
+    echo "k,notice,100000,,2012-01-05,,,,7,,,,,"
+    echo "l,savings,1,,2012-01-05,,,,,,,,,"
+    echo "m,time,abc,,2006-12-02,2008-12-16,12,,,,,,,"
+    echo "n,time,10000,,2006-12-02,,12,,,,,,,"
+} >"$book"
+for rules in vantel bank; do
+    for format in text csv json; do
+        commands+=("batch $book --rules $rules --format $format --jobs 1")
+        commands+=("batch $book --rules $rules --format $format --jobs 2 --rate-set big-banks")
+    done
+done
 
 differ=0
 for command in "${commands[@]}"; do

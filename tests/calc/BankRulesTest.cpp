@@ -27,8 +27,8 @@ const calc::LoadedTables& BigBanks() {
     return tables;
 }
 
-calc::TermOutcome Schedule(calc::DepositType type, const calc::Inputs& inputs,
-                           calc::RuleSet rules, const calc::LoadedTables& tables = Benchmark()) {
+calc::TermOutcome Schedule(calc::DepositType type, const calc::Inputs& inputs, calc::RuleSet rules,
+                           const calc::LoadedTables& tables = Benchmark()) {
     return calc::TermSchedule(type, inputs, tables.View(rules));
 }
 
@@ -107,8 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TermCase>& info) { return info.param.name; });
 
 TEST(BankRulesFlexible, wholeHoldingAtSixtyPerCentOfTheWithdrawalDaysOneYearRate) {
-    const calc::TermOutcome outcome = Schedule(
-        calc::DepositType::Flexible, {"10000", {2005, 1, 10}, rtl::Ymd{2006, 7, 10}}, calc::RuleSet::Bank);
+    const calc::TermOutcome outcome =
+        Schedule(calc::DepositType::Flexible, {"10000", {2005, 1, 10}, rtl::Ymd{2006, 7, 10}},
+                 calc::RuleSet::Bank);
     ASSERT_EQ(outcome.rows.size(), 2u);
     const calc::ScheduleRow& whole = outcome.rows[0];
     EXPECT_EQ(whole.kind, calc::RowKind::Whole);
@@ -123,8 +124,8 @@ TEST(BankRulesFlexible, wholeHoldingAtSixtyPerCentOfTheWithdrawalDaysOneYearRate
 
 TEST(BankRulesRounding, everyCreditedFigureIsToTheFenAndTotalsAddThemUp) {
     const calc::TermOutcome outcome =
-        Schedule(calc::DepositType::Time, {"12345.67", {2001, 3, 7}, rtl::Ymd{2009, 5, 3}, 12, true},
-                 calc::RuleSet::Bank);
+        Schedule(calc::DepositType::Time,
+                 {"12345.67", {2001, 3, 7}, rtl::Ymd{2009, 5, 3}, 12, true}, calc::RuleSet::Bank);
     long double interest = 0;
     long double tax = 0;
     for (std::size_t i = 0; i + 1 < outcome.rows.size(); ++i) {

@@ -106,13 +106,13 @@ void CheckAgreement(const std::string& amount, const Span& span, const calc::Tab
             EXPECT_EQ(shown[name], own.afterTax) << name;
             ++expected;
         };
-        if (!product.hasTerm) {
+        if (!product.Takes(calc::Field::Term)) {
             check(product.name, 12, true);
             continue;
         }
-        for (const calc::Term& term : calc::kTerms) {
-            check(std::string(product.name) + term.name + "（自动转存）", term.months, true);
-            check(std::string(product.name) + term.name + "（不转存）", term.months, false);
+        for (const calc::Offer& term : product.Offers(calc::Field::Term)) {
+            check(std::string(product.name) + term.name + "（自动转存）", term.value, true);
+            check(std::string(product.name) + term.name + "（不转存）", term.value, false);
         }
     }
     // And the money left on demand, as a ledger of one deposit settled on the withdrawal date.

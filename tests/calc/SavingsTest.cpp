@@ -554,9 +554,7 @@ TEST_P(BadAmount, isRefusedNamingTheField) {
     }
 }
 
-const auto kSetAmount = [](calc::Inputs& in, const std::string& amount) {
-    in.amount = amount;
-};
+const auto kSetAmount = [](calc::Inputs& in, const std::string& amount) { in.amount = amount; };
 
 INSTANTIATE_TEST_SUITE_P(
     Products, BadAmount,

@@ -1,0 +1,52 @@
+#pragma once
+// The inputs a product can take, each described once: its key (the command line's option, the
+// batch's column and the JSON key are one word), its label on the printed page, and the values it
+// may take. A product lists the fields it takes (calc/Catalogue.h); the front ends build their
+// options, columns, JSON and page lines from that list rather than asking which product it is.
+
+#include <span>
+
+namespace calc {
+
+// In the order every front end shows them.
+enum class Field {
+    Amount,      // the sum deposited, as typed
+    Monthly,     // the sum deposited every month, as typed
+    Deposit,     // the deposit date
+    Withdrawal,  // the withdrawal date (a savings product: at maturity when none)
+    Term,        // the term in months
+    Rollover,    // automatic rollover (on unless turned off)
+    Every,       // months between drawings or payouts
+    Notice,      // days of notice
+    Parts,       // a notice deposit's withdrawals of part
+    Missed,      // the months without a deposit
+    Certificate, // the school's certificate (given unless said otherwise)
+    Rate,        // the rate printed on the certificate
+};
+
+struct FieldInfo {
+    Field field;
+    const char* key;       // "amount"
+    const char* label;     // "存款金额(元)(&Y)": its label in the savings dialog
+    const char* pageLabel; // "存款金额（元）": its line on the printed page
+};
+
+const FieldInfo& InfoOf(Field field);
+
+// A value a field may take, with the name the saver reads for it: {12, "一年"}.
+struct Offer {
+    int value;
+    const char* name;
+};
+
+// How a product takes a field.
+struct FieldUse {
+    Field field;
+    bool required = false;
+    std::span<const Offer> offers = {}; // the terms, intervals or notice kinds; empty: any
+};
+
+// The name of the value among the offers; empty when it is none of them.
+const char* OfferName(std::span<const Offer> offers, int value);
+
+} // namespace calc

@@ -24,9 +24,14 @@ enum class Field {
     Rate,        // the rate printed on the certificate
 };
 
+// How a field is given: one value; several (each option once, blank-separated in a book's
+// cell); a switch that is on unless turned off (--no-KEY, "no" in a book).
+enum class FieldShape { Value, List, Switch };
+
 struct FieldInfo {
     Field field;
-    const char* key;       // "amount"
+    const char* key; // "amount"
+    FieldShape shape;
     const char* label;     // "存款金额(元)(&Y)": its label in the savings dialog
     const char* pageLabel; // "存款金额（元）": its line on the printed page
 };

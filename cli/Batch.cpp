@@ -35,32 +35,10 @@ constexpr std::size_t kBytesOut = std::size_t{8} << 20;
 // The widest line text output writes: wider ones are for a program, as CSV or JSON.
 constexpr std::size_t kMaxTextLine = std::size_t{1} << 20;
 
-// How a column of the book is read: the product; an option with its value; a yes/no switch whose
-// "no" gives a flag; a list of values separated by blanks, giving the option once each. Any other
-// column is passed through.
-enum class Use { Product, Value, Switch, List, PassThrough };
-
-struct ColumnRule {
-    std::string_view name;
-    Use use;
-    std::string_view option;
-};
-
-constexpr ColumnRule kColumnRules[] = {
-    {"product", Use::Product, ""},
-    {"amount", Use::Value, "--amount"},
-    {"monthly", Use::Value, "--monthly"},
-    {"deposit", Use::Value, "--deposit"},
-    {"withdrawal", Use::Value, "--withdrawal"},
-    {"term", Use::Value, "--term"},
-    {"every", Use::Value, "--every"},
-    {"notice", Use::Value, "--notice"},
-    {"rate", Use::Value, "--rate"},
-    {"part", Use::List, "--part"},
-    {"missed", Use::List, "--missed"},
-    {"rollover", Use::Switch, "--no-rollover"},
-    {"certificate", Use::Switch, "--no-certificate"},
-};
+// How a column of the book is read: the product; a field, named by its key (a value; a list of
+// values separated by blanks; a yes/no switch whose "no" turns it off). Any other column is
+// passed through.
+enum class Use { Product, Field, PassThrough };
 
 constexpr std::array<std::string_view, 4> kFigureColumns = {"interest", "tax", "afterTax", "error"};
 // About the bytes of a row's figures and message.
@@ -69,8 +47,19 @@ constexpr std::size_t kFigureBytes = 64;
 struct Column {
     std::string name;
     Use use = Use::PassThrough;
-    std::string_view option;
+    calc::Field field{};
 };
+
+// The field a column's name is the key of, if any.
+std::optional<calc::Field> FieldNamed(std::string_view name) {
+    for (int i = 0; i <= static_cast<int>(calc::Field::Rate); ++i) {
+        const calc::Field field = static_cast<calc::Field>(i);
+        if (calc::InfoOf(field).key == name) {
+            return field;
+        }
+    }
+    return std::nullopt;
+}
 
 // The book's columns as its header row names them.
 struct Layout {
@@ -111,11 +100,11 @@ Layout LayoutOf(std::span<const std::string_view> header) {
     std::optional<std::size_t> product;
     for (const std::string_view name : header) {
         Column column{std::string(name)};
-        const auto* rule = std::find_if(std::begin(kColumnRules), std::end(kColumnRules),
-                                        [&](const ColumnRule& rule) { return rule.name == name; });
-        if (rule != std::end(kColumnRules)) {
-            column.use = rule->use;
-            column.option = rule->option;
+        if (name == "product") {
+            column.use = Use::Product;
+        } else if (const std::optional<calc::Field> field = FieldNamed(name)) {
+            column.use = Use::Field;
+            column.field = *field;
         }
         CheckColumnName(layout, column);
         if (column.use == Use::Product) {
@@ -175,29 +164,34 @@ struct Block {
     }
 };
 
-// The product's command line for a row, or why there is none.
-std::string ArgumentsOf(const Layout& layout, const RowCells& cells,
-                        std::vector<std::string>& arguments) {
-    arguments.assign(1, std::string(cells[layout.product]));
+// The cells of a row that give fields, or why they cannot.
+std::string FieldCellsOf(const Layout& layout, const RowCells& cells,
+                         std::vector<FieldCell>& fields) {
+    fields.clear();
     for (std::size_t col = 0; col < cells.size(); ++col) {
         const Column& column = layout.columns[col];
-        const std::string value(cells[col]);
-        if (value.empty() || column.use == Use::PassThrough || column.use == Use::Product) {
+        const std::string_view value = cells[col];
+        if (value.empty() || column.use != Use::Field) {
             continue;
         }
-        const std::string option(column.option);
-        if (column.use == Use::Value) {
-            arguments.push_back(option + "=" + value);
-        } else if (column.use == Use::List) {
+        switch (calc::InfoOf(column.field).shape) {
+        case calc::FieldShape::Value:
+            fields.push_back({column.field, value});
+            break;
+        case calc::FieldShape::List:
             for (std::size_t start = value.find_first_not_of(' '); start != std::string::npos;) {
                 const std::size_t end = std::min(value.find(' ', start), value.size());
-                arguments.push_back(option + "=" + value.substr(start, end - start));
+                fields.push_back({column.field, value.substr(start, end - start)});
                 start = value.find_first_not_of(' ', end);
             }
-        } else if (value == "no") {
-            arguments.push_back(option);
-        } else if (value != "yes") {
-            return column.name + ": '" + value + "' is neither yes nor no";
+            break;
+        case calc::FieldShape::Switch:
+            if (value == "no") {
+                fields.push_back({column.field, value});
+            } else if (value != "yes") {
+                return column.name + ": '" + std::string(value) + "' is neither yes nor no";
+            }
+            break;
         }
     }
     return {};
@@ -309,18 +303,18 @@ std::string SafeCell(std::string message) {
 
 // Prices every row of the block and writes it in the format.
 void PriceBlock(Block& block, const Layout& layout, const RowFormat& format,
-                ProductRows& products) {
-    std::vector<std::string> arguments;
+                const ProductRows& products) {
+    std::vector<FieldCell> fields;
     std::vector<std::string_view> cells(layout.output.size());
     for (std::size_t row = 0; row < block.rows; ++row) {
         const RowCells read = block.Row(row);
         PricedRow priced;
         if (block.overflowed[row]) {
             priced.error = "该行的字段多于表头的" + std::to_string(layout.columns.size()) + "个";
-        } else if (std::string why = ArgumentsOf(layout, read, arguments); !why.empty()) {
+        } else if (std::string why = FieldCellsOf(layout, read, fields); !why.empty()) {
             priced.error = std::move(why);
         } else {
-            priced = products.Price(arguments);
+            priced = products.Price(read[layout.product], fields);
         }
         priced.error = SafeCell(std::move(priced.error));
         std::size_t out = 0;

@@ -9,6 +9,7 @@
 #include "cli/Destination.h"
 #include "cli/InputTable.h"
 #include "cli/Output.h"
+#include "cli/ProductOptions.h"
 #include "cli/ProductRows.h"
 #include "cli/TableOutput.h"
 #include "cli/TypedJson.h"
@@ -36,11 +37,6 @@
 namespace cli {
 
 namespace {
-
-// A failure the window would report: its message goes to standard error as it stands.
-struct CalculationFailed {
-    std::string message;
-};
 
 struct TableOptions {
     std::string rates;
@@ -81,55 +77,6 @@ calc::LoadedTables LoadTables(const TableOptions& options) {
         loaded.productRateFileName = calc::FileNameOf(options.productRates);
     }
     return loaded;
-}
-
-// YYYY-MM-DD in digits, the form nearly every date has: read without the scanner.
-std::optional<rtl::Ymd> PlainDate(const std::string& text) {
-    const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-' ||
-        !(digit(0) && digit(1) && digit(2) && digit(3) && digit(5) && digit(6) && digit(8) &&
-          digit(9))) {
-        return std::nullopt;
-    }
-    const auto number = [&](std::size_t from, std::size_t length) {
-        int value = 0;
-        for (std::size_t i = from; i < from + length; ++i) {
-            value = value * 10 + (text[i] - '0');
-        }
-        return value;
-    };
-    return rtl::Ymd{number(0, 4), number(5, 2), number(8, 2)};
-}
-
-rtl::Ymd ParseDate(const std::string& text) {
-    if (const std::optional<rtl::Ymd> plain = PlainDate(text);
-        plain && rtl::IsValidDate(plain->year, plain->month, plain->day)) {
-        return *plain;
-    }
-    rtl::Ymd date{};
-    char dash1 = 0;
-    char dash2 = 0;
-    int consumed = 0;
-    if (std::sscanf(text.c_str(), "%4d%c%2d%c%2d%n", &date.year, &dash1, &date.month, &dash2,
-                    &date.day, &consumed) != 5 ||
-        consumed != static_cast<int>(text.size()) || text.size() != 10 || dash1 != '-' ||
-        dash2 != '-' || !rtl::IsValidDate(date.year, date.month, date.day)) {
-        throw CLI::ValidationError("'" + text + "' is not a real day as YYYY-MM-DD");
-    }
-    return date;
-}
-
-CLI::Validator RealDay() {
-    return CLI::Validator(
-        [](std::string& text) {
-            try {
-                ParseDate(text);
-            } catch (const CLI::ValidationError& error) {
-                return std::string(error.what());
-            }
-            return std::string();
-        },
-        "YYYY-MM-DD");
 }
 
 void AddOutputOption(CLI::App& command, std::string& output) {
@@ -182,44 +129,6 @@ void AddTableOptions(CLI::App& command, TableOptions& tables) {
         ->check(CLI::IsMember({"vantel", "bank"}));
 }
 
-// A product's options, as its fields give them, kept as typed until the inputs are read.
-struct ProductOptions {
-    std::string amount; // or the monthly amount
-    std::string deposit;
-    std::string withdrawal;
-    int term = 0;
-    bool noRollover = false;
-    int every = 0;
-    int notice = 0;
-    std::vector<std::string> parts;
-    std::vector<std::string> missed;
-    bool noCertificate = false;
-    std::string rate;
-    TableOptions tables;
-    std::string format = "text";
-    std::string output;
-};
-
-// The certificate's annual rate in per cent, read as the rate files are read.
-CLI::Validator CertificateRateText() {
-    return CLI::Validator(
-        [](std::string& text) {
-            try {
-                const long double rate = rtl::StrToFloat(text);
-                if (rate > 0 && rate <= 100) {
-                    return std::string();
-                }
-            } catch (const std::exception&) {
-            }
-            return "'" + text + "' is not an annual rate in per cent (above 0, at most 100)";
-        },
-        "PCT");
-}
-
-std::optional<long double> RateOf(const std::string& text) {
-    return text.empty() ? std::nullopt : std::optional<long double>(rtl::StrToFloat(text));
-}
-
 // Qt draws the page, offscreen when there is no display; its application lives while the page is
 // drawn and no longer.
 class PageDrawing {
@@ -265,125 +174,19 @@ void Deliver(Destination& out, const Printed& printed, const std::string& format
     stream.Finish();
 }
 
-// A rate the set does not know is asked for with the option that gives it.
-template <typename Calculation> calc::TermOutcome AskingForRate(Calculation calculation) {
-    try {
-        return calculation();
-    } catch (const calc::UnknownRate& error) {
-        throw CalculationFailed{std::string(error.what()) + "（--rate）"};
-    }
-}
-
-// A withdrawal before the deposit leaves nothing to show.
-const calc::TermOutcome& Shown(const calc::TermOutcome& outcome) {
-    if (outcome.withdrawalBeforeDeposit) {
-        throw CalculationFailed{calc::kWithdrawalBeforeDeposit};
-    }
-    return outcome;
-}
-
-// A usage error found once the options are read: the command line asks for a deposit no product
-// can have.
-struct UsageError {
-    std::string message;
+// A product command's options: the fields', the tables' and the output's.
+struct CommandOptions {
+    ProductOptions fields;
+    TableOptions tables;
+    std::string format = "text";
+    std::string output;
 };
 
-CLI::Validator MonthOfYear() {
-    return CLI::Validator(
-        [](std::string& text) {
-            try {
-                ParseDate(text + "-01");
-            } catch (const CLI::ValidationError&) {
-                return "'" + text + "' is not a month as YYYY-MM";
-            }
-            return std::string();
-        },
-        "YYYY-MM");
-}
-
-// DATE:AMOUNT, or DATE:AMOUNT:unnotified.
-calc::NoticePart ParsePart(const std::string& text) {
-    const std::size_t first = text.find(':');
-    const std::size_t second = text.find(':', first == std::string::npos ? first : first + 1);
-    if (first == std::string::npos) {
-        throw UsageError{"--part '" + text + "' is not DATE:AMOUNT[:unnotified]"};
-    }
-    const std::string flag = second == std::string::npos ? "" : text.substr(second + 1);
-    if (!flag.empty() && flag != "unnotified") {
-        throw UsageError{"--part '" + text + "' is not DATE:AMOUNT[:unnotified]"};
-    }
-    try {
-        return {ParseDate(text.substr(0, first)), text.substr(first + 1, second - first - 1),
-                flag.empty()};
-    } catch (const CLI::ValidationError& error) {
-        throw UsageError{"--part: " + std::string(error.what())};
-    }
-}
-
-CLI::Validator OneOf(std::span<const calc::Offer> offers) {
-    std::vector<int> values;
-    for (const calc::Offer& offer : offers) {
-        values.push_back(offer.value);
-    }
-    return CLI::IsMember(values);
-}
-
-// A field's option: --KEY, or --no-KEY for a switch that is on unless turned off.
-CLI::Option* AddFieldOption(CLI::App& command, const calc::FieldUse& use, ProductOptions& options) {
-    const std::string name = std::string("--") + calc::InfoOf(use.field).key;
-    switch (use.field) {
-    case calc::Field::Amount:
-        return command.add_option(name, options.amount, "amount in yuan, as typed");
-    case calc::Field::Monthly:
-        return command.add_option(name, options.amount,
-                                  "amount deposited every month, in yuan, as typed");
-    case calc::Field::Deposit:
-        return command.add_option(name, options.deposit, "deposit date")->check(RealDay());
-    case calc::Field::Withdrawal:
-        return command
-            .add_option(name, options.withdrawal,
-                        use.required ? "withdrawal date" : "withdrawal date (default: maturity)")
-            ->check(RealDay());
-    case calc::Field::Term:
-        return command.add_option(name, options.term, "term in months")->check(OneOf(use.offers));
-    case calc::Field::Rollover:
-        return command.add_flag("--no-rollover", options.noRollover, "no automatic rollover");
-    case calc::Field::Every:
-        return command.add_option(name, options.every, "months between drawings or payouts")
-            ->check(OneOf(use.offers));
-    case calc::Field::Notice:
-        return command.add_option(name, options.notice, "days of notice")->check(OneOf(use.offers));
-    case calc::Field::Parts:
-        return command
-            .add_option(name, options.parts,
-                        "a withdrawal of part: DATE:AMOUNT, or DATE:AMOUNT:unnotified")
-            ->excludes("--withdrawal");
-    case calc::Field::Missed:
-        return command.add_option(name, options.missed, "a month without a deposit")
-            ->check(MonthOfYear());
-    case calc::Field::Certificate:
-        return command.add_flag("--no-certificate", options.noCertificate,
-                                "withdrawn without the school's certificate");
-    case calc::Field::Rate:
-        return command
-            .add_option(name, options.rate,
-                        "annual rate printed on the certificate, in per cent, for every term")
-            ->check(CertificateRateText());
-    }
-    return nullptr;
-}
-
-// The fields' options, the tables' and the output's.
 CLI::App* AddFieldsCommand(CLI::App& app, const char* name, const char* description,
                            std::span<const calc::FieldUse> fields, bool printable,
-                           ProductOptions& options) {
+                           CommandOptions& options) {
     CLI::App* command = app.add_subcommand(name, description);
-    for (const calc::FieldUse& use : fields) {
-        CLI::Option* option = AddFieldOption(*command, use, options);
-        if (use.required) {
-            option->required();
-        }
-    }
+    AddFieldOptions(*command, fields, options.fields);
     AddTableOptions(*command, options.tables);
     if (printable) {
         AddScheduleFormatOptions(*command, options.format, options.output);
@@ -393,54 +196,9 @@ CLI::App* AddFieldsCommand(CLI::App& app, const char* name, const char* descript
     return command;
 }
 
-calc::Inputs InputsOf(const ProductOptions& options) {
-    calc::Inputs inputs;
-    inputs.amount = options.amount;
-    inputs.deposit = ParseDate(options.deposit);
-    if (!options.withdrawal.empty()) {
-        inputs.withdrawal = ParseDate(options.withdrawal);
-    }
-    inputs.termMonths = options.term;
-    inputs.rollover = !options.noRollover;
-    inputs.everyMonths = options.every;
-    inputs.noticeDays = options.notice;
-    for (const std::string& part : options.parts) {
-        inputs.parts.push_back(ParsePart(part));
-    }
-    for (const std::string& month : options.missed) {
-        inputs.missed.push_back(ParseDate(month + "-01"));
-    }
-    inputs.schoolCertificate = !options.noCertificate;
-    inputs.rate = RateOf(options.rate);
-    return inputs;
-}
-
-// The inputs as the command line gives them, checked for what the options alone cannot say.
-calc::Inputs CheckedInputs(const ProductOptions& options, const calc::Product& product) {
-    calc::Inputs inputs = InputsOf(options);
-    if (product.Takes(calc::Field::Parts) && inputs.parts.empty() && !inputs.withdrawal) {
-        throw UsageError{std::string(product.command) + ": --withdrawal or --part is required"};
-    }
-    return inputs;
-}
-
-// The product's schedule, its rows handed to the sink as they come; a failure says what the
-// command line can do about it.
-calc::TermOutcome ProductOutcome(const calc::Product& product, const calc::Inputs& inputs,
-                                 const calc::Tables& tables, calc::ScheduleSink& sink) {
-    try {
-        return Shown(AskingForRate([&] {
-            return product.schedule ? product.schedule(inputs, tables, sink)
-                                    : product.savings(inputs, tables);
-        }));
-    } catch (const calc::ImpossibleInput& error) {
-        throw UsageError{error.what()};
-    }
-}
-
-void RunProductCommand(const ProductOptions& options, const calc::Product& product,
+void RunProductCommand(const CommandOptions& options, const calc::Product& product,
                        Destination& out) {
-    const calc::Inputs inputs = CheckedInputs(options, product);
+    const calc::Inputs inputs = CheckedInputs(options.fields, product);
     const calc::LoadedTables loaded = LoadTables(options.tables);
     // A lump sum's rows go into the window's result grid as they come; a savings product's
     // schedule is laid out whole.
@@ -462,9 +220,9 @@ void RunProductCommand(const ProductOptions& options, const calc::Product& produ
 }
 
 // Every choice for the amount and dates, best first.
-void RunCompareCommand(const ProductOptions& options, Destination& out) {
+void RunCompareCommand(const CommandOptions& options, Destination& out) {
     const calc::LoadedTables loaded = LoadTables(options.tables);
-    const calc::Inputs inputs = InputsOf(options);
+    const calc::Inputs inputs = InputsOf(options.fields);
     const calc::Comparison comparison = calc::CompareChoices(
         inputs.amount, inputs.deposit, inputs.withdrawal.value(), options.tables.View(loaded));
     if (comparison.withdrawalBeforeDeposit) {
@@ -479,49 +237,25 @@ void RunCompareCommand(const ProductOptions& options, Destination& out) {
             options.format);
 }
 
-// The products' subcommands, as the command line and each row of a batch have them.
+// The products' subcommands.
 struct ProductCommand {
     CLI::App* command;
     const calc::Product* product;
-    ProductOptions* options;
+    CommandOptions* options;
 };
 
 struct ProductCommands {
-    std::list<ProductOptions> options;
+    std::list<CommandOptions> options;
     std::vector<ProductCommand> entries;
 };
 
-void AddProductCommand(CLI::App& app, const calc::Product& product, ProductCommands& products) {
-    ProductOptions& options = products.options.emplace_back();
-    CLI::App* command = AddFieldsCommand(app, product.command, product.description, product.fields,
-                                         product.printable, options);
-    products.entries.push_back({command, &product, &options});
-}
-
-// The products with a command of their own: the lump sums first, then the savings products.
-std::vector<const calc::Product*> CommandProducts() {
-    std::vector<const calc::Product*> products;
-    for (const calc::InputKind input : {calc::InputKind::LumpSum, calc::InputKind::Savings}) {
-        for (const calc::Product& product : calc::Catalogue()) {
-            if (product.input == input) {
-                products.push_back(&product);
-            }
-        }
-    }
-    return products;
-}
-
 void AddProductCommands(CLI::App& app, ProductCommands& products) {
     for (const calc::Product* product : CommandProducts()) {
-        AddProductCommand(app, *product, products);
+        CommandOptions& options = products.options.emplace_back();
+        CLI::App* command = AddFieldsCommand(app, product->command, product->description,
+                                             product->fields, product->printable, options);
+        products.entries.push_back({command, product, &options});
     }
-}
-
-// What the product's command works out for its options, without printing it.
-calc::TermOutcome OutcomeOf(const ProductCommand& entry, const calc::Tables& tables) {
-    calc::NoSink none;
-    return ProductOutcome(*entry.product, CheckedInputs(*entry.options, *entry.product), tables,
-                          none);
 }
 
 struct LedgerCommand {
@@ -670,84 +404,6 @@ int WriteOrFail(std::ostream& out, std::ostream& err, const std::string& text) {
 
 } // namespace
 
-// A command line of its own for each product, so that a row clears and parses its product's
-// options alone.
-struct ProductRows::Parser {
-    struct Product {
-        explicit Product(const calc::Product& product) : product(product) {
-            app.require_subcommand(1);
-            AddProductCommand(app, product, commands);
-        }
-
-        const calc::Product& product;
-        CLI::App app;
-        ProductCommands commands;
-        int parses = 0;
-    };
-
-    // The command-line library keeps a note of each option parsed, across parses: a product's
-    // command line is made anew now and then, so that a long book takes no more memory.
-    static constexpr int kParsesBeforeRenewal = 4096;
-
-    explicit Parser(const calc::Tables& tables) : tables(tables) {
-        for (const calc::Product* product : CommandProducts()) {
-            products.push_back(std::make_unique<Product>(*product));
-        }
-    }
-
-    // The product's command line, or none for a name that is none of the products.
-    Product* Named(const std::string& name) {
-        for (std::unique_ptr<Product>& product : products) {
-            if (product->product.command != name) {
-                continue;
-            }
-            if (++product->parses > kParsesBeforeRenewal) {
-                product = std::make_unique<Product>(product->product);
-            }
-            return product.get();
-        }
-        return nullptr;
-    }
-
-    std::string NotAProduct(const std::string& name) const {
-        std::string names;
-        for (const std::unique_ptr<Product>& product : products) {
-            names += (names.empty() ? "" : ", ") + std::string(product->product.command);
-        }
-        return "'" + name + "' is not a product: " + names;
-    }
-
-    std::vector<std::unique_ptr<Product>> products;
-    calc::Tables tables;
-};
-
-ProductRows::ProductRows(const calc::Tables& tables) : parser_(std::make_unique<Parser>(tables)) {}
-
-ProductRows::~ProductRows() = default;
-
-PricedRow ProductRows::Price(const std::vector<std::string>& arguments) {
-    Parser::Product* product = parser_->Named(arguments.front());
-    if (!product) {
-        return {{}, {}, {}, parser_->NotAProduct(arguments.front())};
-    }
-    const ProductCommand& entry = product->commands.entries[0];
-    // Options keep what an earlier row gave them unless they are set anew.
-    *entry.options = {};
-    try {
-        product->app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
-        const calc::TermOutcome outcome = OutcomeOf(entry, parser_->tables);
-        const calc::ScheduleRow& total = outcome.Total();
-        return {
-            rtl::FormatMoney(total.interest), rtl::FormatMoney(total.tax), outcome.afterTax, {}};
-    } catch (const CalculationFailed& failure) {
-        return {{}, {}, {}, failure.message};
-    } catch (const UsageError& usage) {
-        return {{}, {}, {}, usage.message};
-    } catch (const std::exception& error) {
-        return {{}, {}, {}, error.what()};
-    }
-}
-
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                    const std::string& programDir) {
     CLI::App app("Interest on renminbi savings deposits", "vantel-cli");
@@ -766,7 +422,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                                }});
     }
 
-    ProductOptions compare;
+    CommandOptions compare;
     subcommands.push_back(
         {AddFieldsCommand(app, "compare", "every choice side by side, best first",
                           calc::kCompareFields, false, compare),

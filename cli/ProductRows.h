@@ -1,13 +1,15 @@
 #pragma once
-// A product's single command worked out from its arguments, for vantel-cli batch: the same
-// options, checks and messages as the subcommand, priced with tables loaded once for the book.
+// A product's single command worked out from a book's row, for vantel-cli batch: the row's cells
+// are the command's options, checked by the same validators, in the same order and with the same
+// messages as the command line's parser gives them; priced with tables loaded once for the book.
 // Each thread has its own.
 
+#include "calc/Fields.h"
 #include "calc/Tables.h"
 
-#include <memory>
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace cli {
 
@@ -19,20 +21,21 @@ struct PricedRow {
     std::string error; // empty when priced
 };
 
+// A cell of the row that gives a field: a value, one item of a list, or a switch turned off.
+struct FieldCell {
+    calc::Field field;
+    std::string_view text;
+};
+
 class ProductRows {
   public:
-    explicit ProductRows(const calc::Tables& tables);
-    ProductRows(const ProductRows&) = delete;
-    ProductRows& operator=(const ProductRows&) = delete;
-    ~ProductRows();
+    explicit ProductRows(const calc::Tables& tables) : tables_(tables) {}
 
-    // arguments: the product's command name, then its options as --name=value or --flag; never
-    // empty.
-    PricedRow Price(const std::vector<std::string>& arguments);
+    // product: the command name in the row's product cell; cells: in the book's column order.
+    PricedRow Price(std::string_view product, std::span<const FieldCell> cells) const;
 
   private:
-    struct Parser;
-    std::unique_ptr<Parser> parser_;
+    calc::Tables tables_;
 };
 
 } // namespace cli

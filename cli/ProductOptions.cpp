@@ -1,0 +1,315 @@
+#include "cli/ProductOptions.h"
+
+#include "rtl/convert.h"
+
+#include <cstdio>
+
+namespace cli {
+
+namespace {
+
+// YYYY-MM-DD in digits, the form nearly every date has: read without the scanner.
+std::optional<rtl::Ymd> PlainDate(const std::string& text) {
+    const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' ||
+        !(digit(0) && digit(1) && digit(2) && digit(3) && digit(5) && digit(6) && digit(8) &&
+          digit(9))) {
+        return std::nullopt;
+    }
+    const auto number = [&](std::size_t from, std::size_t length) {
+        int value = 0;
+        for (std::size_t i = from; i < from + length; ++i) {
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    return rtl::Ymd{number(0, 4), number(5, 2), number(8, 2)};
+}
+
+CLI::Validator RealDay() {
+    return CLI::Validator(
+        [](std::string& text) {
+            try {
+                ParseDate(text);
+            } catch (const CLI::ValidationError& error) {
+                return std::string(error.what());
+            }
+            return std::string();
+        },
+        "YYYY-MM-DD");
+}
+
+CLI::Validator MonthOfYear() {
+    return CLI::Validator(
+        [](std::string& text) {
+            try {
+                ParseDate(text + "-01");
+            } catch (const CLI::ValidationError&) {
+                return "'" + text + "' is not a month as YYYY-MM";
+            }
+            return std::string();
+        },
+        "YYYY-MM");
+}
+
+// The certificate's annual rate in per cent, read as the rate files are read.
+CLI::Validator CertificateRateText() {
+    return CLI::Validator(
+        [](std::string& text) {
+            try {
+                const long double rate = rtl::StrToFloat(text);
+                if (rate > 0 && rate <= 100) {
+                    return std::string();
+                }
+            } catch (const std::exception&) {
+            }
+            return "'" + text + "' is not an annual rate in per cent (above 0, at most 100)";
+        },
+        "PCT");
+}
+
+CLI::Validator OneOf(std::span<const calc::Offer> offers) {
+    std::vector<int> values;
+    for (const calc::Offer& offer : offers) {
+        values.push_back(offer.value);
+    }
+    return CLI::IsMember(values);
+}
+
+// The option of the field, bound to where its value goes.
+CLI::Option* AddFieldOption(CLI::App& command, const calc::FieldUse& use, ProductOptions& options) {
+    const std::string name = OptionName(use.field);
+    switch (use.field) {
+    case calc::Field::Amount:
+        return command.add_option(name, options.amount, "amount in yuan, as typed");
+    case calc::Field::Monthly:
+        return command.add_option(name, options.amount,
+                                  "amount deposited every month, in yuan, as typed");
+    case calc::Field::Deposit:
+        return command.add_option(name, options.deposit, "deposit date");
+    case calc::Field::Withdrawal:
+        return command.add_option(name, options.withdrawal,
+                                  use.required ? "withdrawal date"
+                                               : "withdrawal date (default: maturity)");
+    case calc::Field::Term:
+        return command.add_option(name, options.term, "term in months");
+    case calc::Field::Rollover:
+        return command.add_flag(name, options.noRollover, "no automatic rollover");
+    case calc::Field::Every:
+        return command.add_option(name, options.every, "months between drawings or payouts");
+    case calc::Field::Notice:
+        return command.add_option(name, options.notice, "days of notice");
+    case calc::Field::Parts:
+        return command
+            .add_option(name, options.parts,
+                        "a withdrawal of part: DATE:AMOUNT, or DATE:AMOUNT:unnotified")
+            ->excludes(OptionName(calc::Field::Withdrawal));
+    case calc::Field::Missed:
+        return command.add_option(name, options.missed, "a month without a deposit");
+    case calc::Field::Certificate:
+        return command.add_flag(name, options.noCertificate,
+                                "withdrawn without the school's certificate");
+    case calc::Field::Rate:
+        return command.add_option(
+            name, options.rate,
+            "annual rate printed on the certificate, in per cent, for every term");
+    }
+    return nullptr;
+}
+
+// DATE:AMOUNT, or DATE:AMOUNT:unnotified.
+calc::NoticePart ParsePart(const std::string& text) {
+    const std::size_t first = text.find(':');
+    const std::size_t second = text.find(':', first == std::string::npos ? first : first + 1);
+    if (first == std::string::npos) {
+        throw UsageError{"--part '" + text + "' is not DATE:AMOUNT[:unnotified]"};
+    }
+    const std::string flag = second == std::string::npos ? "" : text.substr(second + 1);
+    if (!flag.empty() && flag != "unnotified") {
+        throw UsageError{"--part '" + text + "' is not DATE:AMOUNT[:unnotified]"};
+    }
+    try {
+        return {ParseDate(text.substr(0, first)), text.substr(first + 1, second - first - 1),
+                flag.empty()};
+    } catch (const CLI::ValidationError& error) {
+        throw UsageError{"--part: " + std::string(error.what())};
+    }
+}
+
+std::optional<long double> RateOf(const std::string& text) {
+    return text.empty() ? std::nullopt : std::optional<long double>(rtl::StrToFloat(text));
+}
+
+// A rate the set does not know is asked for with the option that gives it.
+template <typename Calculation> calc::TermOutcome AskingForRate(Calculation calculation) {
+    try {
+        return calculation();
+    } catch (const calc::UnknownRate& error) {
+        throw CalculationFailed{std::string(error.what()) + "（--rate）"};
+    }
+}
+
+// A withdrawal before the deposit leaves nothing to show.
+const calc::TermOutcome& Shown(const calc::TermOutcome& outcome) {
+    if (outcome.withdrawalBeforeDeposit) {
+        throw CalculationFailed{calc::kWithdrawalBeforeDeposit};
+    }
+    return outcome;
+}
+
+} // namespace
+
+std::string OptionName(calc::Field field) {
+    const char* key = calc::InfoOf(field).key;
+    return calc::InfoOf(field).shape == calc::FieldShape::Switch ? std::string("--no-") + key
+                                                                 : std::string("--") + key;
+}
+
+std::optional<CLI::Validator> ValidatorOf(const calc::FieldUse& use) {
+    switch (use.field) {
+    case calc::Field::Deposit:
+    case calc::Field::Withdrawal:
+        return RealDay();
+    case calc::Field::Term:
+    case calc::Field::Every:
+    case calc::Field::Notice:
+        return OneOf(use.offers);
+    case calc::Field::Missed:
+        return MonthOfYear();
+    case calc::Field::Rate:
+        return CertificateRateText();
+    case calc::Field::Amount:
+    case calc::Field::Monthly:
+    case calc::Field::Rollover:
+    case calc::Field::Parts:
+    case calc::Field::Certificate:
+        break;
+    }
+    return std::nullopt;
+}
+
+void AddFieldOptions(CLI::App& command, std::span<const calc::FieldUse> fields,
+                     ProductOptions& options) {
+    for (const calc::FieldUse& use : fields) {
+        CLI::Option* option = AddFieldOption(command, use, options);
+        if (use.required) {
+            option->required();
+        }
+        if (std::optional<CLI::Validator> validator = ValidatorOf(use)) {
+            option->check(std::move(*validator));
+        }
+    }
+}
+
+void SetField(ProductOptions& options, calc::Field field, const std::string& text) {
+    switch (field) {
+    case calc::Field::Amount:
+    case calc::Field::Monthly:
+        options.amount = text;
+        return;
+    case calc::Field::Deposit:
+        options.deposit = text;
+        return;
+    case calc::Field::Withdrawal:
+        options.withdrawal = text;
+        return;
+    case calc::Field::Term:
+        CLI::detail::lexical_cast(text, options.term);
+        return;
+    case calc::Field::Rollover:
+        options.noRollover = true;
+        return;
+    case calc::Field::Every:
+        CLI::detail::lexical_cast(text, options.every);
+        return;
+    case calc::Field::Notice:
+        CLI::detail::lexical_cast(text, options.notice);
+        return;
+    case calc::Field::Parts:
+        options.parts.push_back(text);
+        return;
+    case calc::Field::Missed:
+        options.missed.push_back(text);
+        return;
+    case calc::Field::Certificate:
+        options.noCertificate = true;
+        return;
+    case calc::Field::Rate:
+        options.rate = text;
+        return;
+    }
+}
+
+rtl::Ymd ParseDate(const std::string& text) {
+    if (const std::optional<rtl::Ymd> plain = PlainDate(text);
+        plain && rtl::IsValidDate(plain->year, plain->month, plain->day)) {
+        return *plain;
+    }
+    rtl::Ymd date{};
+    char dash1 = 0;
+    char dash2 = 0;
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%4d%c%2d%c%2d%n", &date.year, &dash1, &date.month, &dash2,
+                    &date.day, &consumed) != 5 ||
+        consumed != static_cast<int>(text.size()) || text.size() != 10 || dash1 != '-' ||
+        dash2 != '-' || !rtl::IsValidDate(date.year, date.month, date.day)) {
+        throw CLI::ValidationError("'" + text + "' is not a real day as YYYY-MM-DD");
+    }
+    return date;
+}
+
+calc::Inputs InputsOf(const ProductOptions& options) {
+    calc::Inputs inputs;
+    inputs.amount = options.amount;
+    inputs.deposit = ParseDate(options.deposit);
+    if (!options.withdrawal.empty()) {
+        inputs.withdrawal = ParseDate(options.withdrawal);
+    }
+    inputs.termMonths = options.term;
+    inputs.rollover = !options.noRollover;
+    inputs.everyMonths = options.every;
+    inputs.noticeDays = options.notice;
+    for (const std::string& part : options.parts) {
+        inputs.parts.push_back(ParsePart(part));
+    }
+    for (const std::string& month : options.missed) {
+        inputs.missed.push_back(ParseDate(month + "-01"));
+    }
+    inputs.schoolCertificate = !options.noCertificate;
+    inputs.rate = RateOf(options.rate);
+    return inputs;
+}
+
+std::vector<const calc::Product*> CommandProducts() {
+    std::vector<const calc::Product*> products;
+    for (const calc::InputKind input : {calc::InputKind::LumpSum, calc::InputKind::Savings}) {
+        for (const calc::Product& product : calc::Catalogue()) {
+            if (product.input == input) {
+                products.push_back(&product);
+            }
+        }
+    }
+    return products;
+}
+
+calc::Inputs CheckedInputs(const ProductOptions& options, const calc::Product& product) {
+    calc::Inputs inputs = InputsOf(options);
+    if (product.Takes(calc::Field::Parts) && inputs.parts.empty() && !inputs.withdrawal) {
+        throw UsageError{std::string(product.command) + ": --withdrawal or --part is required"};
+    }
+    return inputs;
+}
+
+calc::TermOutcome ProductOutcome(const calc::Product& product, const calc::Inputs& inputs,
+                                 const calc::Tables& tables, calc::ScheduleSink& sink) {
+    try {
+        return Shown(AskingForRate([&] {
+            return product.schedule ? product.schedule(inputs, tables, sink)
+                                    : product.savings(inputs, tables);
+        }));
+    } catch (const calc::ImpossibleInput& error) {
+        throw UsageError{error.what()};
+    }
+}
+
+} // namespace cli

@@ -1,0 +1,70 @@
+#pragma once
+// A product's inputs as vantel-cli takes them: each field the product takes is an option named by
+// the field's key, checked by the field's validator. The single commands give the options to the
+// command-line parser; a book's row gives the same texts cell by cell (ProductRows.h), checked by
+// the same validators, so that both say the same of the same input.
+
+#include "calc/Catalogue.h"
+#include "calc/Tables.h"
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// A failure the window would report: its message goes to standard error as it stands.
+struct CalculationFailed {
+    std::string message;
+};
+
+// A usage error found once the options are read: the command line asks for a deposit no product
+// can have.
+struct UsageError {
+    std::string message;
+};
+
+// The fields' texts as given, until the inputs are read.
+struct ProductOptions {
+    std::string amount; // or the monthly amount
+    std::string deposit;
+    std::string withdrawal;
+    int term = 0;
+    bool noRollover = false;
+    int every = 0;
+    int notice = 0;
+    std::vector<std::string> parts;
+    std::vector<std::string> missed;
+    bool noCertificate = false;
+    std::string rate;
+};
+
+// The option's name: "--term", or "--no-rollover" for a switch that is on unless turned off.
+std::string OptionName(calc::Field field);
+// What checks a value of the field, if anything does.
+std::optional<CLI::Validator> ValidatorOf(const calc::FieldUse& use);
+// The fields' options, in the order of the fields, required where the product requires them.
+void AddFieldOptions(CLI::App& command, std::span<const calc::FieldUse> fields,
+                     ProductOptions& options);
+// Where a field's checked text goes.
+void SetField(ProductOptions& options, calc::Field field, const std::string& text);
+
+// YYYY-MM-DD; raises CLI::ValidationError for any other text.
+rtl::Ymd ParseDate(const std::string& text);
+
+// The products with a command of their own: the lump sums first, then the savings products.
+std::vector<const calc::Product*> CommandProducts();
+
+calc::Inputs InputsOf(const ProductOptions& options);
+// The same, checked for what the options alone cannot say of the product's deposit.
+calc::Inputs CheckedInputs(const ProductOptions& options, const calc::Product& product);
+
+// The product's schedule, its rows handed to the sink as they come; a failure says what the
+// command line can do about it.
+calc::TermOutcome ProductOutcome(const calc::Product& product, const calc::Inputs& inputs,
+                                 const calc::Tables& tables, calc::ScheduleSink& sink);
+
+} // namespace cli

@@ -72,11 +72,13 @@ rtl::Ymd MonthsAfter(const rtl::Ymd& date, int months) {
 
 long double ListedRateOf(const Tables& tables, const char* product, const rates::RateKey& key,
                          rtl::DateSerial date) {
-    const Zdyzh::Grid& table =
-        key.product == rates::RateProduct::Deposit ? tables.rates : tables.ProductRates();
+    const bool deposit = key.product == rates::RateProduct::Deposit;
+    const Zdyzh::Grid& table = deposit ? tables.rates : tables.ProductRates();
+    const rates::RateIndex* index = deposit ? tables.rateIndex : tables.productRateIndex;
     std::optional<long double> rate;
     try {
-        rate = rates::ListedRate(table, date, key, tables.Policy().effective);
+        rate = index ? rates::ListedRate(*index, date, key, tables.Policy().effective)
+                     : rates::ListedRate(table, date, key, tables.Policy().effective);
     } catch (const rates::BadCell& bad) {
         throw UnknownRate(BadCellMessage(tables, &table != &tables.rates, bad) +
                           "：请输入存单上的利率");

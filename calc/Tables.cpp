@@ -23,7 +23,9 @@ std::string FileNameOf(const std::string& path) {
 long double DepositRate(const Tables& tables, rtl::DateSerial date, int months,
                         rates::EffectiveDay effective) {
     try {
-        return rates::RateInForce(tables.rates, date, months, effective);
+        const rates::RateKey key{rates::RateProduct::Deposit, months};
+        return tables.rateIndex ? rates::RateInForce(*tables.rateIndex, date, key, effective)
+                                : rates::RateInForce(tables.rates, date, key, effective);
     } catch (const rates::BadCell& bad) {
         const std::string message = BadCellMessage(tables, false, bad);
         if (months == 0) {

@@ -45,6 +45,11 @@ struct Tables {
     std::string rateFileName;
     std::string productRateFileName;
 
+    // The tables read once for many lookups, when a caller keeps them so (one a thread); none:
+    // each lookup reads the table.
+    const rates::RateIndex* rateIndex = nullptr;
+    const rates::RateIndex* productRateIndex = nullptr;
+
     const Zdyzh::Grid& ProductRates() const { return productRates ? *productRates : rates; }
     // What the rules decide, as values.
     const RulePolicy& Policy() const { return rules == RuleSet::Bank ? kBankRules : kProgramRules; }

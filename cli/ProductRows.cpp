@@ -23,15 +23,6 @@ std::string NotAProduct(std::string_view name) {
     return "'" + std::string(name) + "' is not a product: " + names;
 }
 
-const calc::Product* ProductNamed(std::string_view name) {
-    for (const calc::Product* product : Products()) {
-        if (product->command == name) {
-            return product;
-        }
-    }
-    return nullptr;
-}
-
 // The cell as the command line would have it.
 std::string ArgumentOf(const FieldCell& cell) {
     const std::string option = OptionName(cell.field);
@@ -44,14 +35,17 @@ std::string ArgumentOf(const FieldCell& cell) {
 // checked in the order of the product's fields, then the required fields and the fields that
 // exclude each other, then the cells the product takes no field for. The first fault is the
 // message, word for word the parser's.
-ProductOptions OptionsOf(const calc::Product& product, std::span<const FieldCell> cells) {
+ProductOptions OptionsOf(const calc::Product& product,
+                         std::span<const std::optional<CLI::Validator>> validators,
+                         std::span<const FieldCell> cells) {
     ProductOptions options;
     const auto given = [&](calc::Field field) {
         return std::any_of(cells.begin(), cells.end(),
                            [field](const FieldCell& cell) { return cell.field == field; });
     };
-    for (const calc::FieldUse& use : product.fields) {
-        const std::optional<CLI::Validator> validator = ValidatorOf(use);
+    for (std::size_t i = 0; i < product.fields.size(); ++i) {
+        const calc::FieldUse& use = product.fields[i];
+        const std::optional<CLI::Validator>& validator = validators[i];
         for (const FieldCell& cell : cells) {
             if (cell.field != use.field) {
                 continue;
@@ -98,13 +92,30 @@ ProductOptions OptionsOf(const calc::Product& product, std::span<const FieldCell
 
 } // namespace
 
+ProductRows::ProductRows(const calc::Tables& tables)
+    : rateIndex_(tables.rates), productRateIndex_(tables.ProductRates()), tables_(tables) {
+    tables_.rateIndex = &rateIndex_;
+    tables_.productRateIndex =
+        &tables.ProductRates() == &tables.rates ? &rateIndex_ : &productRateIndex_;
+    for (const calc::Product* product : Products()) {
+        Checked& checked = products_.emplace_back(Checked{product, {}});
+        for (const calc::FieldUse& use : product->fields) {
+            checked.validators.push_back(ValidatorOf(use));
+        }
+    }
+}
+
 PricedRow ProductRows::Price(std::string_view name, std::span<const FieldCell> cells) const {
-    const calc::Product* product = ProductNamed(name);
-    if (!product) {
+    const auto named =
+        std::find_if(products_.begin(), products_.end(),
+                     [&](const Checked& checked) { return checked.product->command == name; });
+    if (named == products_.end()) {
         return {{}, {}, {}, NotAProduct(name)};
     }
+    const calc::Product* product = named->product;
     try {
-        const calc::Inputs inputs = CheckedInputs(OptionsOf(*product, cells), *product);
+        const calc::Inputs inputs =
+            CheckedInputs(OptionsOf(*product, named->validators, cells), *product);
         calc::NoSink none;
         const calc::TermOutcome outcome = ProductOutcome(*product, inputs, tables_, none);
         const calc::ScheduleRow& total = outcome.Total();

@@ -4,12 +4,17 @@
 // messages as the command line's parser gives them; priced with tables loaded once for the book.
 // Each thread has its own.
 
-#include "calc/Fields.h"
+#include "calc/Catalogue.h"
 #include "calc/Tables.h"
 
+#include <CLI/CLI.hpp>
+
+#include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -29,13 +34,25 @@ struct FieldCell {
 
 class ProductRows {
   public:
-    explicit ProductRows(const calc::Tables& tables) : tables_(tables) {}
+    explicit ProductRows(const calc::Tables& tables);
+    ProductRows(const ProductRows&) = delete;
+    ProductRows& operator=(const ProductRows&) = delete;
 
     // product: the command name in the row's product cell; cells: in the book's column order.
     PricedRow Price(std::string_view product, std::span<const FieldCell> cells) const;
 
   private:
+    // A product with its fields' validators, made once for the book.
+    struct Checked {
+        const calc::Product* product;
+        std::vector<std::optional<CLI::Validator>> validators; // one a field, in its order
+    };
+
+    // The rate tables read once for the thread's rows.
+    rates::RateIndex rateIndex_;
+    rates::RateIndex productRateIndex_;
     calc::Tables tables_;
+    std::vector<Checked> products_;
 };
 
 } // namespace cli

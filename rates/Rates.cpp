@@ -38,23 +38,61 @@ struct CellPlace {
     int row;
 };
 
+// The table read cell by cell, as each lookup reaches it.
+class TableReader {
+  public:
+    explicit TableReader(const Zdyzh::Grid& table) : table_(table) {}
+    const Zdyzh::Grid& Table() const { return table_; }
+    rtl::DateSerial RowDateOf(int row) const { return RowDate(table_, row); }
+    long double RateOf(int col, int row) const { return NumberIn(table_, col, row, "利率"); }
+    int Column(const std::string& code, int after) const {
+        for (int col = after + 1; col < table_.ColCount(); ++col) {
+            if (table_.CellView(col, 0) == code) {
+                return col;
+            }
+        }
+        return -1;
+    }
+
+  private:
+    const Zdyzh::Grid& table_;
+};
+
 // The cell of the bottom-most row the date sees, in the first column headed with the key's code
 // that has one.
-std::optional<CellPlace> CellInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date,
-                                     const RateKey& key, EffectiveDay effective) {
+template <typename Reader>
+std::optional<CellPlace> CellInForce(const Reader& reader, rtl::DateSerial date, const RateKey& key,
+                                     EffectiveDay effective) {
     const rtl::DateSerial seen = effective == EffectiveDay::On ? date + 1 : date;
     const std::string code = ColumnCode(key);
-    for (int col = 1; col < rateTable.ColCount(); ++col) {
-        if (rateTable.Cell(col, 0) != code) {
-            continue;
-        }
-        for (int row = rateTable.RowCount() - 1; row >= 2; --row) {
-            if (RowDate(rateTable, row) < seen) {
+    for (int col = reader.Column(code, 0); col >= 0; col = reader.Column(code, col)) {
+        for (int row = reader.Table().RowCount() - 1; row >= 2; --row) {
+            if (reader.RowDateOf(row) < seen) {
                 return CellPlace{col, row};
             }
         }
     }
     return std::nullopt;
+}
+
+template <typename Reader>
+std::optional<long double> ListedRateIn(const Reader& reader, rtl::DateSerial date,
+                                        const RateKey& key, EffectiveDay effective) {
+    const std::optional<CellPlace> cell = CellInForce(reader, date, key, effective);
+    if (!cell || reader.Table().CellView(cell->col, cell->row).empty()) {
+        return std::nullopt;
+    }
+    return reader.RateOf(cell->col, cell->row);
+}
+
+template <typename Reader>
+long double RateInForceIn(const Reader& reader, rtl::DateSerial date, const RateKey& key,
+                          EffectiveDay effective) {
+    if (const std::optional<long double> rate = ListedRateIn(reader, date, key, effective)) {
+        return *rate;
+    }
+    throw NoRate("利率表中没有" + TermWords(key.term) + "在" + rtl::IsoDate(rtl::DecodeDate(date)) +
+                 (effective == EffectiveDay::On ? "当日及以前的利率" : "以前的利率"));
 }
 
 } // namespace
@@ -93,20 +131,65 @@ std::string TermWords(int months) {
 
 long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, const RateKey& key,
                         EffectiveDay effective) {
-    if (const std::optional<long double> rate = ListedRate(rateTable, date, key, effective)) {
-        return *rate;
-    }
-    throw NoRate("利率表中没有" + TermWords(key.term) + "在" + rtl::IsoDate(rtl::DecodeDate(date)) +
-                 (effective == EffectiveDay::On ? "当日及以前的利率" : "以前的利率"));
+    return RateInForceIn(TableReader(rateTable), date, key, effective);
+}
+
+long double RateInForce(const RateIndex& rateTable, rtl::DateSerial date, const RateKey& key,
+                        EffectiveDay effective) {
+    return RateInForceIn(rateTable, date, key, effective);
 }
 
 std::optional<long double> ListedRate(const Zdyzh::Grid& rateTable, rtl::DateSerial date,
                                       const RateKey& key, EffectiveDay effective) {
-    const std::optional<CellPlace> cell = CellInForce(rateTable, date, key, effective);
-    if (!cell || rateTable.Cell(cell->col, cell->row).empty()) {
-        return std::nullopt;
+    return ListedRateIn(TableReader(rateTable), date, key, effective);
+}
+
+std::optional<long double> ListedRate(const RateIndex& rateTable, rtl::DateSerial date,
+                                      const RateKey& key, EffectiveDay effective) {
+    return ListedRateIn(rateTable, date, key, effective);
+}
+
+RateIndex::RateIndex(const Zdyzh::Grid& table)
+    : table_(table), dates_(static_cast<std::size_t>(table.RowCount())),
+      rates_(static_cast<std::size_t>(table.RowCount()) *
+             static_cast<std::size_t>(table.ColCount())) {}
+
+rtl::DateSerial RateIndex::RowDateOf(int row) const {
+    std::optional<rtl::DateSerial>& date = dates_[static_cast<std::size_t>(row)];
+    if (!date) {
+        date = RowDate(table_, row);
     }
-    return NumberIn(rateTable, cell->col, cell->row, "利率");
+    return *date;
+}
+
+long double RateIndex::RateOf(int col, int row) const {
+    std::optional<long double>& rate =
+        rates_[static_cast<std::size_t>(row) * static_cast<std::size_t>(table_.ColCount()) +
+               static_cast<std::size_t>(col)];
+    if (!rate) {
+        rate = NumberIn(table_, col, row, "利率");
+    }
+    return *rate;
+}
+
+int RateIndex::Column(const std::string& code, int after) const {
+    auto found = columns_.find(code);
+    if (found == columns_.end()) {
+        // Every column headed so, found the first time the code is asked for.
+        std::vector<int> headed;
+        for (int col = 1; col < table_.ColCount(); ++col) {
+            if (table_.CellView(col, 0) == code) {
+                headed.push_back(col);
+            }
+        }
+        found = columns_.emplace(code, std::move(headed)).first;
+    }
+    for (const int col : found->second) {
+        if (col > after) {
+            return col;
+        }
+    }
+    return -1;
 }
 
 rtl::DateSerial LastRowDate(const Zdyzh::Grid& rateTable) {

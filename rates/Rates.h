@@ -9,6 +9,7 @@
 #include "rtl/dates.h"
 #include "rtl/errors.h"
 
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -65,6 +66,25 @@ class BadCell : public rtl::EConvertError {
     std::string explained_;
 };
 
+// A rate table read once for many lookups, which give what lookups on the table give, errors
+// included: each row's date and each rate cell is read the first time a lookup reaches it, and
+// the columns of each heading once. Not to be shared between threads.
+class RateIndex {
+  public:
+    explicit RateIndex(const Zdyzh::Grid& table);
+    const Zdyzh::Grid& Table() const { return table_; }
+    rtl::DateSerial RowDateOf(int row) const;
+    long double RateOf(int col, int row) const;
+    // The first column after `after` headed with the code; -1 when none is.
+    int Column(const std::string& code, int after) const;
+
+  private:
+    const Zdyzh::Grid& table_;
+    mutable std::vector<std::optional<rtl::DateSerial>> dates_;
+    mutable std::vector<std::optional<long double>> rates_;
+    mutable std::map<std::string, std::vector<int>> columns_;
+};
+
 // A deposit term in words: "活期", "三个月期", "一年期", "9个月期".
 std::string TermWords(int months);
 
@@ -72,6 +92,8 @@ std::string TermWords(int months);
 // headed with the key's code that the date sees. When no column answers, or the cell is empty,
 // raises NoRate naming the term in words and the date.
 long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, const RateKey& key,
+                        EffectiveDay effective = EffectiveDay::After);
+long double RateInForce(const RateIndex& rateTable, rtl::DateSerial date, const RateKey& key,
                         EffectiveDay effective = EffectiveDay::After);
 // A deposit term of that many months (0: the demand rate).
 long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, int months,
@@ -81,6 +103,9 @@ long double RateInForce(const Zdyzh::Grid& rateTable, rtl::DateSerial date, int 
 // does not know it: no column for the key, the date before the first row, or an empty cell (the
 // rate changed that day to a value nobody recorded). An older value is never carried over.
 std::optional<long double> ListedRate(const Zdyzh::Grid& rateTable, rtl::DateSerial date,
+                                      const RateKey& key,
+                                      EffectiveDay effective = EffectiveDay::After);
+std::optional<long double> ListedRate(const RateIndex& rateTable, rtl::DateSerial date,
                                       const RateKey& key,
                                       EffectiveDay effective = EffectiveDay::After);
 

@@ -108,6 +108,37 @@ SignificantDigits PrintedSignificantDigits(long double value) {
     return {std::stoull(digits), std::atoi(buffer + 2 + kSignificant - 1 + 1)};
 }
 
+constexpr std::uint64_t PowerOfTen(int exponent) {
+    std::uint64_t power = 1;
+    for (int i = 0; i < exponent; ++i) {
+        power *= 10;
+    }
+    return power;
+}
+
+// The value's cents as RoundedCents works them out, in a 64-bit integer where they fit (up to
+// about 10^19 cents); none beyond.
+std::optional<std::uint64_t> WholeCents(long double value) {
+    if (value == 0) {
+        return 0;
+    }
+    const SignificantDigits significant = SignificantDigitsOf(std::fabs(value));
+    const int shift = significant.exponent - (kSignificant - 3);
+    if (shift > 1) {
+        return std::nullopt;
+    }
+    if (shift >= 0) {
+        return significant.digits * PowerOfTen(shift);
+    }
+    const int dropped = -shift;
+    if (dropped > kSignificant) {
+        return 0;
+    }
+    const std::uint64_t cents = significant.digits / PowerOfTen(dropped);
+    const std::uint64_t firstDropped = significant.digits / PowerOfTen(dropped - 1) % 10;
+    return firstDropped >= 5 ? cents + 1 : cents;
+}
+
 // The cents of a finite value as digits, and whether the value is negative and not zero.
 std::string CentsOf(long double value, bool& negative) {
     if (value == 0) {
@@ -138,6 +169,23 @@ std::string FormatMoney(long double value) {
     if (std::isinf(value)) {
         return value > 0 ? "INF" : "-INF";
     }
+    if (const std::optional<std::uint64_t> whole = WholeCents(value)) {
+        // Digits from the last, at least "0.00".
+        char text[32];
+        char* first = text + sizeof text;
+        std::uint64_t cents = *whole;
+        for (int written = 0; cents > 0 || written < 3; ++written) {
+            if (written == 2) {
+                *--first = '.';
+            }
+            *--first = static_cast<char>('0' + cents % 10);
+            cents /= 10;
+        }
+        if (value < 0 && *whole != 0) {
+            *--first = '-';
+        }
+        return std::string(first, text + sizeof text);
+    }
     bool negative = false;
     std::string cents = CentsOf(value, negative);
     if (cents.size() < 3) {
@@ -152,6 +200,10 @@ std::string FormatMoney(long double value) {
 long double RoundMoney(long double value) {
     if (!std::isfinite(value)) {
         return StrToFloat(FormatMoney(value));
+    }
+    if (const std::optional<std::uint64_t> whole = WholeCents(value)) {
+        const long double rounded = static_cast<long double>(*whole) / 100;
+        return value < 0 && *whole != 0 ? -rounded : rounded;
     }
     bool negative = false;
     const std::string cents = CentsOf(value, negative);

@@ -65,6 +65,38 @@ const std::vector<BookRow> kBook = {
     {"overTheLimit", {"education", "", "1000", "2020-01-01", "", "36", "", "", "", "", "", "", ""}},
     {"noticeWithoutWithdrawal",
      {"notice", "100000", "", "2016-01-01", "", "", "", "7", "", "", "", "", ""}},
+    // The command line's own reading of numbers: hexadecimal and a sign are read, a leading zero
+    // is octal, a decimal point is no whole number.
+    {"termInHex",
+     {"time", "1000", "", "2015-01-01", "2016-06-01", "0x0c", "", "", "", "", "", "", ""}},
+    {"termWithSign",
+     {"time", "1000", "", "2015-01-01", "2016-06-01", "+12", "", "", "", "", "", "", ""}},
+    {"termInOctal",
+     {"time", "1000", "", "2015-01-01", "2016-06-01", "012", "", "", "", "", "", "", ""}},
+    {"termWithPoint",
+     {"time", "1000", "", "2015-01-01", "2016-06-01", "12.0", "", "", "", "", "", "", ""}},
+    // Several faults in one row: the one the parser meets first is told, in the order of the
+    // product's options (values, then what is required or excluded, then what is not its own).
+    {"badDayAndBadTermAndBadRate",
+     {"time", "1000", "", "2015-13-01", "2016-06-01", "7", "", "", "", "abc", "", "", ""}},
+    {"badTermAndRequiredMissing",
+     {"time", "", "", "2015-01-01", "", "7", "", "", "", "", "", "", ""}},
+    {"requiredMissingAndForeignOptions",
+     {"time", "", "", "2015-01-01", "2016-06-01", "12", "3", "1", "", "", "no", "", "2015-03"}},
+    {"foreignOptionsInBookOrder",
+     {"flexible", "1000", "", "2015-01-01", "2016-06-01", "12", "3", "", "no", "", "", "", ""}},
+    {"withdrawalAndParts",
+     {"notice", "100000", "", "2016-01-01", "2016-03-01", "", "", "1", "", "", "",
+      "2016-02-01:50000", ""}},
+    {"noticeKindNotOffered",
+     {"notice", "100000", "", "2016-01-01", "2016-03-01", "", "", "3", "", "", "", "", ""}},
+    {"partNotDateAndAmount",
+     {"notice", "100000", "", "2016-01-01", "", "", "", "1", "", "", "", "2016-02-01", ""}},
+    {"missedNotAMonth",
+     {"recurring", "", "500", "2016-01-10", "", "12", "", "", "", "", "", "", "2016-13 2016-04"}},
+    {"rateOutOfRange",
+     {"large-cd", "300000", "", "2016-01-01", "", "36", "", "", "", "0", "", "", ""}},
+    {"productCellEmpty", {"", "1", "", "", "", "", "", "", "", "", "", "", ""}},
 };
 
 std::string CsvCell(const std::string& cell) {
@@ -178,9 +210,9 @@ TEST_P(BatchRules, everyRowGivesTheSingleCommandsFiguresOrMessage) {
             EXPECT_EQ(priced["interest"], "") << row.why;
         }
     }
-    EXPECT_EQ(failed, 10U);
+    EXPECT_EQ(failed, 22U);
     EXPECT_EQ(batch.status, 1);
-    EXPECT_EQ(batch.err, "已处理23行，出错10行\n");
+    EXPECT_EQ(batch.err, "已处理37行，出错22行\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRuleSets, BatchRules, testing::Values("vantel", "bank"));

@@ -120,3 +120,57 @@ TEST(TaxOnInterest, singleRowTable_taxesEverySpanFromItsDate) {
 }
 
 } // namespace
+
+namespace {
+
+// What a lookup gives, rate or message, for comparing two ways of asking.
+std::string Answer(const std::function<std::optional<long double>()>& lookup) {
+    try {
+        const std::optional<long double> rate = lookup();
+        return rate ? std::to_string(static_cast<double>(*rate)) : "none";
+    } catch (const rtl::Exception& e) {
+        return e.what();
+    }
+}
+
+} // namespace
+
+// An index read once answers every lookup as the table does, faults included, and a fault is
+// raised again each time a lookup reaches it rather than remembered as an answer.
+TEST(RateIndex, answersEveryLookupAsTheTableDoes) {
+    const Grid rates = MakeTable({"N4.0", "N2.0", "N2.0", "C0", "C12", "C12", "L12"},
+                                 {{"bad", "1", "1", "x", "1", "2", "3"},
+                                  {"2000", "1", "1", "0.72", "", "2.25", "1.5"},
+                                  {"2003", "2", "30", "0.5", "1.98", "2", "y"},
+                                  {"2005", "6", "1", "0.36", "2.25", "2.5", ""}});
+    const rates::RateIndex index(rates);
+    for (int round = 0; round < 2; ++round) {
+        for (const rtl::DateSerial date :
+             {EncodeDate(1999, 6, 1), EncodeDate(2000, 1, 1), EncodeDate(2000, 1, 2),
+              EncodeDate(2002, 1, 1), EncodeDate(2005, 6, 1), EncodeDate(2009, 1, 1)}) {
+            for (const rates::RateKey key : {rates::RateKey{rates::RateProduct::Deposit, 0},
+                                             rates::RateKey{rates::RateProduct::Deposit, 12},
+                                             rates::RateKey{rates::RateProduct::Instalment, 12},
+                                             rates::RateKey{rates::RateProduct::Deposit, 3}}) {
+                for (const rates::EffectiveDay effective :
+                     {rates::EffectiveDay::After, rates::EffectiveDay::On}) {
+                    const std::string where = rtl::IsoDate(rtl::DecodeDate(date)) + " " +
+                                              rates::ColumnCode(key) + " round " +
+                                              std::to_string(round);
+                    EXPECT_EQ(
+                        Answer([&] { return rates::ListedRate(index, date, key, effective); }),
+                        Answer([&] { return rates::ListedRate(rates, date, key, effective); }))
+                        << where;
+                    EXPECT_EQ(
+                        Answer([&] {
+                            return std::optional(rates::RateInForce(index, date, key, effective));
+                        }),
+                        Answer([&] {
+                            return std::optional(rates::RateInForce(rates, date, key, effective));
+                        }))
+                        << where;
+                }
+            }
+        }
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
@@ -100,6 +101,51 @@ TEST(FormatMoney, specialValues) {
     EXPECT_EQ(rtl::FormatMoney(std::numeric_limits<long double>::quiet_NaN()), "NAN");
     EXPECT_EQ(rtl::FormatMoney(std::numeric_limits<long double>::infinity()), "INF");
     EXPECT_EQ(rtl::FormatMoney(-std::numeric_limits<long double>::infinity()), "-INF");
+}
+
+// The money text worked out in decimal text alone: printf's 18 significant digits, cut to the
+// cents and rounded half away from zero on the first digit cut.
+std::string CentsFromPrintedDigits(long double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17Le", std::fabs(value));
+    const std::string digits = std::string(1, buffer[0]) + std::string(buffer + 2, 17);
+    const int exponent = std::atoi(buffer + 20);
+    // value = 0.digits * 10^(exponent + 1): the cents are the first exponent + 3 digits.
+    const int kept = exponent + 3;
+    std::string cents = kept <= 0 ? "0" : digits.substr(0, static_cast<std::size_t>(kept));
+    cents.resize(std::max<std::size_t>(cents.size(), static_cast<std::size_t>(std::max(kept, 1))),
+                 '0');
+    if (kept >= 0 && kept < 18 && digits[static_cast<std::size_t>(kept)] >= '5') {
+        std::size_t i = cents.size();
+        while (i > 0 && cents[i - 1] == '9') {
+            cents[--i] = '0';
+        }
+        if (i == 0) {
+            cents.insert(0, "1");
+        } else {
+            ++cents[i - 1];
+        }
+    }
+    cents.erase(0, std::min(cents.find_first_not_of('0'), cents.size() - 1));
+    cents.insert(0, std::string(cents.size() < 3 ? 3 - cents.size() : 0, '0'));
+    cents.insert(cents.size() - 2, ".");
+    return (value < 0 && cents != "0.00" ? "-" : "") + cents;
+}
+
+// Amounts, rates and interest of every size a deposit has, and values a half cent apart.
+TEST(FormatMoney, centsAreThoseOfTheEighteenPrintedDigits) {
+    std::mt19937_64 random(23);
+    std::uniform_real_distribution<double> unit(1, 10);
+    for (int i = 0; i < 200000; ++i) {
+        const int exponent = static_cast<int>(random() % 22) - 4;
+        const long double value =
+            (random() % 2 ? -1 : 1) * unit(random) * std::pow(10.0L, exponent) / 3;
+        ASSERT_EQ(rtl::FormatMoney(value), CentsFromPrintedDigits(value))
+            << std::setprecision(21) << value;
+        const long double halfCent = std::round(value * 100) / 100 + 0.005L;
+        ASSERT_EQ(rtl::FormatMoney(halfCent), CentsFromPrintedDigits(halfCent))
+            << std::setprecision(21) << halfCent;
+    }
 }
 
 } // namespace

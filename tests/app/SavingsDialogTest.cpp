@@ -98,6 +98,44 @@ class SavingsDialogTest : public QObject {
 
     void cleanup() { fixture.reset(); }
 
+    // Each product shows the inputs of the fields it takes, and no other; its terms, intervals and
+    // notice kinds are the ones it offers, by name.
+    void eachProduct_showsTheInputsOfItsFields() {
+        const std::pair<calc::Field, QWidget*> rows[] = {
+            {calc::Field::Term, dialog->TermBox},
+            {calc::Field::Every, dialog->EveryBox},
+            {calc::Field::Notice, dialog->NoticeBox},
+            {calc::Field::Parts, dialog->PartsEdit},
+            {calc::Field::Missed, dialog->MissedEdit},
+            {calc::Field::Certificate, dialog->CertificateCheck}};
+        for (int item = 0; item < dialog->ProductBox->count(); ++item) {
+            dialog->ProductBox->setCurrentIndex(item);
+            const calc::Product& product = dialog->Product();
+            QCOMPARE(dialog->ProductBox->currentText(), QString(product.name));
+            QCOMPARE(dialog->AmountLabel->text(),
+                     QString(calc::InfoOf(product.Takes(calc::Field::Monthly) ? calc::Field::Monthly
+                                                                              : calc::Field::Amount)
+                                 .label));
+            for (const auto& [field, widget] : rows) {
+                QVERIFY2(widget->isVisibleTo(dialog) == product.Takes(field),
+                         qPrintable(QString("%1 %2").arg(product.name, calc::InfoOf(field).key)));
+            }
+            for (const auto& [field, box] : {std::pair{calc::Field::Term, dialog->TermBox},
+                                             std::pair{calc::Field::Every, dialog->EveryBox},
+                                             std::pair{calc::Field::Notice, dialog->NoticeBox}}) {
+                QStringList offered;
+                for (const calc::Offer& offer : product.Offers(field)) {
+                    offered << offer.name;
+                }
+                QStringList shown;
+                for (int i = 0; i < box->count(); ++i) {
+                    shown << box->itemText(i);
+                }
+                QCOMPARE(shown, offered);
+            }
+        }
+    }
+
     void eachProduct_byKeyboard_agreesWithTheCli_data() {
         QTest::addColumn<QString>("product");
         QTest::addColumn<QString>("amount");

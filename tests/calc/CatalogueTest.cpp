@@ -5,6 +5,7 @@
 #include "calc/Catalogue.h"
 #include "calc/Compare.h"
 #include "calc/Demand.h"
+#include "calc/InputLines.h"
 #include "rtl/convert.h"
 #include "rtl/money.h"
 
@@ -207,5 +208,64 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) +
                (std::get<1>(info.param) == calc::RuleSet::Bank ? "_bank" : "_vantel");
     });
+
+} // namespace
+
+namespace {
+
+// The printed page shows a line for each field the product takes, and none for the others: each
+// field given (a missed month, a part, a rate), the page read back by its labels.
+class PageLines : public testing::TestWithParam<calc::DepositType> {};
+
+TEST_P(PageLines, showExactlyTheFieldsTheProductTakes) {
+    const calc::Product& product = calc::ProductOf(GetParam());
+    calc::Inputs inputs;
+    inputs.amount = "300000";
+    inputs.deposit = {2016, 1, 1};
+    inputs.withdrawal = rtl::Ymd{2019, 1, 1};
+    inputs.termMonths = product.Offers(calc::Field::Term).empty()
+                            ? 0
+                            : product.Offers(calc::Field::Term).front().value;
+    inputs.everyMonths = 1;
+    inputs.noticeDays = 7;
+    inputs.parts = {{{2016, 2, 1}, "300000", true}};
+    inputs.missed = {{2016, 3, 1}};
+    inputs.rate = 3;
+    calc::TermOutcome outcome;
+    calc::ScheduleRow total;
+    total.kind = calc::RowKind::Total;
+    total.end = rtl::EncodeDate(2019, 1, 1);
+    outcome.rows.push_back(total);
+    std::map<std::string, std::string> page;
+    for (const calc::InputLine& line : calc::InputLines(product, inputs, outcome)) {
+        page[line.label] = line.value;
+    }
+    for (const calc::Field field :
+         {calc::Field::Amount, calc::Field::Monthly, calc::Field::Deposit, calc::Field::Withdrawal,
+          calc::Field::Term, calc::Field::Rollover, calc::Field::Every, calc::Field::Notice,
+          calc::Field::Missed, calc::Field::Certificate, calc::Field::Rate}) {
+        EXPECT_EQ(page.count(calc::InfoOf(field).pageLabel) == 1, product.Takes(field))
+            << product.name << " " << calc::InfoOf(field).pageLabel;
+    }
+    // A part is a line of its own.
+    EXPECT_EQ(page.count("第1次支取") == 1, product.Takes(calc::Field::Parts)) << product.name;
+}
+
+std::vector<calc::DepositType> ProductsWithASchedule() {
+    std::vector<calc::DepositType> types;
+    for (const calc::Product& product : calc::Catalogue()) {
+        if (product.input != calc::InputKind::Ledger) {
+            types.push_back(product.type);
+        }
+    }
+    return types;
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, PageLines, testing::ValuesIn(ProductsWithASchedule()),
+                         [](const auto& info) {
+                             std::string name = calc::ProductOf(info.param).command;
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 } // namespace

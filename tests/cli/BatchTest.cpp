@@ -4,6 +4,7 @@
 
 #include "../TempDir.h"
 #include "RunCli.h"
+#include "calc/Catalogue.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -152,15 +153,31 @@ std::vector<std::string> SingleCommand(const BookRow& row) {
     return args;
 }
 
-// compare, ledger and grid are commands of their own but no products a book can hold.
-bool IsProduct(const std::string& name) {
-    for (const char* product : {"time", "flexible", "recurring", "instalments", "payout", "notice",
-                                "education", "large-cd"}) {
-        if (name == product) {
-            return true;
+// The products a book can hold, as the catalogue lists them: the lump sums, then the savings
+// products. compare, ledger and grid are commands of their own but no such products.
+std::vector<std::string> BookProducts() {
+    std::vector<std::string> names;
+    for (const calc::InputKind input : {calc::InputKind::LumpSum, calc::InputKind::Savings}) {
+        for (const calc::Product& product : calc::Catalogue()) {
+            if (product.input == input) {
+                names.push_back(product.command);
+            }
         }
     }
-    return false;
+    return names;
+}
+
+bool IsProduct(const std::string& name) {
+    const std::vector<std::string> products = BookProducts();
+    return std::find(products.begin(), products.end(), name) != products.end();
+}
+
+std::string NotAProduct(const std::string& name) {
+    std::string names;
+    for (const std::string& product : BookProducts()) {
+        names += (names.empty() ? "" : ", ") + product;
+    }
+    return "'" + name + "' is not a product: " + names;
 }
 
 std::string FirstLine(const std::string& text) {
@@ -190,9 +207,7 @@ TEST_P(BatchRules, everyRowGivesTheSingleCommandsFiguresOrMessage) {
         EXPECT_EQ(priced["name"], "客户 " + std::string(row.why));
         if (!IsProduct(row.cells[0])) {
             ++failed;
-            EXPECT_EQ(priced["error"], "'" + row.cells[0] +
-                                           "' is not a product: time, flexible, recurring, "
-                                           "instalments, payout, notice, education, large-cd");
+            EXPECT_EQ(priced["error"], NotAProduct(row.cells[0]));
             continue;
         }
         std::vector<std::string> single = SingleCommand(row);
@@ -225,8 +240,7 @@ TEST(Batch, rowsTheBookItselfGetsWrong_areFailedWithTheirReason) {
                                                    "\n"
                                                    ",1000,2015-01-01,2016-01-01,\n"
                                                    ",,,,\n");
-    const std::string noProduct = ",,,\"'' is not a product: time, flexible, recurring, "
-                                  "instalments, payout, notice, education, large-cd\"\r\n";
+    const std::string noProduct = ",,,\"" + NotAProduct("") + "\"\r\n";
     const Result result = RunCli({"batch", book});
     // The blank line holds nothing; the row of empty cells is a row, and fails.
     EXPECT_EQ(result.out, "interest,tax,afterTax,error\r\n"

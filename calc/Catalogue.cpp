@@ -2,109 +2,45 @@
 
 #include "rtl/convert.h"
 
+#include <stdexcept>
+
 namespace calc {
 
-namespace {
-
-std::string NumberedTerm(const ScheduleRow& row) {
-    return "第" + rtl::IntToStr(row.term) + "期";
-}
-
-std::string ReachedTerm(const ScheduleRow& row) {
-    return "期内(" + rtl::IntToStr(row.termMonths) + "个月)";
-}
-
-std::string AtMaturity(const ScheduleRow&) {
-    return "到期";
-}
-
-constexpr Offer kYears[] = {{12, "一年"}, {36, "三年"}, {60, "五年"}};
-constexpr Offer kEducationYears[] = {{12, "一年"}, {36, "三年"}, {72, "六年"}};
-constexpr Offer kLargeCdTerms[] = {{1, "1个月"}, {3, "3个月"}, {6, "6个月"},
-                                   {9, "9个月"}, {12, "一年"}, {18, "18个月"},
-                                   {24, "二年"}, {36, "三年"}, {60, "五年"}};
-constexpr Offer kDrawings[] = {{1, "每1个月支取"}, {3, "每3个月支取"}, {6, "每6个月支取"}};
-constexpr Offer kPayouts[] = {{1, "每1个月取息"}, {3, "每3个月取息"}, {6, "每6个月取息"}};
-constexpr Offer kNoticeKinds[] = {{1, "一天通知"}, {7, "七天通知"}};
-
-constexpr FieldUse kTimeFields[] = {{Field::Amount, true},     {Field::Deposit, true},
-                                    {Field::Withdrawal, true}, {Field::Term, true, kTerms},
-                                    {Field::Rollover},         {Field::Rate}};
-constexpr FieldUse kFlexibleFields[] = {
-    {Field::Amount, true}, {Field::Deposit, true}, {Field::Withdrawal, true}, {Field::Rate}};
-constexpr FieldUse kRecurringFields[] = {{Field::Monthly, true}, {Field::Deposit, true},
-                                         {Field::Withdrawal},    {Field::Term, true, kYears},
-                                         {Field::Missed},        {Field::Rate}};
-constexpr FieldUse kInstalmentsFields[] = {
-    {Field::Amount, true},       {Field::Deposit, true},          {Field::Withdrawal},
-    {Field::Term, true, kYears}, {Field::Every, true, kDrawings}, {Field::Rate}};
-constexpr FieldUse kPayoutFields[] = {
-    {Field::Amount, true},       {Field::Deposit, true},         {Field::Withdrawal},
-    {Field::Term, true, kYears}, {Field::Every, true, kPayouts}, {Field::Rate}};
-constexpr FieldUse kNoticeFields[] = {{Field::Amount, true}, {Field::Deposit, true},
-                                      {Field::Withdrawal},   {Field::Notice, true, kNoticeKinds},
-                                      {Field::Parts},        {Field::Rate}};
-constexpr FieldUse kEducationFields[] = {
-    {Field::Monthly, true}, {Field::Deposit, true},
-    {Field::Withdrawal},    {Field::Term, true, kEducationYears},
-    {Field::Certificate},   {Field::Rate}};
-constexpr FieldUse kLargeCdFields[] = {{Field::Amount, true},
-                                       {Field::Deposit, true},
-                                       {Field::Withdrawal},
-                                       {Field::Term, true, kLargeCdTerms},
-                                       {Field::Rate}};
-
-const Product kProducts[] = {
-    {DepositType::Demand,
-     "活期",
-     "ledger",
-     "demand-deposit ledger worked out",
-     "活期存款明细",
-     "",
-     InputKind::Ledger,
-     {},
-     "",
-     false,
-     nullptr,
-     nullptr,
-     nullptr,
-     nullptr,
-     false},
-    {DepositType::Time, "整存整取", "time", "lump-sum time deposit schedule", "整存整取利息计算",
-     "期数", InputKind::LumpSum, kTimeFields, "", true, NumberedTerm, TimeDepositSchedule, nullptr,
-     nullptr, true},
-    {DepositType::Flexible, "定活两便", "flexible", "flexible deposit schedule", "定活两便利息计算",
-     "摘要", InputKind::LumpSum, kFlexibleFields, "", true, ReachedTerm, FlexibleDepositSchedule,
-     nullptr, nullptr, true},
-    {DepositType::Recurring, "零存整取", "recurring", "monthly instalment deposit (零存整取)",
-     "零存整取利息计算", "摘要", InputKind::Savings, kRecurringFields, "", true, nullptr, nullptr,
-     RecurringSchedule, RecurringRate, false},
-    {DepositType::Instalments, "整存零取", "instalments",
-     "lump sum drawn in instalments (整存零取)", "整存零取利息计算", "摘要", InputKind::Savings,
-     kInstalmentsFields, "支取", true, nullptr, nullptr, InstalmentsSchedule, InstalmentsRate,
-     true},
-    {DepositType::Payout, "存本取息", "payout", "lump sum paying interest out (存本取息)",
-     "存本取息利息计算", "摘要", InputKind::Savings, kPayoutFields, "取息", true, nullptr, nullptr,
-     PayoutSchedule, PayoutRate, true},
-    {DepositType::Notice, "通知存款", "notice", "notice deposit (通知存款)", "通知存款利息计算",
-     "摘要", InputKind::Savings, kNoticeFields, "", true, nullptr, nullptr, NoticeSchedule,
-     NoticeRate, true},
-    {DepositType::Education, "教育储蓄", "education", "education savings (教育储蓄)",
-     "教育储蓄利息计算", "摘要", InputKind::Savings, kEducationFields, "", true, nullptr, nullptr,
-     EducationSchedule, EducationRate, false},
-    {DepositType::LargeCd, "大额存单", "large-cd", "large-denomination certificate (大额存单)",
-     "大额存单利息计算", "摘要", InputKind::Savings, kLargeCdFields, "", true, AtMaturity, nullptr,
-     LargeCdSchedule, LargeCdRate, true},
-};
-
-} // namespace
+// Each product's row, in its own file.
+extern const Product kDemandProduct;
+extern const Product kTimeProduct;
+extern const Product kFlexibleProduct;
+extern const Product kRecurringProduct;
+extern const Product kInstalmentsProduct;
+extern const Product kPayoutProduct;
+extern const Product kNoticeProduct;
+extern const Product kEducationProduct;
+extern const Product kLargeCdProduct;
 
 std::span<const Product> Catalogue() {
-    return kProducts;
+    static const Product products[] = {kDemandProduct,    kTimeProduct,        kFlexibleProduct,
+                                       kRecurringProduct, kInstalmentsProduct, kPayoutProduct,
+                                       kNoticeProduct,    kEducationProduct,   kLargeCdProduct};
+    return products;
 }
 
 const Product& ProductOf(DepositType type) {
-    return kProducts[static_cast<int>(type)];
+    for (const Product& product : Catalogue()) {
+        if (product.type == type) {
+            return product;
+        }
+    }
+    throw std::logic_error("no product of type " + rtl::IntToStr(static_cast<int>(type)));
+}
+
+TermOutcome TermSchedule(DepositType type, const Inputs& inputs, const Tables& tables,
+                         ScheduleSink& sink) {
+    return ProductOf(type).schedule(inputs, tables, sink);
+}
+
+TermOutcome TermSchedule(DepositType type, const Inputs& inputs, const Tables& tables) {
+    NoSink none;
+    return TermSchedule(type, inputs, tables, none);
 }
 
 const FieldUse* Product::Use(Field field) const {

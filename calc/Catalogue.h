@@ -1,8 +1,8 @@
 #pragma once
 // The products the program prices, each one row holding what every front end needs: the window's
-// mode list, the comparison, the printed page, the schedule's headings and labels, and
-// vantel-cli's subcommands and JSON all read this table rather than asking which product it is.
-// A new product is one calculator plus one row here.
+// mode list, the comparison, the printed page, the schedule's headings, and vantel-cli's
+// subcommands and JSON all read this table rather than asking which product it is. Each row
+// stands in its product's own file, beside its calculation; Catalogue.cpp lists them.
 
 #include "calc/Deposit.h"
 #include "calc/Fields.h"
@@ -33,8 +33,6 @@ struct Product {
     std::span<const FieldUse> fields;
     const char* intervalAction; // "支取" or "取息": what happens every so many months
     bool printable;             // vantel-cli writes its page as PDF
-    // The product's term label ("第1期", "期内(6个月)") for a row of that term.
-    std::string (*termLabel)(const ScheduleRow& row);
     // The schedule of a lump-sum product; nullptr for the others.
     TermOutcome (*schedule)(const Inputs& inputs, const Tables& tables, ScheduleSink& sink);
     // A savings product's schedule, and the certificate rate the set lists for it; nullptr for
@@ -51,9 +49,16 @@ struct Product {
     std::span<const Offer> Offers(Field field) const;
 };
 
-// Every product, in the order of DepositType.
+// Every product, in the order of DepositType: the window's deposit types are the first three, by
+// their item index.
 std::span<const Product> Catalogue();
 const Product& ProductOf(DepositType type);
+
+// The schedule of a lump-sum product (Time or Flexible), its rows handed to the sink as they come;
+// without a sink, the typed result alone.
+TermOutcome TermSchedule(DepositType type, const Inputs& inputs, const Tables& tables,
+                         ScheduleSink& sink);
+TermOutcome TermSchedule(DepositType type, const Inputs& inputs, const Tables& tables);
 
 // A term and an interval the product offers, or ImpossibleInput.
 void RequireForm(const Product& product, const Inputs& inputs);

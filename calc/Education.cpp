@@ -44,8 +44,6 @@ long double EarlyRate(const Tables& tables, const rtl::Ymd& start, rtl::DateSeri
     return ListedRateOf(tables, kName, {rates::RateProduct::Deposit, reached}, Serial(start));
 }
 
-} // namespace
-
 long double EducationRate(const Inputs& inputs, const Tables& tables) {
     return ListedRateOf(tables, kName, RateKeyOf(inputs), Serial(DepositStart(inputs.deposit)));
 }
@@ -90,5 +88,31 @@ TermOutcome EducationSchedule(const Inputs& inputs, const Tables& tables) {
     }
     return schedule.Close(monthly * plan.Count(), opened, withdrawal);
 }
+
+constexpr Offer kEducationYears[] = {{12, "一年"}, {36, "三年"}, {72, "六年"}};
+constexpr FieldUse kFields[] = {{Field::Monthly, true}, {Field::Deposit, true},
+                                {Field::Withdrawal},    {Field::Term, true, kEducationYears},
+                                {Field::Certificate},   {Field::Rate}};
+
+} // namespace
+
+// The catalogue's row for 教育储蓄.
+extern const Product kEducationProduct;
+const Product kEducationProduct{
+    .type = DepositType::Education,
+    .name = kName,
+    .command = "education",
+    .description = "education savings (教育储蓄)",
+    .pageTitle = "教育储蓄利息计算",
+    .firstHeading = "摘要",
+    .input = InputKind::Savings,
+    .fields = kFields,
+    .intervalAction = "",
+    .printable = true,
+    .schedule = nullptr,
+    .savings = EducationSchedule,
+    .listedRate = EducationRate,
+    .compared = false,
+};
 
 } // namespace calc

@@ -14,8 +14,6 @@ namespace {
 constexpr char kName[] = "整存零取";
 constexpr long double kMinimum = 1000;
 
-} // namespace
-
 long double InstalmentsRate(const Inputs& inputs, const Tables& tables) {
     return InstalmentRateOf(kName, inputs, tables);
 }
@@ -53,5 +51,34 @@ TermOutcome InstalmentsSchedule(const Inputs& inputs, const Tables& tables) {
     }
     return schedule.Close(deposit.amount, deposit.opened, withdrawal);
 }
+
+constexpr Offer kDrawings[] = {{1, "每1个月支取"}, {3, "每3个月支取"}, {6, "每6个月支取"}};
+constexpr FieldUse kFields[] = {{Field::Amount, true},
+                                {Field::Deposit, true},
+                                {Field::Withdrawal},
+                                {Field::Term, true, kSavingsYears},
+                                {Field::Every, true, kDrawings},
+                                {Field::Rate}};
+
+} // namespace
+
+// The catalogue's row for 整存零取.
+extern const Product kInstalmentsProduct;
+const Product kInstalmentsProduct{
+    .type = DepositType::Instalments,
+    .name = kName,
+    .command = "instalments",
+    .description = "lump sum drawn in instalments (整存零取)",
+    .pageTitle = "整存零取利息计算",
+    .firstHeading = "摘要",
+    .input = InputKind::Savings,
+    .fields = kFields,
+    .intervalAction = "支取",
+    .printable = true,
+    .schedule = nullptr,
+    .savings = InstalmentsSchedule,
+    .listedRate = InstalmentsRate,
+    .compared = true,
+};
 
 } // namespace calc

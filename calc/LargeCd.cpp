@@ -13,6 +13,10 @@ namespace {
 
 constexpr char kName[] = "大额存单";
 
+std::string AtMaturity(const ScheduleRow&) {
+    return "到期";
+}
+
 // The minimum on the opening day, and the message that names it.
 struct Minimum {
     long double amount;
@@ -25,8 +29,6 @@ Minimum MinimumOn(rtl::DateSerial opened) {
     }
     return {200000, "大额存单起存金额为200000元"};
 }
-
-} // namespace
 
 long double LargeCdRate(const Inputs& inputs, const Tables& tables) {
     return ListedRateOf(tables, kName, {rates::RateProduct::LargeCd, inputs.termMonths},
@@ -48,7 +50,37 @@ TermOutcome LargeCdSchedule(const Inputs& inputs, const Tables& tables) {
     term.withdrawal = rtl::DecodeDate(withdrawal);
     term.rollover = false;
     term.rate = rate;
-    return LargeCdTermSchedule(term, tables);
+    return SingleTermSchedule({DepositType::LargeCd, AtMaturity}, term, tables);
 }
+
+constexpr Offer kLargeCdTerms[] = {{1, "1个月"}, {3, "3个月"}, {6, "6个月"},
+                                   {9, "9个月"}, {12, "一年"}, {18, "18个月"},
+                                   {24, "二年"}, {36, "三年"}, {60, "五年"}};
+constexpr FieldUse kFields[] = {{Field::Amount, true},
+                                {Field::Deposit, true},
+                                {Field::Withdrawal},
+                                {Field::Term, true, kLargeCdTerms},
+                                {Field::Rate}};
+
+} // namespace
+
+// The catalogue's row for 大额存单.
+extern const Product kLargeCdProduct;
+const Product kLargeCdProduct{
+    .type = DepositType::LargeCd,
+    .name = kName,
+    .command = "large-cd",
+    .description = "large-denomination certificate (大额存单)",
+    .pageTitle = "大额存单利息计算",
+    .firstHeading = "摘要",
+    .input = InputKind::Savings,
+    .fields = kFields,
+    .intervalAction = "",
+    .printable = true,
+    .schedule = nullptr,
+    .savings = LargeCdSchedule,
+    .listedRate = LargeCdRate,
+    .compared = true,
+};
 
 } // namespace calc

@@ -2,6 +2,7 @@
 // notice. Each part is paid with its interest, at the notice rate of its kind in force on the
 // day it is drawn, or at that day's demand rate when the part breaks the notice rules.
 
+#include "calc/Catalogue.h"
 #include "calc/DayCount.h"
 #include "calc/SavingsParts.h"
 #include "calc/ScheduleDates.h"
@@ -53,8 +54,6 @@ void CheckParts(const std::vector<NoticePart>& parts, rtl::DateSerial opened, lo
     }
 }
 
-} // namespace
-
 long double NoticeRate(const Inputs& inputs, const Tables& tables) {
     const std::vector<NoticePart> parts = PartsOf(inputs);
     return ListedRateOf(tables, kName, {rates::RateProduct::Notice, inputs.noticeDays},
@@ -94,5 +93,31 @@ TermOutcome NoticeSchedule(const Inputs& inputs, const Tables& tables) {
     }
     return schedule.Close(amount, opened, Serial(parts.back().date));
 }
+
+constexpr Offer kNoticeKinds[] = {{1, "一天通知"}, {7, "七天通知"}};
+constexpr FieldUse kFields[] = {{Field::Amount, true}, {Field::Deposit, true},
+                                {Field::Withdrawal},   {Field::Notice, true, kNoticeKinds},
+                                {Field::Parts},        {Field::Rate}};
+
+} // namespace
+
+// The catalogue's row for 通知存款.
+extern const Product kNoticeProduct;
+const Product kNoticeProduct{
+    .type = DepositType::Notice,
+    .name = kName,
+    .command = "notice",
+    .description = "notice deposit (通知存款)",
+    .pageTitle = "通知存款利息计算",
+    .firstHeading = "摘要",
+    .input = InputKind::Savings,
+    .fields = kFields,
+    .intervalAction = "",
+    .printable = true,
+    .schedule = nullptr,
+    .savings = NoticeSchedule,
+    .listedRate = NoticeRate,
+    .compared = true,
+};
 
 } // namespace calc

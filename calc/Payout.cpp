@@ -13,8 +13,6 @@ namespace {
 constexpr char kName[] = "存本取息";
 constexpr long double kMinimum = 5000;
 
-} // namespace
-
 long double PayoutRate(const Inputs& inputs, const Tables& tables) {
     return InstalmentRateOf(kName, inputs, tables);
 }
@@ -60,5 +58,34 @@ TermOutcome PayoutSchedule(const Inputs& inputs, const Tables& tables) {
     }
     return schedule.Close(deposit.amount, opened, withdrawal);
 }
+
+constexpr Offer kPayouts[] = {{1, "每1个月取息"}, {3, "每3个月取息"}, {6, "每6个月取息"}};
+constexpr FieldUse kFields[] = {{Field::Amount, true},
+                                {Field::Deposit, true},
+                                {Field::Withdrawal},
+                                {Field::Term, true, kSavingsYears},
+                                {Field::Every, true, kPayouts},
+                                {Field::Rate}};
+
+} // namespace
+
+// The catalogue's row for 存本取息.
+extern const Product kPayoutProduct;
+const Product kPayoutProduct{
+    .type = DepositType::Payout,
+    .name = kName,
+    .command = "payout",
+    .description = "lump sum paying interest out (存本取息)",
+    .pageTitle = "存本取息利息计算",
+    .firstHeading = "摘要",
+    .input = InputKind::Savings,
+    .fields = kFields,
+    .intervalAction = "取息",
+    .printable = true,
+    .schedule = nullptr,
+    .savings = PayoutSchedule,
+    .listedRate = PayoutRate,
+    .compared = true,
+};
 
 } // namespace calc

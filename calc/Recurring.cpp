@@ -14,8 +14,6 @@ namespace {
 constexpr char kName[] = "零存整取";
 constexpr long double kMinimum = 5;
 
-} // namespace
-
 long double RecurringRate(const Inputs& inputs, const Tables& tables) {
     return InstalmentRateOf(kName, inputs, tables);
 }
@@ -66,5 +64,30 @@ TermOutcome RecurringSchedule(const Inputs& inputs, const Tables& tables) {
     }
     return schedule.Close(monthly * plan.Count(), opened, withdrawal);
 }
+
+constexpr FieldUse kFields[] = {{Field::Monthly, true}, {Field::Deposit, true},
+                                {Field::Withdrawal},    {Field::Term, true, kSavingsYears},
+                                {Field::Missed},        {Field::Rate}};
+
+} // namespace
+
+// The catalogue's row for 零存整取.
+extern const Product kRecurringProduct;
+const Product kRecurringProduct{
+    .type = DepositType::Recurring,
+    .name = kName,
+    .command = "recurring",
+    .description = "monthly instalment deposit (零存整取)",
+    .pageTitle = "零存整取利息计算",
+    .firstHeading = "摘要",
+    .input = InputKind::Savings,
+    .fields = kFields,
+    .intervalAction = "",
+    .printable = true,
+    .schedule = nullptr,
+    .savings = RecurringSchedule,
+    .listedRate = RecurringRate,
+    .compared = false,
+};
 
 } // namespace calc

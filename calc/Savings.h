@@ -32,23 +32,6 @@ class ImpossibleInput : public rtl::Exception {
 // February) plus the term, month ends rolling as for the time deposit.
 rtl::DateSerial MaturityOf(const Inputs& inputs);
 
-// The products' calculations; each raises one of the errors above, or the conversion error of an
-// amount that is no number.
-TermOutcome RecurringSchedule(const Inputs& inputs, const Tables& tables);
-TermOutcome InstalmentsSchedule(const Inputs& inputs, const Tables& tables);
-TermOutcome PayoutSchedule(const Inputs& inputs, const Tables& tables);
-TermOutcome NoticeSchedule(const Inputs& inputs, const Tables& tables);
-TermOutcome EducationSchedule(const Inputs& inputs, const Tables& tables);
-TermOutcome LargeCdSchedule(const Inputs& inputs, const Tables& tables);
-
-// The rate the set lists for the product's certificate (UnknownRate when it does not know it).
-long double RecurringRate(const Inputs& inputs, const Tables& tables);
-long double InstalmentsRate(const Inputs& inputs, const Tables& tables);
-long double PayoutRate(const Inputs& inputs, const Tables& tables);
-long double NoticeRate(const Inputs& inputs, const Tables& tables);
-long double EducationRate(const Inputs& inputs, const Tables& tables);
-long double LargeCdRate(const Inputs& inputs, const Tables& tables);
-
 // "一年", "三年", "6个月", ... for a term of that many months.
 std::string TermText(int months);
 

@@ -13,6 +13,9 @@
 
 namespace calc {
 
+// The terms of the savings products that run one, three or five years.
+inline constexpr Offer kSavingsYears[] = {{12, "一年"}, {36, "三年"}, {60, "五年"}};
+
 // The withdrawal day: the one given, or maturity; never before the deposit.
 rtl::DateSerial WithdrawalOf(const Inputs& inputs, rtl::DateSerial maturity);
 

@@ -12,24 +12,6 @@ constexpr int kColumns = 4;
 
 } // namespace
 
-std::string ScheduleLabel(DepositType type, const ScheduleRow& row) {
-    switch (row.kind) {
-    case RowKind::Term:
-        return ProductOf(type).termLabel(row);
-    case RowKind::Remainder:
-        return row.term > 0 ? "逾期" : "未到期";
-    case RowKind::Whole:
-        return "全期";
-    case RowKind::Total:
-        return "合计";
-    case RowKind::Early:
-    case RowKind::Demand:
-    case RowKind::Payout:
-        break;
-    }
-    return row.label;
-}
-
 std::vector<std::string> ScheduleCells(const ScheduleRow& row) {
     return {row.label, row.kind == RowKind::Total ? std::string() : rtl::FormatMoney(row.rate),
             rtl::FormatMoney(row.interest), rtl::FormatMoney(row.tax)};

@@ -8,10 +8,6 @@
 
 namespace calc {
 
-// The label of a row: "第1期", "期内(6个月)", "逾期" (after a completed term), "未到期",
-// "合计".
-std::string ScheduleLabel(DepositType type, const ScheduleRow& row);
-
 // The four cells of a row as the grid shows them.
 std::vector<std::string> ScheduleCells(const ScheduleRow& row);
 

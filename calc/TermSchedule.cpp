@@ -1,8 +1,6 @@
 #include "calc/TermSchedule.h"
 
-#include "calc/Catalogue.h"
 #include "calc/DayCount.h"
-#include "calc/ScheduleGrid.h"
 #include "rtl/convert.h"
 #include "rtl/money.h"
 
@@ -12,23 +10,53 @@ namespace calc {
 
 namespace {
 
-// What sets the flexible schedule apart from the time-deposit one.
+std::string NumberedTerm(const ScheduleRow& row) {
+    return "第" + rtl::IntToStr(row.term) + "期";
+}
+
+std::string ReachedTerm(const ScheduleRow& row) {
+    return "期内(" + rtl::IntToStr(row.termMonths) + "个月)";
+}
+
+constexpr TermProduct kTimeDepositTerms{DepositType::Time, NumberedTerm};
+constexpr TermProduct kFlexibleTerms{DepositType::Flexible, ReachedTerm};
+
+// What sets the flexible schedule apart from the time-deposit one: its product, which also names
+// its terms' rows, and how the terms are priced.
 struct ScheduleRules {
-    DepositType type;
+    TermProduct product;
     int termMonths;
     int terms;
     long double interestShare;
 };
 
+// The rows the schedule itself adds: the days after the terms, the whole holding, the total.
+std::string RowLabel(const ScheduleRow& row) {
+    switch (row.kind) {
+    case RowKind::Remainder:
+        return row.term > 0 ? "逾期" : "未到期";
+    case RowKind::Whole:
+        return "全期";
+    case RowKind::Total:
+        return "合计";
+    case RowKind::Term:
+    case RowKind::Early:
+    case RowKind::Demand:
+    case RowKind::Payout:
+        break;
+    }
+    return row.label;
+}
+
 class Schedule {
   public:
     Schedule(const ScheduleRules& rules, ScheduleSink& sink, TermOutcome& outcome)
         : rules_(rules), sink_(sink), outcome_(outcome) {
-        outcome_.type = rules.type;
+        outcome_.type = rules.product.type;
     }
 
     void Add(ScheduleRow row) {
-        row.label = ScheduleLabel(rules_.type, row);
+        row.label = row.kind == RowKind::Term ? rules_.product.termLabel(row) : RowLabel(row);
         sink_.Add(row);
         outcome_.rows.push_back(std::move(row));
     }
@@ -67,7 +95,7 @@ TermOutcome RunSchedule(const Inputs& inputs, const ScheduleRules& rules,
                         ScheduleSink& sink) {
     TermOutcome outcome;
     Schedule schedule(rules, sink, outcome);
-    sink.Begin(rules.type, rules.terms);
+    sink.Begin(rules.product.type, rules.terms);
     long double principal = amount;
     rtl::DateSerial termStart = depositSerial;
     MaturityRoll roll(depositStart);
@@ -104,7 +132,7 @@ TermOutcome RunSchedule(const Inputs& inputs, const ScheduleRules& rules,
     // The banks pay the overdue days of a deposit that was not rolled over on its original
     // principal: the term's interest was not added to it.
     const bool onAmountDeposited = policy.overdueWithoutRollover == OverdueBase::AmountDeposited &&
-                                   rules.type != DepositType::Flexible && !inputs.rollover;
+                                   rules.product.type != DepositType::Flexible && !inputs.rollover;
     const long double earning = onAmountDeposited ? amount : principal;
     const long double earned = DayInterest(rtl::TruncToInt64(earning), demandRate, daysLeft);
     const long double interest = policy.Credited(earned);
@@ -124,7 +152,7 @@ TermOutcome RunSchedule(const Inputs& inputs, const ScheduleRules& rules,
 TermOutcome BankFlexibleSchedule(const Inputs& inputs, rtl::DateSerial depositSerial,
                                  rtl::DateSerial withdrawalSerial, int wholeMonths,
                                  long double amount, const Tables& tables, ScheduleSink& sink) {
-    const ScheduleRules rules{DepositType::Flexible, 0, 0, 0.6L};
+    const ScheduleRules rules{kFlexibleTerms, 0, 0, 0.6L};
     TermOutcome outcome;
     Schedule schedule(rules, sink, outcome);
     sink.Begin(DepositType::Flexible, 0);
@@ -151,7 +179,7 @@ TermOutcome BankFlexibleSchedule(const Inputs& inputs, rtl::DateSerial depositSe
 
 // The common start of both schedules: read the amount, make the two dates and check their order.
 template <typename ChooseRules>
-TermOutcome Calculate(DepositType type, const Inputs& inputs, const Tables& tables,
+TermOutcome Calculate(const TermProduct& product, const Inputs& inputs, const Tables& tables,
                       ScheduleSink& sink, ChooseRules chooseRules) {
     const long double amount = rtl::StrToFloat(inputs.amount);
     const rtl::Ymd depositStart = DepositStart(inputs.deposit);
@@ -162,11 +190,11 @@ TermOutcome Calculate(DepositType type, const Inputs& inputs, const Tables& tabl
         sink.Refuse();
         TermOutcome refused;
         refused.withdrawalBeforeDeposit = true;
-        refused.type = type;
+        refused.type = product.type;
         return refused;
     }
     const int wholeMonths = WholeMonths(depositStart, withdrawal);
-    if (type == DepositType::Flexible &&
+    if (product.type == DepositType::Flexible &&
         tables.Policy().flexible == FlexiblePricing::WholeHolding) {
         return BankFlexibleSchedule(inputs, depositSerial, withdrawalSerial, wholeMonths, amount,
                                     tables, sink);
@@ -179,7 +207,7 @@ TermOutcome Calculate(DepositType type, const Inputs& inputs, const Tables& tabl
 // A flexible deposit earns 60 per cent of the interest of the term its holding time reached.
 ScheduleRules FlexibleRules(int wholeMonths) {
     const auto rules = [](int termMonths, int terms) {
-        return ScheduleRules{DepositType::Flexible, termMonths, terms, 0.6L};
+        return ScheduleRules{kFlexibleTerms, termMonths, terms, 0.6L};
     };
     if (wholeMonths == 0) {
         return rules(12, 1); // the twelve-month maturity always lies beyond: dropped
@@ -199,36 +227,27 @@ ScheduleRules FlexibleRules(int wholeMonths) {
 } // namespace
 
 TermOutcome TimeDepositSchedule(const Inputs& inputs, const Tables& tables, ScheduleSink& sink) {
-    return Calculate(DepositType::Time, inputs, tables, sink, [&](int wholeMonths) {
+    return Calculate(kTimeDepositTerms, inputs, tables, sink, [&](int wholeMonths) {
         int terms = wholeMonths / inputs.termMonths;
         if (!inputs.rollover) {
             terms = std::min(terms, 1);
         }
-        return ScheduleRules{DepositType::Time, inputs.termMonths, terms, 1.0L};
+        return ScheduleRules{kTimeDepositTerms, inputs.termMonths, terms, 1.0L};
     });
 }
 
-TermOutcome LargeCdTermSchedule(const Inputs& inputs, const Tables& tables) {
+TermOutcome SingleTermSchedule(const TermProduct& product, const Inputs& inputs,
+                               const Tables& tables) {
     NoSink none;
-    return Calculate(DepositType::LargeCd, inputs, tables, none, [&](int wholeMonths) {
-        return ScheduleRules{DepositType::LargeCd, inputs.termMonths,
+    return Calculate(product, inputs, tables, none, [&](int wholeMonths) {
+        return ScheduleRules{product, inputs.termMonths,
                              std::min(wholeMonths / inputs.termMonths, 1), 1.0L};
     });
 }
 
 TermOutcome FlexibleDepositSchedule(const Inputs& inputs, const Tables& tables,
                                     ScheduleSink& sink) {
-    return Calculate(DepositType::Flexible, inputs, tables, sink, FlexibleRules);
-}
-
-TermOutcome TermSchedule(DepositType type, const Inputs& inputs, const Tables& tables,
-                         ScheduleSink& sink) {
-    return ProductOf(type).schedule(inputs, tables, sink);
-}
-
-TermOutcome TermSchedule(DepositType type, const Inputs& inputs, const Tables& tables) {
-    NoSink none;
-    return TermSchedule(type, inputs, tables, none);
+    return Calculate(kFlexibleTerms, inputs, tables, sink, FlexibleRules);
 }
 
 } // namespace calc

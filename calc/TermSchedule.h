@@ -71,16 +71,19 @@ struct TermOutcome {
     const ScheduleRow& Total() const { return rows.back(); }
 };
 
+// The product a schedule is worked out for, which its outcome carries, and the label of a row of
+// one of its terms ("第1期", "期内(6个月)", "到期").
+struct TermProduct {
+    DepositType type;
+    std::string (*termLabel)(const ScheduleRow& row);
+};
+
 // Errors (an amount that is no number, a missing rate, an amount beyond 64-bit yuan) raise; the
 // sink keeps the rows it was handed up to then.
 TermOutcome TimeDepositSchedule(const Inputs& inputs, const Tables& tables, ScheduleSink& sink);
 TermOutcome FlexibleDepositSchedule(const Inputs& inputs, const Tables& tables, ScheduleSink& sink);
-// A large certificate: one term of any length at the certificate's rate, never rolled over.
-TermOutcome LargeCdTermSchedule(const Inputs& inputs, const Tables& tables);
-// The same, for the type's own calculation (Time or Flexible).
-TermOutcome TermSchedule(DepositType type, const Inputs& inputs, const Tables& tables,
-                         ScheduleSink& sink);
-// Without a sink: the typed result alone.
-TermOutcome TermSchedule(DepositType type, const Inputs& inputs, const Tables& tables);
+// One term of any length at the certificate's rate, never rolled over, for the product.
+TermOutcome SingleTermSchedule(const TermProduct& product, const Inputs& inputs,
+                               const Tables& tables);
 
 } // namespace calc

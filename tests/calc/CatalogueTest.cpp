@@ -269,3 +269,18 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, PageLines, testing::ValuesIn(ProductsWithASc
                          });
 
 } // namespace
+
+namespace {
+
+// Each product's row stands in its own file; the list holds each once, in the order of
+// DepositType, which the window's deposit types take as their item indexes.
+TEST(Catalogue, holdsEachProductOnceInTheOrderOfItsType) {
+    const std::span<const calc::Product> catalogue = calc::Catalogue();
+    for (std::size_t i = 0; i < catalogue.size(); ++i) {
+        EXPECT_EQ(static_cast<std::size_t>(catalogue[i].type), i) << catalogue[i].name;
+        EXPECT_EQ(&calc::ProductOf(catalogue[i].type), &catalogue[i]) << catalogue[i].name;
+    }
+    EXPECT_EQ(catalogue.size(), static_cast<std::size_t>(calc::DepositType::LargeCd) + 1);
+}
+
+} // namespace

@@ -357,10 +357,11 @@ TEST(SavingsRateFile, carriesTheProductsColumns_andTheComparisonListsThem) {
     const rates::TaxTable tax = rates::BuildTaxTable(
         MakeTable({"N4.0", "N2.0", "N2.0", "N5.2"}, {{"1900", "1", "1", "0"}}));
     const calc::Tables tables{rates, tax, RuleSet::Vantel, nullptr, "利率文件 mine.dhf"};
-    const calc::TermOutcome own =
-        calc::LargeCdSchedule(Monthly("200000", Day(2021, 6, 1), 36), tables);
+    const calc::TermOutcome own = calc::ProductOf(calc::DepositType::LargeCd)
+                                      .savings(Monthly("200000", Day(2021, 6, 1), 36), tables);
     EXPECT_EQ(own.afterTax, "220100.00");
-    EXPECT_THROW(calc::LargeCdSchedule(Monthly("200000", Day(2021, 6, 1), 12), tables),
+    EXPECT_THROW(calc::ProductOf(calc::DepositType::LargeCd)
+                     .savings(Monthly("200000", Day(2021, 6, 1), 12), tables),
                  calc::UnknownRate);
 
     const calc::Comparison comparison =
@@ -592,10 +593,9 @@ INSTANTIATE_TEST_SUITE_P(
 // banks' the new one (4.41 % from 2007-05-19).
 TEST(CertificateRate, onTheDayOfAChange_followsTheRulesInForce) {
     const calc::Inputs inputs = Monthly("100", Day(2007, 5, 19), 36);
-    EXPECT_EQ(rtl::FormatMoney(calc::EducationRate(inputs, Benchmark().View(RuleSet::Vantel))),
-              "3.96");
-    EXPECT_EQ(rtl::FormatMoney(calc::EducationRate(inputs, Benchmark().View(RuleSet::Bank))),
-              "4.41");
+    const auto listed = calc::ProductOf(calc::DepositType::Education).listedRate;
+    EXPECT_EQ(rtl::FormatMoney(listed(inputs, Benchmark().View(RuleSet::Vantel))), "3.96");
+    EXPECT_EQ(rtl::FormatMoney(listed(inputs, Benchmark().View(RuleSet::Bank))), "4.41");
 }
 
 } // namespace

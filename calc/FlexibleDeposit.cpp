@@ -1,0 +1,34 @@
+// 定活两便: a lump sum without a term, earning a share of the rate of the term its holding
+// reached; its schedule is the term engine's (TermSchedule.cpp).
+
+#include "calc/Catalogue.h"
+
+namespace calc {
+
+namespace {
+
+constexpr FieldUse kFields[] = {
+    {Field::Amount, true}, {Field::Deposit, true}, {Field::Withdrawal, true}, {Field::Rate}};
+
+} // namespace
+
+// The catalogue's row for 定活两便.
+extern const Product kFlexibleProduct;
+const Product kFlexibleProduct{
+    .type = DepositType::Flexible,
+    .name = "定活两便",
+    .command = "flexible",
+    .description = "flexible deposit schedule",
+    .pageTitle = "定活两便利息计算",
+    .firstHeading = "摘要",
+    .input = InputKind::LumpSum,
+    .fields = kFields,
+    .intervalAction = "",
+    .printable = true,
+    .schedule = FlexibleDepositSchedule,
+    .savings = nullptr,
+    .listedRate = nullptr,
+    .compared = true,
+};
+
+} // namespace calc

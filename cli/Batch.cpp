@@ -250,10 +250,7 @@ class JsonRows : public RowFormat {
 class MeasuredRows : public RowFormat {
   public:
     void Append(Block& block, std::span<const std::string_view> cells) const override {
-        block.widths.resize(std::max(block.widths.size(), cells.size()), 0);
-        for (std::size_t col = 0; col < cells.size(); ++col) {
-            block.widths[col] = std::max(block.widths[col], DisplayWidth(cells[col]));
-        }
+        WidenColumns(block.widths, cells);
     }
 };
 
@@ -271,20 +268,7 @@ class TextRows : public RowFormat {
     explicit TextRows(std::vector<std::size_t> widths) : widths_(std::move(widths)) {}
     std::size_t RowBytes(const Layout&) const override { return LineWidth(widths_); }
     void Append(Block& block, std::span<const std::string_view> cells) const override {
-        std::string line;
-        for (std::size_t col = 0; col < cells.size(); ++col) {
-            if (col > 0) {
-                line += "  ";
-            }
-            line += cells[col];
-            const std::size_t width = DisplayWidth(cells[col]);
-            if (col < widths_.size() && width < widths_[col]) {
-                line.append(widths_[col] - width, ' ');
-            }
-        }
-        line.erase(line.find_last_not_of(' ') + 1);
-        block.text += line;
-        block.text += '\n';
+        AppendTextLine(block.text, cells, widths_);
     }
 
   private:

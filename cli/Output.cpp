@@ -21,31 +21,27 @@ bool IsWide(char32_t c) {
 
 void PrintText(std::ostream& out, const Printed& printed) {
     const Zdyzh::Grid& grid = printed.grid;
-    std::vector<std::size_t> widths(static_cast<std::size_t>(grid.ColCount()), 0);
-    for (int row = 0; row < grid.RowCount(); ++row) {
+    std::vector<std::string_view> cells(static_cast<std::size_t>(grid.ColCount()));
+    const auto rowCells = [&](int row) {
         for (int col = 0; col < grid.ColCount(); ++col) {
-            auto& width = widths[static_cast<std::size_t>(col)];
-            width = std::max(width, DisplayWidth(grid.Cell(col, row)));
+            cells[static_cast<std::size_t>(col)] = grid.CellView(col, row);
         }
+        return std::span<const std::string_view>(cells);
+    };
+    std::vector<std::size_t> widths;
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        WidenColumns(widths, rowCells(row));
     }
     // Empty rows at the bottom (a ledger's unused entries) are left out for a person.
     int rows = grid.RowCount();
     while (rows > 1 && grid.StoredCells(rows - 1) == 0) {
         --rows;
     }
+    std::string text;
     for (int row = 0; row < rows; ++row) {
-        std::string line;
-        for (int col = 0; col < grid.ColCount(); ++col) {
-            const std::string& cell = grid.Cell(col, row);
-            if (col > 0) {
-                line += "  ";
-            }
-            line += cell;
-            line.append(widths[static_cast<std::size_t>(col)] - DisplayWidth(cell), ' ');
-        }
-        line.erase(line.find_last_not_of(' ') + 1);
-        out << line << '\n';
+        AppendTextLine(text, rowCells(row), widths);
     }
+    out << text;
     if (printed.summary && !printed.summary->empty()) {
         out << *printed.summary << '\n';
     }
@@ -162,6 +158,31 @@ void AppendJsonString(std::string& json, std::string_view text) {
         return;
     }
     json += Dumped(std::string(text));
+}
+
+void WidenColumns(std::vector<std::size_t>& widths, std::span<const std::string_view> cells) {
+    widths.resize(std::max(widths.size(), cells.size()), 0);
+    for (std::size_t col = 0; col < cells.size(); ++col) {
+        widths[col] = std::max(widths[col], DisplayWidth(cells[col]));
+    }
+}
+
+void AppendTextLine(std::string& text, std::span<const std::string_view> cells,
+                    const std::vector<std::size_t>& widths) {
+    const std::size_t start = text.size();
+    for (std::size_t col = 0; col < cells.size(); ++col) {
+        if (col > 0) {
+            text += "  ";
+        }
+        text += cells[col];
+        const std::size_t width = DisplayWidth(cells[col]);
+        if (col < widths.size() && width < widths[col]) {
+            text.append(widths[col] - width, ' ');
+        }
+    }
+    const std::size_t last = text.find_last_not_of(' ');
+    text.erase(last == std::string::npos || last < start ? start : last + 1);
+    text += '\n';
 }
 
 std::size_t DisplayWidth(std::string_view text) {

@@ -9,8 +9,10 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -39,5 +41,13 @@ void AppendJsonString(std::string& json, std::string_view text);
 
 // Display columns of a UTF-8 text: Chinese characters take two.
 std::size_t DisplayWidth(std::string_view text);
+
+// Text tables, written by every command alike: each column as wide as its widest cell, two spaces
+// between columns, no blanks at the end of a line.
+// Widens each column to its cell's display width.
+void WidenColumns(std::vector<std::size_t>& widths, std::span<const std::string_view> cells);
+// The cells as one line of the table, with its line end.
+void AppendTextLine(std::string& text, std::span<const std::string_view> cells,
+                    const std::vector<std::size_t>& widths);
 
 } // namespace cli

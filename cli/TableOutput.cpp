@@ -76,12 +76,9 @@ class JsonWriter : public Zdyzh::RowWriter {
 class WidthWriter : public Zdyzh::RowWriter {
   public:
     void Write(std::span<const std::string_view> cells) override {
-        widths.resize(std::max(widths.size(), cells.size()), 0);
-        bool holds = false;
-        for (std::size_t col = 0; col < cells.size(); ++col) {
-            widths[col] = std::max(widths[col], DisplayWidth(cells[col]));
-            holds = holds || !cells[col].empty();
-        }
+        WidenColumns(widths, cells);
+        const bool holds = std::any_of(cells.begin(), cells.end(),
+                                       [](std::string_view cell) { return !cell.empty(); });
         if (holds) {
             rowsToPrint = rows + 1;
         }
@@ -107,21 +104,12 @@ class TextWriter : public Zdyzh::RowWriter {
         if (cells.size() > measured_.widths.size()) {
             ThrowChangedWhileRead();
         }
-        std::string line;
         for (std::size_t col = 0; col < cells.size(); ++col) {
-            const std::string_view cell = cells[col];
-            if (DisplayWidth(cell) > measured_.widths[col]) {
+            if (DisplayWidth(cells[col]) > measured_.widths[col]) {
                 ThrowChangedWhileRead();
             }
-            if (col > 0) {
-                line += "  ";
-            }
-            line += cell;
-            line.append(measured_.widths[col] - DisplayWidth(cell), ' ');
         }
-        line.erase(line.find_last_not_of(' ') + 1);
-        out_.Text() += line;
-        out_.Text() += '\n';
+        AppendTextLine(out_.Text(), cells, measured_.widths);
         out_.MaybeFlush();
     }
 

@@ -119,5 +119,6 @@ show "  this machine: two 1-job batches at once / one" "$(ratio "$batch_twice_rp
 report "batch peak memory, 10,000 rows" "$batch_small_rss" 64 le MB
 report "batch peak memory, hostile books, 3 formats" "$hostile_rss" 64 le MB
 report "batch peak memory, 1,000,000 rows" "$(awk -v a="$one_rss" -v b="$two_rss" 'BEGIN{print (a>b?a:b)}')" 64 le MB
-report "batch 1M rows time / grid --format csv on the book" "$(ratio "$two_ms" "$book_grid_ms")" 3 le x
+report "batch 1M rows, 1 job, time / grid --format csv on the book" "$(ratio "$one_ms" "$book_grid_ms")" 3 le x
+report "batch 1M rows, 2 jobs, time / grid --format csv on the book" "$(ratio "$two_ms" "$book_grid_ms")" 3 le x
 report "batch 1M rows --format json time / --format csv" "$(ratio "$batch_json_ms" "$two_ms")" 1.3 le x

@@ -70,9 +70,10 @@ TermOutcome EducationSchedule(const Inputs& inputs, const Tables& tables) {
 
     if (withdrawal < maturity) {
         const long double rate = exempt ? EarlyRate(tables, start, withdrawal) : demand;
-        schedule.AddAccrued(RowKind::Early, "提前支取", opened, withdrawal, rate,
-                            InterestByDays(plan, 0, monthly, withdrawal, rate),
-                            StretchAccruals(plan, 0, monthly, withdrawal), exempt);
+        schedule.AddAccrued(
+            RowKind::Early, "提前支取", opened, withdrawal, rate,
+            InterestByDays(plan, 0, monthly, withdrawal, rate),
+            [&] { return StretchAccruals(plan, 0, monthly, withdrawal); }, exempt);
     } else {
         // The rate typed is the one on the certificate, which the school's certificate earns;
         // without it the bank pays the listed 零存整取 rate.
@@ -82,7 +83,10 @@ TermOutcome EducationSchedule(const Inputs& inputs, const Tables& tables) {
         schedule.AddAccrued(
             RowKind::Term, exempt ? "到期（免税）" : "到期", opened, maturity, rate,
             BalanceMonths(plan, monthly, inputs.termMonths) * rate / 1200,
-            MonthlyAccruals(plan, monthly, inputs.termMonths, inputs.deposit, maturity), exempt);
+            [&] {
+                return MonthlyAccruals(plan, monthly, inputs.termMonths, inputs.deposit, maturity);
+            },
+            exempt);
         // The overdue days are taxed even with the certificate.
         AddOverdue(schedule, monthly * plan.Count(), maturity, withdrawal, demand);
     }

@@ -37,14 +37,15 @@ TermOutcome RecurringSchedule(const Inputs& inputs, const Tables& tables) {
         // The whole account is drawn early: every deposit earns the demand rate for its days.
         schedule.AddAccrued(RowKind::Early, "提前支取", opened, withdrawal, demand,
                             InterestByDays(plan, 0, monthly, withdrawal, demand),
-                            StretchAccruals(plan, 0, monthly, withdrawal));
+                            [&] { return StretchAccruals(plan, 0, monthly, withdrawal); });
     } else {
         const long double rate = CertificateRate(
             inputs, tables, kName, {rates::RateProduct::Instalment, inputs.termMonths}, opened);
         const int kept = plan.breach < 0 ? inputs.termMonths : plan.breach;
         const long double interest = BalanceMonths(plan, monthly, kept) * rate / 1200;
-        const std::vector<Accrual> accruals =
-            MonthlyAccruals(plan, monthly, kept, inputs.deposit, maturity);
+        const auto accruals = [&] {
+            return MonthlyAccruals(plan, monthly, kept, inputs.deposit, maturity);
+        };
         if (plan.breach < 0) {
             schedule.AddAccrued(RowKind::Term, "到期", opened, maturity, rate, interest, accruals);
         } else {
@@ -58,7 +59,7 @@ TermOutcome RecurringSchedule(const Inputs& inputs, const Tables& tables) {
             const rtl::DateSerial breachDay = DueDay(inputs.deposit, plan.breach);
             schedule.AddAccrued(RowKind::Demand, "违约后存入", breachDay, maturity, demand,
                                 InterestByDays(plan, first, monthly, maturity, demand),
-                                StretchAccruals(plan, first, monthly, maturity));
+                                [&] { return StretchAccruals(plan, first, monthly, maturity); });
         }
         AddOverdue(schedule, monthly * plan.Count(), maturity, withdrawal, demand);
     }

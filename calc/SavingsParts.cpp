@@ -167,23 +167,28 @@ void SavingsSchedule::Add(RowKind kind, std::string label, rtl::DateSerial start
 
 void SavingsSchedule::AddAccrued(RowKind kind, std::string label, rtl::DateSerial start,
                                  rtl::DateSerial end, long double rate, long double interest,
-                                 std::span<const Accrual> accruals, bool taxExempt) {
+                                 const std::function<std::vector<Accrual>()>& accruals,
+                                 bool taxExempt) {
     const long double paid = Paid(interest, Payment::AtEnd);
     const std::vector<rtl::DateSerial>& taxDates = tables_.tax.dates;
     const bool oneTaxPeriod =
         std::none_of(taxDates.begin(), taxDates.end(),
                      [&](rtl::DateSerial date) { return start < date && date < end; });
-    long double weights = 0;
-    for (const Accrual& accrual : accruals) {
-        weights += accrual.weight;
-    }
     long double tax = 0;
-    if (!taxExempt && (oneTaxPeriod || weights == 0)) {
-        tax = TaxOn(start, end, paid, Payment::AtEnd);
-    } else if (!taxExempt) {
-        for (const Accrual& accrual : accruals) {
-            tax += rates::TaxOnInterest(accrual.from, accrual.to, paid * accrual.weight / weights,
-                                        taxDates, tables_.tax.rates);
+    if (!taxExempt) {
+        const std::vector<Accrual> stretches = oneTaxPeriod ? std::vector<Accrual>() : accruals();
+        long double weights = 0;
+        for (const Accrual& accrual : stretches) {
+            weights += accrual.weight;
+        }
+        if (weights == 0) {
+            tax = TaxOn(start, end, paid, Payment::AtEnd);
+        } else {
+            for (const Accrual& accrual : stretches) {
+                tax +=
+                    rates::TaxOnInterest(accrual.from, accrual.to, paid * accrual.weight / weights,
+                                         taxDates, tables_.tax.rates);
+            }
         }
     }
     AddWorkedOut({kind, 0, 0, std::move(label), start, end, end - start, rate, paid, tax, 0});

@@ -7,6 +7,7 @@
 #include "rates/Rates.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -78,10 +79,11 @@ class SavingsSchedule {
     void Add(RowKind kind, std::string label, rtl::DateSerial start, rtl::DateSerial end,
              long double rate, long double interest, Payment payment, bool taxExempt = false);
     // A row whose interest accrues unevenly over its days: each stretch from..to earns its weight's
-    // share of it, and the tax of each share falls in the tax periods of its own days.
+    // share of it, and the tax of each share falls in the tax periods of its own days. The
+    // stretches are worked out only where the row's days lie in more than one tax period.
     void AddAccrued(RowKind kind, std::string label, rtl::DateSerial start, rtl::DateSerial end,
-                    long double rate, long double interest, std::span<const Accrual> accruals,
-                    bool taxExempt = false);
+                    long double rate, long double interest,
+                    const std::function<std::vector<Accrual>()>& accruals, bool taxExempt = false);
     // A row whose interest and tax are already worked out.
     void AddWorkedOut(ScheduleRow row);
     // The tax on interest earned from start to end, as a row of that payment bears it.

@@ -18,7 +18,7 @@ namespace calc {
 enum class InputKind {
     LumpSum, // an amount, a deposit date and a withdrawal date
     Ledger,  // dated deposits and withdrawals
-    Savings, // the product's own form (SavingsForm), in a dialog of its own
+    Savings, // the fields the product takes, in a dialog of its own
 };
 
 struct Product {

@@ -40,6 +40,15 @@ void TypeIntoCell(widgets::StringGrid* view, int col, int row, const QString& te
     QCoreApplication::processEvents(); // the editor hands its text over from the event loop
 }
 
+// The window on the bundled data, active, in the demand mode.
+TForm1& ShowLedger(WindowFixture& fixture) {
+    fixture.UseBundledData();
+    TForm1& form = fixture.Show();
+    [&] { QVERIFY(QTest::qWaitForWindowActive(&form)); }();
+    form.RadioGroup2->Button(0)->click();
+    return form;
+}
+
 } // namespace
 
 class LedgerWindowTest : public QObject {
@@ -48,10 +57,7 @@ class LedgerWindowTest : public QObject {
   private slots:
     void typedLedger_isWorkedOutByTheCalculateButton() {
         WindowFixture fixture;
-        fixture.UseBundledData();
-        TForm1& form = fixture.Show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        form.RadioGroup2->Button(0)->click();
+        TForm1& form = ShowLedger(fixture);
 
         TypeIntoCell(form.StringGrid2, 1, 2, "20050601");
         TypeIntoCell(form.StringGrid2, 2, 2, "存入");
@@ -91,10 +97,7 @@ class LedgerWindowTest : public QObject {
     // cannot be worked out does not leave it.
     void ledgerEditedAfterCalculating_isWorkedOutBeforeItIsCopied() {
         WindowFixture fixture;
-        fixture.UseBundledData();
-        TForm1& form = fixture.Show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        form.RadioGroup2->Button(0)->click();
+        TForm1& form = ShowLedger(fixture);
         TypeIntoCell(form.StringGrid2, 1, 2, "20050601");
         TypeIntoCell(form.StringGrid2, 3, 2, "10000");
         form.BitBtn2->click();

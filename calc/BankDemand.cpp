@@ -7,38 +7,6 @@
 
 namespace calc {
 
-namespace {
-
-constexpr int kCreditingDay = 21;
-const rtl::DateSerial kLastYearlyCrediting = rtl::EncodeDate(2005, 7, 1);
-const rtl::DateSerial kFirstQuarterlyCrediting = rtl::EncodeDate(2005, 12, 21);
-
-rtl::DateSerial NextQuarterlyCrediting(rtl::DateSerial after) {
-    const rtl::Ymd date = rtl::DecodeDate(after);
-    for (int year = date.year;; ++year) {
-        for (int month : {3, 6, 9, 12}) {
-            const rtl::DateSerial day = rtl::EncodeDate(year, month, kCreditingDay);
-            if (day > after) {
-                return day;
-            }
-        }
-    }
-}
-
-} // namespace
-
-rtl::DateSerial NextCreditingDay(rtl::DateSerial after) {
-    if (after >= kFirstQuarterlyCrediting) {
-        return NextQuarterlyCrediting(after);
-    }
-    if (after >= kLastYearlyCrediting) {
-        return kFirstQuarterlyCrediting;
-    }
-    const int year = rtl::DecodeDate(after).year;
-    const rtl::DateSerial july = rtl::EncodeDate(year, 7, 1);
-    return july > after ? july : rtl::EncodeDate(year + 1, 7, 1);
-}
-
 BankDemandAccount::BankDemandAccount(const Tables& tables, rtl::DateSerial opened,
                                      long double balance)
     : tables_(tables), reached_(opened), balance_(balance) {}

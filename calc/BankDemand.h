@@ -13,9 +13,6 @@
 
 namespace calc {
 
-// The first crediting day after the date.
-rtl::DateSerial NextCreditingDay(rtl::DateSerial after);
-
 class BankDemandAccount {
   public:
     BankDemandAccount(const Tables& tables, rtl::DateSerial opened, long double balance);

@@ -3,6 +3,7 @@
 // publish are two such values, and the calculations read their fields without asking which rule
 // set is in force.
 
+#include "calc/Settlement.h"
 #include "rates/Rates.h"
 #include "rtl/dates.h"
 
@@ -21,10 +22,8 @@ enum class OverdueBase { PrincipalWithInterest, AmountDeposited };
 // on crediting days only.
 enum class DemandSettlement { EachStretch, CreditedToTheFen };
 
-// The day after which demand interest is next settled: the 21st of March, June, September and
-// December from 1991 to 2100 (the window's settlement list), or the banks' crediting days.
-// kNoSettlement when no settlement day follows.
-inline constexpr rtl::DateSerial kNoSettlement = 0x7FFFFFFF;
+// The day after which demand interest is next settled: the window's settlement list, or the
+// banks' crediting days (Settlement.h).
 using SettlementCalendar = rtl::DateSerial (*)(rtl::DateSerial after);
 
 struct RulePolicy {

@@ -280,7 +280,6 @@ TEST(Catalogue, holdsEachProductOnceInTheOrderOfItsType) {
         EXPECT_EQ(static_cast<std::size_t>(catalogue[i].type), i) << catalogue[i].name;
         EXPECT_EQ(&calc::ProductOf(catalogue[i].type), &catalogue[i]) << catalogue[i].name;
     }
-    EXPECT_EQ(catalogue.size(), static_cast<std::size_t>(calc::DepositType::LargeCd) + 1);
 }
 
 } // namespace

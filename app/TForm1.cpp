@@ -9,6 +9,7 @@
 #include "calc/Demand.h"
 #include "calc/ScheduleGrid.h"
 #include "frontend/DataFiles.h"
+#include "frontend/RateFile.h"
 #include "report/Fonts.h"
 #include "rtl/errors.h"
 #include "rtl/files.h"
@@ -82,20 +83,6 @@ QSize PrimaryScreenSize() {
 }
 
 // The comma-separated fields of a file's first line, each trimmed.
-std::vector<std::string> FirstLineFields(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    std::string line;
-    std::getline(in, line);
-    std::vector<std::string> fields;
-    std::istringstream fieldsOfLine(line);
-    for (std::string field; std::getline(fieldsOfLine, field, ',');) {
-        const auto first = field.find_first_not_of(" \t\r");
-        const auto last = field.find_last_not_of(" \t\r");
-        fields.push_back(first == std::string::npos ? "" : field.substr(first, last - first + 1));
-    }
-    return fields;
-}
-
 } // namespace
 
 TForm1::TForm1(Environment environment, QWidget* parent)
@@ -579,9 +566,7 @@ void TForm1::LoadRateSet(calc::Conventions wanted) {
         if (!std::filesystem::exists(fileName)) {
             throw rtl::Exception("文件不存在");
         }
-        // Checked before it is read, so that a file of another kind is named as such rather than
-        // failing on its first line as a table.
-        calc::RequireDepositColumns(FirstLineFields(fileName));
+        frontend::RequireRateFile(fileName);
         Zdyzh::LoadTableFile(fileName, rates);
     } catch (const std::exception& error) {
         // Back to the benchmark, which is kept as the choice from now on: the message is shown

@@ -14,6 +14,7 @@
 #include "cli/TableOutput.h"
 #include "cli/TypedJson.h"
 #include "frontend/DataFiles.h"
+#include "frontend/RateFile.h"
 #include "report/Report.h"
 #include "rtl/convert.h"
 #include "rtl/dates.h"
@@ -64,6 +65,7 @@ calc::LoadedTables LoadTables(const TableOptions& options) {
     });
     InFile(options.rates, [&] {
         const InputTable input(options.rates);
+        frontend::RequireRateFile(input.Path());
         Zdyzh::LoadRateTableFile(input.Path(), loaded.rates);
     });
     if (!options.productRates.empty()) {

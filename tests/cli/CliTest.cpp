@@ -196,6 +196,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  "2008-12-16", "--term", "12", "--rates", "/nonexistent/r.dhf"},
                                 1,
                                 "/nonexistent/r.dhf: File not found"},
+                    // The window names such a file alike when it is chosen as the rate set.
+                    FailureCase{"taxFileAsRateFile",
+                                {"time", "--amount", "1", "--deposit", "2006-12-02", "--withdrawal",
+                                 "2008-12-16", "--term", "12", "--rates",
+                                 VANTEL_DATA_DIR "/vantel利息税率.dhf"},
+                                1,
+                                VANTEL_DATA_DIR
+                                "/vantel利息税率.dhf: "
+                                "不是利率文件：缺少C0、C3、C6、C12、C24、C36、C60列"},
                     FailureCase{"dateNotARealDay",
                                 {"time", "--amount", "1", "--deposit", "2007-02-29", "--withdrawal",
                                  "2008-12-16", "--term", "12"},

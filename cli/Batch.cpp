@@ -3,24 +3,20 @@
 #include "Zdyzh/GridText.h"
 #include "Zdyzh/Zdyzh.h"
 #include "cli/InputTable.h"
+#include "cli/OrderedWorkers.h"
 #include "cli/ProductRows.h"
+#include "cli/Progress.h"
 #include "rtl/encoding.h"
 #include "rtl/errors.h"
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace cli {
@@ -314,165 +310,6 @@ void PriceBlock(Block& block, const Layout& layout, const RowFormat& format,
     }
 }
 
-// Blocks priced on worker threads and handed back in the order they were handed in; at most two
-// blocks a worker are held at any time. One job keeps to one core: the blocks are priced in the
-// calling thread, between the readings.
-class OrderedWorkers {
-  public:
-    using Work = std::function<void(Block&)>;
-
-    OrderedWorkers(int jobs, const std::function<Work()>& makeWork,
-                   std::function<void(Block&)> deliver)
-        : limit_(2 * static_cast<std::size_t>(jobs)), deliver_(std::move(deliver)) {
-        // A thread the system cannot start (a process or address-space limit) leaves fewer
-        // workers; with none, the blocks are priced here.
-        try {
-            for (int job = 0; job < jobs; ++job) {
-                threads_.emplace_back([this, makeWork] { Serve(makeWork); });
-            }
-        } catch (const std::system_error&) {
-        }
-        if (jobs == 1 || threads_.empty()) {
-            inline_ = makeWork();
-        }
-    }
-    OrderedWorkers(const OrderedWorkers&) = delete;
-    OrderedWorkers& operator=(const OrderedWorkers&) = delete;
-    ~OrderedWorkers() {
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        work_.notify_all();
-        for (std::thread& thread : threads_) {
-            thread.join();
-        }
-    }
-
-    void Submit(Block block) {
-        if (inline_ && threads_.empty()) {
-            (*inline_)(block);
-            deliver_(block);
-            return;
-        }
-        std::unique_lock lock(mutex_);
-        bytesOut_ += block.weight;
-        waiting_.emplace(submitted_++, std::move(block));
-        work_.notify_one();
-        DeliverDone(lock, false);
-    }
-    // Every block handed in is handed back.
-    void Finish() {
-        std::unique_lock lock(mutex_);
-        DeliverDone(lock, true);
-    }
-
-  private:
-    void Serve(const std::function<Work()>& makeWork) {
-        std::optional<Work> work;
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            work_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-            if (stopping_) {
-                return;
-            }
-            auto next = waiting_.extract(waiting_.begin());
-            lock.unlock();
-            try {
-                if (!work) {
-                    work = makeWork();
-                }
-                (*work)(next.mapped());
-            } catch (...) {
-                lock.lock();
-                failure_ = std::current_exception();
-                done_.notify_all();
-                continue;
-            }
-            lock.lock();
-            finished_.insert(std::move(next));
-            done_.notify_all();
-        }
-    }
-
-    // Delivers finished blocks in order until all are back, or until those still out are no
-    // more than the limit and hold no more than kBytesOut.
-    void DeliverDone(std::unique_lock<std::mutex>& lock, bool all) {
-        while (submitted_ > delivered_ &&
-               (all || submitted_ - delivered_ > limit_ || bytesOut_ > kBytesOut)) {
-            done_.wait(lock, [this] { return failure_ || finished_.contains(delivered_); });
-            if (failure_) {
-                std::rethrow_exception(failure_);
-            }
-            auto next = finished_.extract(delivered_);
-            bytesOut_ -= next.mapped().weight;
-            lock.unlock();
-            deliver_(next.mapped());
-            lock.lock();
-            ++delivered_;
-        }
-    }
-
-    const std::size_t limit_;
-    std::function<void(Block&)> deliver_;
-    std::mutex mutex_;
-    std::condition_variable work_;
-    std::condition_variable done_;
-    std::map<std::size_t, Block> waiting_;
-    std::map<std::size_t, Block> finished_;
-    std::size_t submitted_ = 0;
-    std::size_t delivered_ = 0;
-    std::size_t bytesOut_ = 0;
-    bool stopping_ = false;
-    std::exception_ptr failure_;
-    std::optional<Work> inline_;
-    std::vector<std::thread> threads_;
-};
-
-// The line on standard error while a long batch runs: rows, rows a second and, when the book's
-// size is known, the time left.
-class Progress {
-  public:
-    Progress(bool enabled, std::ostream& err, std::uint64_t bookBytes)
-        : enabled_(enabled), err_(err), bookBytes_(bookBytes) {}
-    ~Progress() {
-        if (shown_) {
-            err_ << "\r\033[K" << std::flush;
-        }
-    }
-
-    void Update(std::size_t rows, std::uint64_t bytesRead) {
-        if (!enabled_) {
-            return;
-        }
-        const auto now = Clock::now();
-        const double seconds = std::chrono::duration<double>(now - start_).count();
-        if (seconds < 1 || now - lastShown_ < std::chrono::milliseconds(250)) {
-            return;
-        }
-        lastShown_ = now;
-        shown_ = true;
-        const double perSecond = static_cast<double>(rows) / seconds;
-        char line[160];
-        int length = std::snprintf(line, sizeof line, "\r已处理%zu行，每秒%.0f行", rows, perSecond);
-        if (bookBytes_ > 0 && bytesRead > 0) {
-            const double left = static_cast<double>(bookBytes_) / static_cast<double>(bytesRead);
-            length += std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length),
-                                    "，约剩%.0f秒", std::max(0.0, seconds * (left - 1)));
-        }
-        err_ << std::string_view(line, static_cast<std::size_t>(length)) << "\033[K" << std::flush;
-    }
-
-  private:
-    using Clock = std::chrono::steady_clock;
-    bool enabled_;
-    std::ostream& err_;
-    std::uint64_t bookBytes_;
-    Clock::time_point start_ = Clock::now();
-    Clock::time_point lastShown_ = {};
-    bool shown_ = false;
-};
-
 // Reads the book a row at a time: the header gives the layout, the rows fill blocks. The header's
 // callback tells how many bytes a row's output takes besides its cells.
 class BookReader : public Zdyzh::RowWriter {
@@ -563,7 +400,7 @@ void PassOver(const std::string& path, const BatchSettings& settings, const calc
               const std::function<void(Block&)>& deliver, const std::function<void()>& flush) {
     std::optional<Layout> layout;
     std::unique_ptr<RowFormat> format;
-    std::optional<OrderedWorkers> workers;
+    std::optional<OrderedWorkers<Block>> workers;
     bool workFailed = false;
     const auto working = [&](const auto& work) {
         try {
@@ -579,8 +416,8 @@ void PassOver(const std::string& path, const BatchSettings& settings, const calc
             format = formatFor(*layout);
             working([&] { onHeader(*layout, *format); });
             workers.emplace(
-                settings.jobs,
-                [&]() -> OrderedWorkers::Work {
+                settings.jobs, kBytesOut,
+                [&]() -> OrderedWorkers<Block>::Work {
                     auto products = std::make_shared<ProductRows>(tables);
                     return [&, products](Block& block) {
                         PriceBlock(block, *layout, *format, *products);

@@ -37,6 +37,10 @@ const FieldInfo& InfoOf(Field field) {
     return kFields[static_cast<int>(field)];
 }
 
+std::span<const FieldInfo> AllFields() {
+    return kFields;
+}
+
 const char* OfferName(std::span<const Offer> offers, int value) {
     for (const Offer& offer : offers) {
         if (offer.value == value) {

@@ -37,6 +37,8 @@ struct FieldInfo {
 };
 
 const FieldInfo& InfoOf(Field field);
+// Every field, in the order of Field.
+std::span<const FieldInfo> AllFields();
 
 // A value a field may take, with the name the saver reads for it: {12, "一年"}.
 struct Offer {

@@ -48,10 +48,9 @@ struct Column {
 
 // The field a column's name is the key of, if any.
 std::optional<calc::Field> FieldNamed(std::string_view name) {
-    for (int i = 0; i <= static_cast<int>(calc::Field::Rate); ++i) {
-        const calc::Field field = static_cast<calc::Field>(i);
-        if (calc::InfoOf(field).key == name) {
-            return field;
+    for (const calc::FieldInfo& info : calc::AllFields()) {
+        if (info.key == name) {
+            return info.field;
         }
     }
     return std::nullopt;

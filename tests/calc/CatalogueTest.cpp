@@ -240,10 +240,11 @@ TEST_P(PageLines, showExactlyTheFieldsTheProductTakes) {
     for (const calc::InputLine& line : calc::InputLines(product, inputs, outcome)) {
         page[line.label] = line.value;
     }
-    for (const calc::Field field :
-         {calc::Field::Amount, calc::Field::Monthly, calc::Field::Deposit, calc::Field::Withdrawal,
-          calc::Field::Term, calc::Field::Rollover, calc::Field::Every, calc::Field::Notice,
-          calc::Field::Missed, calc::Field::Certificate, calc::Field::Rate}) {
+    for (const calc::FieldInfo& info : calc::AllFields()) {
+        const calc::Field field = info.field;
+        if (field == calc::Field::Parts) {
+            continue; // each part is a line of its own, below
+        }
         EXPECT_EQ(page.count(calc::InfoOf(field).pageLabel) == 1, product.Takes(field))
             << product.name << " " << calc::InfoOf(field).pageLabel;
     }

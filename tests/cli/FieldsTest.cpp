@@ -10,11 +10,6 @@
 
 namespace {
 
-constexpr calc::Field kEveryField[] = {
-    calc::Field::Amount, calc::Field::Monthly,  calc::Field::Deposit,     calc::Field::Withdrawal,
-    calc::Field::Term,   calc::Field::Rollover, calc::Field::Every,       calc::Field::Notice,
-    calc::Field::Parts,  calc::Field::Missed,   calc::Field::Certificate, calc::Field::Rate};
-
 // How the command line spells the field: a switch that is on unless turned off is --no-KEY.
 std::string Option(calc::Field field) {
     const std::string key = calc::InfoOf(field).key;
@@ -83,7 +78,8 @@ TEST_P(ProductFields, helpAndJsonShowExactlyTheFieldsTheProductTakes) {
     const Result priced = RunCli(EveryFieldGiven(product));
     ASSERT_EQ(priced.status, 0) << priced.err;
     const nlohmann::json inputs = nlohmann::json::parse(priced.out)["inputs"];
-    for (const calc::Field field : kEveryField) {
+    for (const calc::FieldInfo& info : calc::AllFields()) {
+        const calc::Field field = info.field;
         const bool takes = product.Takes(field);
         EXPECT_EQ(help.out.find("  " + Option(field) + " ") != std::string::npos, takes)
             << product.command << " " << Option(field);

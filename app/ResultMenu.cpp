@@ -132,32 +132,56 @@ ResultMenu::ResultMenu(Window window)
 void ResultMenu::AddConventionMenus() {
     menu_->addSeparator();
     QMenu* rates = menu_->addMenu("利率表");
-    benchmarkRatesAction = rates->addAction("人民银行基准利率");
-    bigBankRatesAction = rates->addAction("大型银行挂牌利率");
-    rateFileAction = rates->addAction("其他利率文件…");
-    QMenu* rules = menu_->addMenu("计息规则");
-    vantelRulesAction = rules->addAction("本程序规则");
-    bankRulesAction = rules->addAction("银行规定");
     // One choice in each: shown as radio items.
     auto* rateChoices = new QActionGroup(this);
-    for (QAction* action : {benchmarkRatesAction, bigBankRatesAction, rateFileAction}) {
+    for (const calc::RateSetInfo& info : calc::RateSets()) {
+        QAction* action = rates->addAction(info.menuItem);
         action->setCheckable(true);
         rateChoices->addAction(action);
+        const calc::RateSet rateSet = info.rateSet;
+        // A set without a bundled history is a file the user names.
+        const bool namesFile = !info.rateFile;
+        connect(action, &QAction::triggered, this, [this, rateSet, namesFile] {
+            window_.run([this, rateSet, namesFile] {
+                if (namesFile) {
+                    ChooseRateFile();
+                } else {
+                    window_.chooseRateSet(rateSet, {});
+                }
+            });
+        });
+        rateSetActions_.emplace_back(rateSet, action);
     }
+    QMenu* rules = menu_->addMenu("计息规则");
     auto* ruleChoices = new QActionGroup(this);
-    for (QAction* action : {vantelRulesAction, bankRulesAction}) {
+    for (const calc::RuleSetInfo& info : calc::RuleSets()) {
+        QAction* action = rules->addAction(info.name);
         action->setCheckable(true);
         ruleChoices->addAction(action);
+        const calc::RuleSet ruleSet = info.rules;
+        connect(action, &QAction::triggered, this, [this, ruleSet] {
+            window_.run([this, ruleSet] { window_.chooseRules(ruleSet); });
+        });
+        rulesActions_.emplace_back(ruleSet, action);
     }
+}
 
-    const auto choose = [this](QAction* action, const std::function<void()>& choice) {
-        connect(action, &QAction::triggered, this, [this, choice] { window_.run(choice); });
-    };
-    choose(benchmarkRatesAction, [this] { window_.chooseRateSet(calc::RateSet::Benchmark, {}); });
-    choose(bigBankRatesAction, [this] { window_.chooseRateSet(calc::RateSet::BigBanks, {}); });
-    choose(rateFileAction, [this] { ChooseRateFile(); });
-    choose(vantelRulesAction, [this] { window_.chooseRules(calc::RuleSet::Vantel); });
-    choose(bankRulesAction, [this] { window_.chooseRules(calc::RuleSet::Bank); });
+QAction* ResultMenu::RateSetAction(calc::RateSet rateSet) const {
+    for (const auto& [set, action] : rateSetActions_) {
+        if (set == rateSet) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+QAction* ResultMenu::RulesAction(calc::RuleSet rules) const {
+    for (const auto& [set, action] : rulesActions_) {
+        if (set == rules) {
+            return action;
+        }
+    }
+    return nullptr;
 }
 
 void ResultMenu::About() {
@@ -179,11 +203,8 @@ QMenu* ResultMenu::Prepare() {
     compareAction->setVisible(calc::ProductOf(snapshot.type).input == calc::InputKind::LumpSum);
     compareAction->setEnabled(snapshot.schedule.has_value());
     const calc::Conventions& conventions = snapshot.conventions;
-    benchmarkRatesAction->setChecked(conventions.rateSet == calc::RateSet::Benchmark);
-    bigBankRatesAction->setChecked(conventions.rateSet == calc::RateSet::BigBanks);
-    rateFileAction->setChecked(conventions.rateSet == calc::RateSet::File);
-    vantelRulesAction->setChecked(conventions.rules == calc::RuleSet::Vantel);
-    bankRulesAction->setChecked(conventions.rules == calc::RuleSet::Bank);
+    RateSetAction(conventions.rateSet)->setChecked(true);
+    RulesAction(conventions.rules)->setChecked(true);
     return menu_;
 }
 

@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -69,13 +71,10 @@ class ResultMenu : public QObject {
     QAction* exportCsvAction;
     QAction* printAction;
     QAction* pdfAction;
-    // "利率表": the benchmark, the large banks' listed rates, another rate file.
-    QAction* benchmarkRatesAction;
-    QAction* bigBankRatesAction;
-    QAction* rateFileAction;
-    // "计息规则": the program's own, the banks'.
-    QAction* vantelRulesAction;
-    QAction* bankRulesAction;
+    // "利率表": the benchmark, the large banks' listed rates, another rate file; "计息规则": the
+    // program's own, the banks'. An item for each rate set and each rule set.
+    QAction* RateSetAction(calc::RateSet rateSet) const;
+    QAction* RulesAction(calc::RuleSet rules) const;
     // "关于 Vantel…": the version and the licence.
     QAction* aboutAction;
 
@@ -107,6 +106,8 @@ class ResultMenu : public QObject {
 
   private:
     void AddConventionMenus();
+    std::vector<std::pair<calc::RateSet, QAction*>> rateSetActions_;
+    std::vector<std::pair<calc::RuleSet, QAction*>> rulesActions_;
     void ChooseRateFile();
     void About();
     void Compare();

@@ -347,7 +347,7 @@ calc::Tables TForm1::Tables() const {
 
 void TForm1::LoadProductRates(const calc::Conventions& conventions) {
     productRates_.reset();
-    const char* bundled = frontend::DataFiles::BundledProductRateFile(conventions.rateSet);
+    const char* bundled = calc::InfoOf(conventions.rateSet).productRateFile;
     if (!bundled) {
         return;
     }
@@ -362,13 +362,16 @@ void TForm1::LoadProductRates(const calc::Conventions& conventions) {
 
 QString TForm1::BundledRatesKnownTo() const {
     QStringList lines;
-    for (const calc::RateSet rateSet : {calc::RateSet::Benchmark, calc::RateSet::BigBanks}) {
+    for (const calc::RateSetInfo& info : calc::RateSets()) {
+        if (!info.rateFile) {
+            continue;
+        }
         calc::Conventions set;
-        set.rateSet = rateSet;
+        set.rateSet = info.rateSet;
         QString knownTo = "未找到";
         try {
             Zdyzh::Grid rates;
-            Zdyzh::LoadTableFile(ProgramFile(frontend::DataFiles::BundledRateFile(rateSet)), rates);
+            Zdyzh::LoadTableFile(ProgramFile(info.rateFile), rates);
             knownTo =
                 QString::fromStdString(rtl::IsoDate(rtl::DecodeDate(rates::LastRowDate(rates))));
         } catch (const std::exception&) {

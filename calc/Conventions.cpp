@@ -2,23 +2,42 @@
 
 #include "rtl/errors.h"
 
+#include <algorithm>
+
 namespace calc {
 
+namespace {
+
+constexpr RateSetInfo kRateSets[] = {
+    {RateSet::Benchmark, "benchmark", "人民银行基准利率", "人民银行基准利率", kRateFile,
+     kProductRateFile},
+    {RateSet::BigBanks, "big-banks", "大型银行挂牌利率", "大型银行挂牌利率", kBigBankRateFile,
+     kBigBankProductRateFile},
+    {RateSet::File, "file", "利率文件 ", "其他利率文件…", nullptr, nullptr},
+};
+
+} // namespace
+
+std::span<const RateSetInfo> RateSets() {
+    return kRateSets;
+}
+
+const RateSetInfo& InfoOf(RateSet rateSet) {
+    return *std::find_if(std::begin(kRateSets), std::end(kRateSets),
+                         [rateSet](const RateSetInfo& info) { return info.rateSet == rateSet; });
+}
+
 std::string Conventions::RateSetName() const {
-    const std::string from = bundledFrom.empty() ? "" : "（" + rtl::EscapedText(bundledFrom) + "）";
-    switch (rateSet) {
-    case RateSet::Benchmark:
-        return "人民银行基准利率" + from;
-    case RateSet::BigBanks:
-        return "大型银行挂牌利率" + from;
-    case RateSet::File:
-        break;
+    const RateSetInfo& info = InfoOf(rateSet);
+    if (!info.rateFile) {
+        return info.name + rtl::EscapedText(rateFile);
     }
-    return "利率文件 " + rtl::EscapedText(rateFile);
+    const std::string from = bundledFrom.empty() ? "" : "（" + rtl::EscapedText(bundledFrom) + "）";
+    return info.name + from;
 }
 
 std::string Conventions::RulesName() const {
-    return rules == RuleSet::Bank ? "银行规定" : "本程序规则";
+    return InfoOf(rules).name;
 }
 
 std::string Conventions::InForce() const {
@@ -26,29 +45,29 @@ std::string Conventions::InForce() const {
 }
 
 const char* Conventions::RateSetKey() const {
-    switch (rateSet) {
-    case RateSet::Benchmark:
-        return "benchmark";
-    case RateSet::BigBanks:
-        return "big-banks";
-    case RateSet::File:
-        break;
-    }
-    return "file";
+    return InfoOf(rateSet).key;
 }
 
 const char* Conventions::RulesKey() const {
-    return rules == RuleSet::Bank ? "bank" : "vantel";
+    return InfoOf(rules).key;
 }
 
 void Conventions::SetRateSetKey(std::string_view key) {
-    rateSet = key == "big-banks" ? RateSet::BigBanks
-              : key == "file"    ? RateSet::File
-                                 : RateSet::Benchmark;
+    rateSet = RateSets().front().rateSet;
+    for (const RateSetInfo& info : RateSets()) {
+        if (info.key == key) {
+            rateSet = info.rateSet;
+        }
+    }
 }
 
 void Conventions::SetRulesKey(std::string_view key) {
-    rules = key == "bank" ? RuleSet::Bank : RuleSet::Vantel;
+    rules = RuleSets().front().rules;
+    for (const RuleSetInfo& info : RuleSets()) {
+        if (info.key == key) {
+            rules = info.rules;
+        }
+    }
 }
 
 std::string RatesKnownTo(const Zdyzh::Grid& rates, const rtl::Ymd& withdrawal) {

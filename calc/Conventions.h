@@ -4,12 +4,28 @@
 
 #include "calc/Tables.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace calc {
 
 enum class RateSet { Benchmark, BigBanks, File };
+
+// Each rate set once: the name the settings, vantel-cli and its JSON use, the name the user reads,
+// its item in the window's menu and, for a bundled history, its files.
+struct RateSetInfo {
+    RateSet rateSet;
+    const char* key;             // "benchmark"
+    const char* name;            // "人民银行基准利率"
+    const char* menuItem;        // "人民银行基准利率"
+    const char* rateFile;        // none for a file the user names
+    const char* productRateFile; // the savings products' rates beside it
+};
+
+// In the order the menu lists them.
+std::span<const RateSetInfo> RateSets();
+const RateSetInfo& InfoOf(RateSet rateSet);
 
 struct Conventions {
     RateSet rateSet = RateSet::Benchmark;

@@ -7,6 +7,24 @@
 
 namespace calc {
 
+namespace {
+
+constexpr RuleSetInfo kRuleSets[] = {
+    {RuleSet::Vantel, "vantel", "本程序规则", "the program's own", kProgramRules},
+    {RuleSet::Bank, "bank", "银行规定", "", kBankRules},
+};
+
+} // namespace
+
+std::span<const RuleSetInfo> RuleSets() {
+    return kRuleSets;
+}
+
+const RuleSetInfo& InfoOf(RuleSet rules) {
+    return *std::find_if(std::begin(kRuleSets), std::end(kRuleSets),
+                         [rules](const RuleSetInfo& info) { return info.rules == rules; });
+}
+
 std::string BadCellMessage(const Tables& tables, bool productTable, const rates::BadCell& bad) {
     const std::string& file = productTable ? tables.productRateFileName : tables.rateFileName;
     if (file.empty()) {

@@ -8,6 +8,7 @@
 #include "rtl/errors.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,20 @@ inline constexpr char kBigBankProductRateFile[] = "vantel利率-大型银行-储
 // flexible deposit and the demand ledger as the banks work them out).
 enum class RuleSet { Vantel, Bank };
 
+// Each rule set once: the name the settings, vantel-cli and its JSON use, the name the user reads
+// (also its item in the window's menu), what vantel-cli's help says of it, and what it decides.
+struct RuleSetInfo {
+    RuleSet rules;
+    const char* key;  // "vantel"
+    const char* name; // "本程序规则"
+    const char* help; // "the program's own": in brackets after the key
+    const RulePolicy& policy;
+};
+
+// In the order the menu lists them.
+std::span<const RuleSetInfo> RuleSets();
+const RuleSetInfo& InfoOf(RuleSet rules);
+
 // The rate table and the tax table a calculation reads, and the rules it follows.
 struct Tables {
     const Zdyzh::Grid& rates;
@@ -52,7 +67,7 @@ struct Tables {
 
     const Zdyzh::Grid& ProductRates() const { return productRates ? *productRates : rates; }
     // What the rules decide, as values.
-    const RulePolicy& Policy() const { return rules == RuleSet::Bank ? kBankRules : kProgramRules; }
+    const RulePolicy& Policy() const { return InfoOf(rules).policy; }
 };
 
 // The rate set does not know a rate on that day.

@@ -120,15 +120,28 @@ Format FormatNamed(const std::string& name) {
 }
 
 void AddTableOptions(CLI::App& command, TableOptions& tables) {
+    std::vector<std::string> bundled;
+    for (const calc::RateSetInfo& info : calc::RateSets()) {
+        if (info.rateFile) {
+            bundled.push_back(info.key);
+        }
+    }
     CLI::Option* rateSet =
         command
-            .add_option("--rate-set", tables.rateSet, "bundled rate history: benchmark, big-banks")
-            ->check(CLI::IsMember({"benchmark", "big-banks"}));
+            .add_option("--rate-set", tables.rateSet,
+                        "bundled rate history: " + CLI::detail::join(bundled, ", "))
+            ->check(CLI::IsMember(bundled));
     command.add_option("--rates", tables.rates, "rate file (instead of a bundled rate history)")
         ->excludes(rateSet);
     command.add_option("--tax", tables.tax, "interest-tax file (default: beside the program)");
-    command.add_option("--rules", tables.rules, "vantel (the program's own) or bank")
-        ->check(CLI::IsMember({"vantel", "bank"}));
+    std::vector<std::string> rules;
+    std::vector<std::string> explained;
+    for (const calc::RuleSetInfo& info : calc::RuleSets()) {
+        rules.push_back(info.key);
+        explained.push_back(*info.help ? info.key + std::string(" (") + info.help + ")" : info.key);
+    }
+    command.add_option("--rules", tables.rules, CLI::detail::join(explained, " or "))
+        ->check(CLI::IsMember(rules));
 }
 
 // Qt draws the page, offscreen when there is no display; its application lives while the page is
@@ -373,10 +386,8 @@ void DefaultTables(TableOptions& tables, const std::string& programDir) {
     if (conventions.rateSet == calc::RateSet::File) {
         conventions.rateFile = tables.rates;
     } else {
-        tables.rates =
-            BundledFile(frontend::DataFiles::BundledRateFile(conventions.rateSet), files);
-        tables.productRates =
-            BundledFile(frontend::DataFiles::BundledProductRateFile(conventions.rateSet), files);
+        tables.rates = BundledFile(calc::InfoOf(conventions.rateSet).rateFile, files);
+        tables.productRates = BundledFile(calc::InfoOf(conventions.rateSet).productRateFile, files);
         if (frontend::DataFiles::FromUsersFolder()) {
             conventions.bundledFrom = tables.rates;
         }

@@ -87,43 +87,8 @@ std::string DataFiles::CurrentFolderFile(const char* name) const {
     return FindDataFile(name, "", programDir_);
 }
 
-namespace {
-
-// Each bundled rate set's files: its deposit rates and its savings products' rates.
-struct BundledSet {
-    calc::RateSet rateSet;
-    const char* rateFile;
-    const char* productRateFile;
-};
-
-constexpr BundledSet kBundledSets[] = {
-    {calc::RateSet::Benchmark, calc::kRateFile, calc::kProductRateFile},
-    {calc::RateSet::BigBanks, calc::kBigBankRateFile, calc::kBigBankProductRateFile},
-};
-
-const BundledSet* BundledSetOf(calc::RateSet rateSet) {
-    for (const BundledSet& set : kBundledSets) {
-        if (set.rateSet == rateSet) {
-            return &set;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
-const char* DataFiles::BundledRateFile(calc::RateSet rateSet) {
-    const BundledSet* set = BundledSetOf(rateSet);
-    return set ? set->rateFile : nullptr;
-}
-
-const char* DataFiles::BundledProductRateFile(calc::RateSet rateSet) {
-    const BundledSet* set = BundledSetOf(rateSet);
-    return set ? set->productRateFile : nullptr;
-}
-
 std::string DataFiles::RateFile(const calc::Conventions& conventions) const {
-    const char* bundled = BundledRateFile(conventions.rateSet);
+    const char* bundled = calc::InfoOf(conventions.rateSet).rateFile;
     return bundled ? ProgramFile(bundled) : conventions.rateFile;
 }
 

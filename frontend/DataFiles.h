@@ -33,10 +33,6 @@ class DataFiles {
     // A file that lies in the current folder (the guide, the ledger template), or in the data
     // folders.
     std::string CurrentFolderFile(const char* name) const;
-    // The bundled file of a rate set; none for RateSet::File.
-    static const char* BundledRateFile(calc::RateSet rateSet);
-    // The bundled file of a rate set's savings-product rates; none for RateSet::File.
-    static const char* BundledProductRateFile(calc::RateSet rateSet);
     // The rate file of the chosen rate set: the chosen file, or a bundled history found as
     // ProgramFile finds it.
     std::string RateFile(const calc::Conventions& conventions) const;

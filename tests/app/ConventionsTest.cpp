@@ -42,42 +42,42 @@ class ConventionsTest : public QObject {
     void byDefault_theWindowNamesNoRateSetOrRules() {
         QVERIFY(Form().ConventionsLabel->isHidden());
         Menu().Prepare();
-        QVERIFY(Menu().benchmarkRatesAction->isChecked());
-        QVERIFY(Menu().vantelRulesAction->isChecked());
+        QVERIFY(Menu().RateSetAction(calc::RateSet::Benchmark)->isChecked());
+        QVERIFY(Menu().RulesAction(calc::RuleSet::Vantel)->isChecked());
         QCOMPARE(report::ReportHtml(Menu().Page()).contains("利率表"), false);
     }
 
     void switchingBothMenus_recalculatesAndNamesTheChoiceEverywhere() {
         Enter2024Deposit();
         QCOMPARE(Form().Label5->text(), QString("本息合计（税后）：10150.00元"));
-        Menu().bigBankRatesAction->trigger();
+        Menu().RateSetAction(calc::RateSet::BigBanks)->trigger();
         QCOMPARE(Form().Label5->text(), QString("本息合计（税后）：10145.00元"));
         QVERIFY(Form().ConventionsLabel->isVisible());
         QCOMPARE(Form().ConventionsLabel->text(),
                  QString("利率表：大型银行挂牌利率；计息规则：本程序规则"));
 
-        Menu().bankRulesAction->trigger();
+        Menu().RulesAction(calc::RuleSet::Bank)->trigger();
         QCOMPARE(Form().ConventionsLabel->text(),
                  QString("利率表：大型银行挂牌利率；计息规则：银行规定"));
         Menu().Prepare();
-        QVERIFY(Menu().bigBankRatesAction->isChecked());
-        QVERIFY(Menu().bankRulesAction->isChecked());
-        QVERIFY(!Menu().benchmarkRatesAction->isChecked());
+        QVERIFY(Menu().RateSetAction(calc::RateSet::BigBanks)->isChecked());
+        QVERIFY(Menu().RulesAction(calc::RuleSet::Bank)->isChecked());
+        QVERIFY(!Menu().RateSetAction(calc::RateSet::Benchmark)->isChecked());
         const report::Report page = Menu().Page();
         QVERIFY(page.inputs.contains(qMakePair(QString("利率表"), QString("大型银行挂牌利率"))));
         QVERIFY(page.inputs.contains(qMakePair(QString("计息规则"), QString("银行规定"))));
         QVERIFY(fixture->boxes.empty());
 
-        Menu().benchmarkRatesAction->trigger();
-        Menu().vantelRulesAction->trigger();
+        Menu().RateSetAction(calc::RateSet::Benchmark)->trigger();
+        Menu().RulesAction(calc::RuleSet::Vantel)->trigger();
         // The defaults again: the line only says how current the benchmark is for 2025.
         QCOMPARE(Form().ConventionsLabel->text(), QString("利率截至2015-10-24"));
         QCOMPARE(Form().Label5->text(), QString("本息合计（税后）：10150.00元"));
     }
 
     void aRestartedWindow_keepsTheChoice() {
-        Menu().bigBankRatesAction->trigger();
-        Menu().bankRulesAction->trigger();
+        Menu().RateSetAction(calc::RateSet::BigBanks)->trigger();
+        Menu().RulesAction(calc::RuleSet::Bank)->trigger();
         fixture->window.reset();
         fixture->boxes.clear();
         fixture->Show();
@@ -93,11 +93,11 @@ class ConventionsTest : public QObject {
     }
 
     void aRateFileThatFailsToLoad_leavesTheBenchmarkWithAMessage() {
-        Menu().bigBankRatesAction->trigger();
+        Menu().RateSetAction(calc::RateSet::BigBanks)->trigger();
         const QString missing = fixture->CurrentDir() + "/none.dhf";
         ResultMenu::SetOpenFileChooser([&](const QString&, const QString&) { return missing; });
         fixture->boxes.clear();
-        Menu().rateFileAction->trigger();
+        Menu().RateSetAction(calc::RateSet::File)->trigger();
         QCOMPARE(fixture->BoxTexts(), QStringList{"无法载入利率文件 " + missing +
                                                   "（文件不存在），仍用人民银行基准利率"});
         QCOMPARE(Form().Conventions().rateSet, calc::RateSet::Benchmark);
@@ -110,7 +110,7 @@ class ConventionsTest : public QObject {
         QFile::copy(fixture->ProgramDir() + "/" + calc::kBigBankRateFile, copy);
         ResultMenu::SetOpenFileChooser([&](const QString&, const QString&) { return copy; });
         Enter2024Deposit();
-        Menu().rateFileAction->trigger();
+        Menu().RateSetAction(calc::RateSet::File)->trigger();
         QCOMPARE(Form().Label5->text(), QString("本息合计（税后）：10145.00元"));
         // A long path is shortened in the middle to fit the line; the whole line is its tip.
         const QString inForce = "利率表：利率文件 " + copy + "；计息规则：本程序规则";
@@ -126,7 +126,7 @@ class ConventionsTest : public QObject {
         const QString copy = fixture->CurrentDir() + "/mine.dhf";
         QFile::copy(fixture->ProgramDir() + "/" + calc::kRateFile, copy);
         ResultMenu::SetOpenFileChooser([&](const QString&, const QString&) { return copy; });
-        Menu().rateFileAction->trigger();
+        Menu().RateSetAction(calc::RateSet::File)->trigger();
         QFile::remove(copy);
         for (const bool first : {true, false}) {
             fixture->window.reset();
@@ -160,7 +160,7 @@ class ConventionsTest : public QObject {
             (folder == "program" ? fixture->ProgramDir() : fixture->CurrentDir()) + "/" + name;
         fixture->WriteGbk(fixture->CurrentDir(), "note.dhf", "This is not a rate file\r\n");
         ResultMenu::SetOpenFileChooser([&](const QString&, const QString&) { return file; });
-        Menu().rateFileAction->trigger();
+        Menu().RateSetAction(calc::RateSet::File)->trigger();
         QCOMPARE(fixture->BoxTexts(),
                  QStringList{"无法载入利率文件 " + file +
                              "（不是利率文件：缺少C0、C3、C6、C12、C24、C36、C60列），"
@@ -179,7 +179,7 @@ class ConventionsTest : public QObject {
         Form().SpinEdit2->SetValue(1);
         Form().SpinEdit3->SetValue(5);
         QVERIFY(!Form().Label5->text().isEmpty());
-        Menu().bigBankRatesAction->trigger();
+        Menu().RateSetAction(calc::RateSet::BigBanks)->trigger();
         QCOMPARE(fixture->BoxTexts(),
                  QStringList{"大型银行挂牌利率中没有三年期在2015-01-05的利率：请输入存单上的利率"});
         QCOMPARE(Form().Label5->text(), QString());
@@ -194,7 +194,7 @@ class ConventionsTest : public QObject {
     // Both dates typed in one dialog, opened by Ctrl+D: the spin edits take them in an order
     // their limits allow, with one calculation and no message on the way.
     void theDatesDialog_setsBothDatesWithOneCalculation() {
-        Menu().bigBankRatesAction->trigger();
+        Menu().RateSetAction(calc::RateSet::BigBanks)->trigger();
         Form().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&Form()));
         const int before = Form().CalculationsRun();
@@ -247,7 +247,7 @@ class ConventionsTest : public QObject {
         ledger.SetRowCells(3, {"", "20061221", "结息", ""});
         Form().BitBtn2->click();
         QCOMPARE(ledger.Cell(4, 3), std::string("10058.53"));
-        Menu().bankRulesAction->trigger();
+        Menu().RulesAction(calc::RuleSet::Bank)->trigger();
         QVERIFY(fixture->boxes.empty());
         QCOMPARE(ledger.Cell(4, 3), std::string("10058.52"));
         QCOMPARE(report::ReportHtml(Menu().Page()).contains("10058.52"), true);

@@ -260,7 +260,7 @@ class ResultMenuTest : public QObject {
                 offered = suggested;
                 return QString();
             });
-        Menu().bigBankRatesAction->trigger();
+        Menu().RateSetAction(calc::RateSet::BigBanks)->trigger();
         Menu().exportCsvAction->trigger();
         QCOMPARE(offered, QString("整存整取利息计算（大型银行挂牌利率，本程序规则）.csv"));
         Menu().pdfAction->trigger();

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr char kPartsHint[] = "日期 金额[ 未通知]，多次以；分隔";
-
 QString LabelOf(calc::Field field) {
     return calc::InfoOf(field).label;
 }
@@ -38,43 +36,6 @@ QDateEdit* MakeDateEdit(QWidget* parent, const QString& name) {
     edit->setObjectName(name);
     edit->setDateRange(QDate(1990, 1, 1), QDate(2100, 12, 31));
     return edit;
-}
-
-QComboBox* MakeBox(QWidget* parent, const QString& name) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    return box;
-}
-
-// "2019-01-05 50000；2019-03-01 50000 未通知".
-std::vector<calc::NoticePart> ParseParts(const QString& text) {
-    std::vector<calc::NoticePart> parts;
-    const QStringList items = text.split(QRegularExpression("[;；\\n]"), Qt::SkipEmptyParts);
-    for (const QString& item : items) {
-        const QStringList words = item.simplified().split(' ', Qt::SkipEmptyParts);
-        const QDate date = words.isEmpty() ? QDate() : QDate::fromString(words[0], "yyyy-MM-dd");
-        const bool notified = words.size() == 2;
-        if (words.size() < 2 || words.size() > 3 || !date.isValid() ||
-            (!notified && words[2] != "未通知")) {
-            throw rtl::Exception("分次支取“" + item.trimmed().toStdString() + "”应写成" +
-                                 kPartsHint);
-        }
-        parts.push_back({YmdOf(date), words[1].toStdString(), notified});
-    }
-    return parts;
-}
-
-// "2023-03 2023-04".
-std::vector<rtl::Ymd> ParseMonths(const QString& text) {
-    std::vector<rtl::Ymd> months;
-    for (const QString& word : text.split(QRegularExpression("[\\s,，、]+"), Qt::SkipEmptyParts)) {
-        const QDate month = QDate::fromString(word + "-01", "yyyy-MM-dd");
-        if (!month.isValid()) {
-            throw rtl::Exception("漏存月份“" + word.toStdString() + "”应写成年-月，如2023-03");
-        }
-        months.push_back(YmdOf(month));
-    }
-    return months;
 }
 
 } // namespace
@@ -99,7 +60,8 @@ void SavingsDialog::CreateControls() {
     form_ = new QFormLayout();
     layout->addLayout(form_);
 
-    ProductBox = MakeBox(this, "ProductBox");
+    ProductBox = new QComboBox(this);
+    ProductBox->setObjectName("ProductBox");
     for (const calc::Product& product : calc::Catalogue()) {
         if (product.input == calc::InputKind::Savings) {
             ProductBox->addItem(product.name, static_cast<int>(product.type));
@@ -127,24 +89,18 @@ void SavingsDialog::CreateControls() {
     auto* withdrawalLabel = new QLabel(LabelOf(calc::Field::Withdrawal), this);
     withdrawalLabel->setBuddy(WithdrawalDate);
     form_->addRow(withdrawalLabel, withdrawal);
-    TermBox = MakeBox(this, "TermBox");
-    form_->addRow(LabelOf(calc::Field::Term), TermBox);
-    EveryBox = MakeBox(this, "EveryBox");
-    form_->addRow(LabelOf(calc::Field::Every), EveryBox);
-    NoticeBox = MakeBox(this, "NoticeBox");
-    form_->addRow(LabelOf(calc::Field::Notice), NoticeBox);
-    PartsEdit = new QLineEdit(this);
-    PartsEdit->setObjectName("PartsEdit");
-    PartsEdit->setPlaceholderText(QString("不填则全额支取；") + kPartsHint);
-    form_->addRow(LabelOf(calc::Field::Parts), PartsEdit);
-    MissedEdit = new QLineEdit(this);
-    MissedEdit->setObjectName("MissedEdit");
-    MissedEdit->setPlaceholderText("年-月，如2023-03 2023-04");
-    form_->addRow(LabelOf(calc::Field::Missed), MissedEdit);
-    CertificateCheck = new QCheckBox(LabelOf(calc::Field::Certificate), this);
-    CertificateCheck->setObjectName("CertificateCheck");
-    CertificateCheck->setChecked(true);
-    form_->addRow("", CertificateCheck);
+    const auto run = [this](void (SavingsDialog::*action)()) {
+        return [this, action] { window_.run([this, action] { (this->*action)(); }); };
+    };
+    fieldInputs_ = MakeFieldInputs(this, {.changed =
+                                              [this] {
+                                                  ShowWithdrawalDate();
+                                                  ClearResult();
+                                              },
+                                          .settled = run(&SavingsDialog::PrefillRate)});
+    for (const auto& input : fieldInputs_) {
+        form_->addRow(input->RowLabel(), input->Widget());
+    }
     RateEdit = new QLineEdit(this);
     RateEdit->setObjectName("RateEdit");
     form_->addRow(LabelOf(calc::Field::Rate), RateEdit);
@@ -184,16 +140,10 @@ void SavingsDialog::CreateControls() {
     layout->addLayout(actions);
     resize(sizeHint().expandedTo(QSize(640, 600)));
 
-    const auto run = [this](void (SavingsDialog::*action)()) {
-        return [this, action] { window_.run([this, action] { (this->*action)(); }); };
-    };
     connect(ProductBox, &QComboBox::currentIndexChanged, this, [this] {
         rateTyped_ = false;
         window_.run([this] { ShowProductsInputs(); });
     });
-    for (QComboBox* box : {TermBox, EveryBox, NoticeBox}) {
-        connect(box, &QComboBox::currentIndexChanged, this, run(&SavingsDialog::PrefillRate));
-    }
     for (QDateEdit* date : {DepositDate, WithdrawalDate}) {
         connect(date, &QDateEdit::dateChanged, this, run(&SavingsDialog::PrefillRate));
     }
@@ -203,26 +153,15 @@ void SavingsDialog::CreateControls() {
             PrefillRate();
         });
     });
-    connect(CertificateCheck, &QCheckBox::toggled, this, run(&SavingsDialog::PrefillRate));
-    connect(PartsEdit, &QLineEdit::editingFinished, this, run(&SavingsDialog::PrefillRate));
-    connect(PartsEdit, &QLineEdit::textChanged, this, [this] { ShowWithdrawalDate(); });
-    for (QComboBox* box : {TermBox}) {
-        connect(box, &QComboBox::currentIndexChanged, this, [this] { ShowWithdrawalDate(); });
-    }
     connect(DepositDate, &QDateEdit::dateChanged, this, [this] { ShowWithdrawalDate(); });
     // Any input changed: the schedule shown is no longer the one the form asks for.
-    for (QLineEdit* edit : {AmountEdit, PartsEdit, MissedEdit, RateEdit}) {
+    for (QLineEdit* edit : {AmountEdit, RateEdit}) {
         connect(edit, &QLineEdit::textChanged, this, [this] { ClearResult(); });
-    }
-    for (QComboBox* box : {TermBox, EveryBox, NoticeBox}) {
-        connect(box, &QComboBox::currentIndexChanged, this, [this] { ClearResult(); });
     }
     for (QDateEdit* date : {DepositDate, WithdrawalDate}) {
         connect(date, &QDateEdit::dateChanged, this, [this] { ClearResult(); });
     }
-    for (QCheckBox* check : {AtMaturityCheck, CertificateCheck}) {
-        connect(check, &QCheckBox::toggled, this, [this] { ClearResult(); });
-    }
+    connect(AtMaturityCheck, &QCheckBox::toggled, this, [this] { ClearResult(); });
     connect(RateEdit, &QLineEdit::textEdited, this, [this] {
         rateTyped_ = true;
         RateNote->setText("按存单上的利率（所填的利率）计息");
@@ -254,32 +193,27 @@ const calc::Product& SavingsDialog::Product() const {
     return calc::ProductOf(static_cast<calc::DepositType>(ProductBox->currentData().toInt()));
 }
 
-// The rows of the inputs that some products take and others do not.
-std::vector<std::pair<calc::Field, QWidget*>> SavingsDialog::OptionalRows() const {
-    return {{calc::Field::Term, TermBox},      {calc::Field::Every, EveryBox},
-            {calc::Field::Notice, NoticeBox},  {calc::Field::Parts, PartsEdit},
-            {calc::Field::Missed, MissedEdit}, {calc::Field::Certificate, CertificateCheck}};
+const FieldInput* SavingsDialog::FieldInputOf(calc::Field field) const {
+    for (const auto& input : fieldInputs_) {
+        if (input->Field() == field) {
+            return input.get();
+        }
+    }
+    return nullptr;
+}
+
+QWidget* SavingsDialog::InputOf(calc::Field field) const {
+    const FieldInput* input = FieldInputOf(field);
+    return input ? input->Widget() : nullptr;
 }
 
 void SavingsDialog::ShowProductsInputs() {
     const calc::Product& product = Product();
     AmountLabel->setText(
         LabelOf(product.Takes(calc::Field::Monthly) ? calc::Field::Monthly : calc::Field::Amount));
-    const auto fill = [&product](QComboBox* box, calc::Field field) {
-        const QVariant kept = box->currentData();
-        const QSignalBlocker blocker(box);
-        box->clear();
-        for (const calc::Offer& offer : product.Offers(field)) {
-            box->addItem(offer.name, offer.value);
-        }
-        const int index = box->findData(kept);
-        box->setCurrentIndex(index >= 0 ? index : 0);
-    };
-    fill(TermBox, calc::Field::Term);
-    fill(EveryBox, calc::Field::Every);
-    fill(NoticeBox, calc::Field::Notice);
-    for (const auto& [field, widget] : OptionalRows()) {
-        form_->setRowVisible(widget, product.Takes(field));
+    for (const auto& input : fieldInputs_) {
+        input->Offer(product.Offers(input->Field()));
+        form_->setRowVisible(input->Widget(), product.Takes(input->Field()));
     }
     // Without a term there is no maturity: the deposit is drawn on a day of the saver's.
     AtMaturityCheck->setVisible(product.Takes(calc::Field::Term));
@@ -292,8 +226,9 @@ void SavingsDialog::ShowProductsInputs() {
 // drawn in parts, whose parts carry their days; greyed, it shows the maturity.
 void SavingsDialog::ShowWithdrawalDate() {
     const calc::Product& product = Product();
-    const bool typed = product.Takes(calc::Field::Parts) ? PartsEdit->text().trimmed().isEmpty()
-                                                         : !AtMaturityCheck->isChecked();
+    const bool typed = product.Takes(calc::Field::Parts)
+                           ? FieldInputOf(calc::Field::Parts)->IsBlank()
+                           : !AtMaturityCheck->isChecked();
     WithdrawalDate->setEnabled(typed);
     if (typed || !product.Takes(calc::Field::Term)) {
         return;
@@ -302,7 +237,7 @@ void SavingsDialog::ShowWithdrawalDate() {
     try {
         calc::Inputs inputs;
         inputs.deposit = YmdOf(DepositDate->date());
-        inputs.termMonths = TermBox->currentData().toInt();
+        FieldInputOf(calc::Field::Term)->Read(inputs);
         const rtl::Ymd maturity = rtl::DecodeDate(calc::MaturityOf(inputs));
         WithdrawalDate->setDate(QDate(maturity.year, maturity.month, maturity.day));
     } catch (const std::exception&) {
@@ -319,16 +254,13 @@ calc::Inputs SavingsDialog::ReadInputs() const {
     if (!takes(calc::Field::Term) || !AtMaturityCheck->isChecked()) {
         inputs.withdrawal = YmdOf(WithdrawalDate->date());
     }
-    inputs.termMonths = takes(calc::Field::Term) ? TermBox->currentData().toInt() : 0;
-    inputs.everyMonths = takes(calc::Field::Every) ? EveryBox->currentData().toInt() : 0;
-    inputs.noticeDays = takes(calc::Field::Notice) ? NoticeBox->currentData().toInt() : 0;
-    if (takes(calc::Field::Parts)) {
-        inputs.parts = ParseParts(PartsEdit->text());
+    for (const auto& input : fieldInputs_) {
+        if (takes(input->Field())) {
+            input->Read(inputs);
+        } else {
+            input->ReadUntaken(inputs);
+        }
     }
-    if (takes(calc::Field::Missed)) {
-        inputs.missed = ParseMonths(MissedEdit->text());
-    }
-    inputs.schoolCertificate = !takes(calc::Field::Certificate) || CertificateCheck->isChecked();
     if (rateTyped_ && !RateEdit->text().trimmed().isEmpty()) {
         const std::string typed = RateEdit->text().trimmed().toStdString();
         long double rate = 0;

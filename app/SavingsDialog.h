@@ -6,6 +6,7 @@
 // window's tables to the product's calculation in calc/, and shows the schedule, the summary and
 // the same copy, CSV, print and PDF actions as the result grid. It computes nothing itself.
 
+#include "app/FieldInputs.h"
 #include "calc/Catalogue.h"
 #include "calc/Conventions.h"
 #include "report/Report.h"
@@ -14,8 +15,8 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
 class QCheckBox;
@@ -53,12 +54,6 @@ class SavingsDialog : public QDialog {
     QDateEdit* DepositDate;
     QCheckBox* AtMaturityCheck;
     QDateEdit* WithdrawalDate;
-    QComboBox* TermBox;
-    QComboBox* EveryBox;
-    QComboBox* NoticeBox;
-    QLineEdit* PartsEdit;
-    QLineEdit* MissedEdit;
-    QCheckBox* CertificateCheck;
     QLineEdit* RateEdit;
     QLabel* RateNote;
     QPushButton* CalculateButton;
@@ -70,6 +65,9 @@ class SavingsDialog : public QDialog {
     QPushButton* PrintButton;
     QPushButton* PdfButton;
 
+    // The input of a field some products take and others do not (FieldInputs.h); none for the
+    // amount, the dates and the rate, which every product shows.
+    QWidget* InputOf(calc::Field field) const;
     const calc::Product& Product() const;
     // The form as the product's inputs; the rate only when the saver typed one.
     calc::Inputs ReadInputs() const;
@@ -79,7 +77,7 @@ class SavingsDialog : public QDialog {
 
   private:
     void CreateControls();
-    std::vector<std::pair<calc::Field, QWidget*>> OptionalRows() const;
+    const FieldInput* FieldInputOf(calc::Field field) const;
     void ShowProductsInputs();
     void ShowWithdrawalDate();
     void PrefillRate();
@@ -92,6 +90,7 @@ class SavingsDialog : public QDialog {
 
     Window window_;
     QFormLayout* form_;
+    std::vector<std::unique_ptr<FieldInput>> fieldInputs_;
     bool rateTyped_ = false;
     struct Result {
         calc::Inputs inputs;

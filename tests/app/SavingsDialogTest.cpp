@@ -58,6 +58,13 @@ class SavingsDialogTest : public QObject {
         QCOMPARE(box->currentText(), text);
     }
 
+    QComboBox* Choice(calc::Field field) const {
+        return qobject_cast<QComboBox*>(dialog->InputOf(field));
+    }
+    QLineEdit* Text(calc::Field field) const {
+        return qobject_cast<QLineEdit*>(dialog->InputOf(field));
+    }
+
     QStringList Cells() const {
         QStringList cells;
         const Zdyzh::Grid& grid = dialog->ResultGrid->Cells();
@@ -101,13 +108,6 @@ class SavingsDialogTest : public QObject {
     // Each product shows the inputs of the fields it takes, and no other; its terms, intervals and
     // notice kinds are the ones it offers, by name.
     void eachProduct_showsTheInputsOfItsFields() {
-        const std::pair<calc::Field, QWidget*> rows[] = {
-            {calc::Field::Term, dialog->TermBox},
-            {calc::Field::Every, dialog->EveryBox},
-            {calc::Field::Notice, dialog->NoticeBox},
-            {calc::Field::Parts, dialog->PartsEdit},
-            {calc::Field::Missed, dialog->MissedEdit},
-            {calc::Field::Certificate, dialog->CertificateCheck}};
         for (int item = 0; item < dialog->ProductBox->count(); ++item) {
             dialog->ProductBox->setCurrentIndex(item);
             const calc::Product& product = dialog->Product();
@@ -116,23 +116,28 @@ class SavingsDialogTest : public QObject {
                      QString(calc::InfoOf(product.Takes(calc::Field::Monthly) ? calc::Field::Monthly
                                                                               : calc::Field::Amount)
                                  .label));
-            for (const auto& [field, widget] : rows) {
-                QVERIFY2(widget->isVisibleTo(dialog) == product.Takes(field),
-                         qPrintable(QString("%1 %2").arg(product.name, calc::InfoOf(field).key)));
-            }
-            for (const auto& [field, box] : {std::pair{calc::Field::Term, dialog->TermBox},
-                                             std::pair{calc::Field::Every, dialog->EveryBox},
-                                             std::pair{calc::Field::Notice, dialog->NoticeBox}}) {
-                QStringList offered;
-                for (const calc::Offer& offer : product.Offers(field)) {
-                    offered << offer.name;
+            int optional = 0;
+            for (const calc::FieldInfo& info : calc::AllFields()) {
+                QWidget* widget = dialog->InputOf(info.field);
+                if (!widget) {
+                    continue; // the amount, the dates and the rate: every product's
                 }
-                QStringList shown;
-                for (int i = 0; i < box->count(); ++i) {
-                    shown << box->itemText(i);
+                ++optional;
+                QVERIFY2(widget->isVisibleTo(dialog) == product.Takes(info.field),
+                         qPrintable(QString("%1 %2").arg(product.name, info.key)));
+                if (auto* box = qobject_cast<QComboBox*>(widget)) {
+                    QStringList offered;
+                    for (const calc::Offer& offer : product.Offers(info.field)) {
+                        offered << offer.name;
+                    }
+                    QStringList shown;
+                    for (int i = 0; i < box->count(); ++i) {
+                        shown << box->itemText(i);
+                    }
+                    QCOMPARE(shown, offered);
                 }
-                QCOMPARE(shown, offered);
             }
+            QVERIFY(optional > 0);
         }
     }
 
@@ -225,7 +230,7 @@ class SavingsDialogTest : public QObject {
             TypeDate(dialog->WithdrawalDate, Qt::Key_W, withdrawal);
         }
         if (!term.isEmpty()) {
-            ChooseItem(dialog->TermBox, Qt::Key_T, term);
+            ChooseItem(Choice(calc::Field::Term), Qt::Key_T, term);
         }
         if (!rate.isEmpty()) {
             TypeInto(dialog->RateEdit, Qt::Key_R, rate);
@@ -245,7 +250,7 @@ class SavingsDialogTest : public QObject {
         ChooseItem(dialog->ProductBox, Qt::Key_P, "存本取息");
         TypeInto(dialog->AmountEdit, Qt::Key_Y, "100000");
         TypeDate(dialog->DepositDate, Qt::Key_D, "2012-08-01");
-        ChooseItem(dialog->TermBox, Qt::Key_T, "一年");
+        ChooseItem(Choice(calc::Field::Term), Qt::Key_T, "一年");
         QCOMPARE(dialog->RateEdit->text(), QString("2.60"));
         TypeDate(dialog->DepositDate, Qt::Key_D, "2003-05-01");
         QCOMPARE(dialog->RateEdit->text(), QString());
@@ -270,7 +275,7 @@ class SavingsDialogTest : public QObject {
         ChooseItem(dialog->ProductBox, Qt::Key_P, "大额存单");
         TypeInto(dialog->AmountEdit, Qt::Key_Y, "200000");
         TypeDate(dialog->DepositDate, Qt::Key_D, "2021-06-01");
-        ChooseItem(dialog->TermBox, Qt::Key_T, "三年");
+        ChooseItem(Choice(calc::Field::Term), Qt::Key_T, "三年");
         TypeInto(dialog->RateEdit, Qt::Key_R, "3.35");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QStringList offered;
@@ -359,7 +364,7 @@ class SavingsDialogTest : public QObject {
         QVERIFY(dialog->SummaryLabel->text().isEmpty());
         QCOMPARE(dialog->ResultGrid->Cells().RowCount(), 1);
         calculate();
-        ChooseItem(dialog->TermBox, Qt::Key_T, "一年");
+        ChooseItem(Choice(calc::Field::Term), Qt::Key_T, "一年");
         QVERIFY(dialog->SummaryLabel->text().isEmpty());
         calculate();
         TypeDate(dialog->DepositDate, Qt::Key_D, "2021-07-01");
@@ -374,16 +379,16 @@ class SavingsDialogTest : public QObject {
     void withdrawalDate_showsTheMaturity_andIsOffWhileNoticePartsAreGiven() {
         ChooseItem(dialog->ProductBox, Qt::Key_P, "零存整取");
         TypeDate(dialog->DepositDate, Qt::Key_D, "2016-02-29");
-        ChooseItem(dialog->TermBox, Qt::Key_T, "三年");
+        ChooseItem(Choice(calc::Field::Term), Qt::Key_T, "三年");
         QVERIFY(!dialog->WithdrawalDate->isEnabled());
         // Started on 1 March, as a time deposit is.
         QCOMPARE(dialog->WithdrawalDate->date(), QDate(2019, 3, 1));
         ChooseItem(dialog->ProductBox, Qt::Key_P, "通知存款");
         QVERIFY(dialog->WithdrawalDate->isEnabled());
-        TypeInto(dialog->PartsEdit, Qt::Key_A, "2019-02-01 50000;2019-03-01 50000");
+        TypeInto(Text(calc::Field::Parts), Qt::Key_A, "2019-02-01 50000;2019-03-01 50000");
         QVERIFY(!dialog->WithdrawalDate->isEnabled());
-        QTest::keyClick(dialog->PartsEdit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(dialog->PartsEdit, Qt::Key_Delete);
+        QTest::keyClick(Text(calc::Field::Parts), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(Text(calc::Field::Parts), Qt::Key_Delete);
         QVERIFY(dialog->WithdrawalDate->isEnabled());
     }
 
@@ -393,7 +398,7 @@ class SavingsDialogTest : public QObject {
         ChooseItem(dialog->ProductBox, Qt::Key_P, "大额存单");
         TypeInto(dialog->AmountEdit, Qt::Key_Y, "200000");
         TypeDate(dialog->DepositDate, Qt::Key_D, "2021-06-01");
-        ChooseItem(dialog->TermBox, Qt::Key_T, "三年");
+        ChooseItem(Choice(calc::Field::Term), Qt::Key_T, "三年");
         TypeInto(dialog->RateEdit, Qt::Key_R, "3.35");
         QCOMPARE(dialog->RateNote->text(), QString("按存单上的利率（所填的利率）计息"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -423,19 +428,19 @@ class SavingsDialogTest : public QObject {
     // Only the inputs the product asks for are shown.
     void eachProduct_showsItsOwnInputs() {
         ChooseItem(dialog->ProductBox, Qt::Key_P, "通知存款");
-        QVERIFY(dialog->NoticeBox->isVisible());
-        QVERIFY(dialog->PartsEdit->isVisible());
-        QVERIFY(!dialog->TermBox->isVisible());
+        QVERIFY(Choice(calc::Field::Notice)->isVisible());
+        QVERIFY(Text(calc::Field::Parts)->isVisible());
+        QVERIFY(!Choice(calc::Field::Term)->isVisible());
         QVERIFY(!dialog->AtMaturityCheck->isVisible());
         ChooseItem(dialog->ProductBox, Qt::Key_P, "零存整取");
-        QVERIFY(dialog->MissedEdit->isVisible());
-        QVERIFY(!dialog->NoticeBox->isVisible());
-        QVERIFY(!dialog->CertificateCheck->isVisible());
+        QVERIFY(Text(calc::Field::Missed)->isVisible());
+        QVERIFY(!Choice(calc::Field::Notice)->isVisible());
+        QVERIFY(!dialog->InputOf(calc::Field::Certificate)->isVisible());
         QVERIFY(dialog->AmountLabel->text().startsWith("每月存入"));
         ChooseItem(dialog->ProductBox, Qt::Key_P, "教育储蓄");
-        QVERIFY(dialog->CertificateCheck->isVisible());
-        QCOMPARE(dialog->TermBox->count(), 3);
-        QCOMPARE(dialog->TermBox->itemText(2), QString("六年"));
+        QVERIFY(dialog->InputOf(calc::Field::Certificate)->isVisible());
+        QCOMPARE(Choice(calc::Field::Term)->count(), 3);
+        QCOMPARE(Choice(calc::Field::Term)->itemText(2), QString("六年"));
     }
 };
 

@@ -1,0 +1,172 @@
+#include "app/FieldInputs.h"
+
+#include "rtl/errors.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr char kPartsHint[] = "日期 金额[ 未通知]，多次以；分隔";
+
+rtl::Ymd YmdOf(const QDate& date) {
+    return {date.year(), date.month(), date.day()};
+}
+
+// "2019-01-05 50000；2019-03-01 50000 未通知".
+void ReadParts(const QString& text, calc::Inputs& inputs) {
+    const QStringList items = text.split(QRegularExpression("[;；\\n]"), Qt::SkipEmptyParts);
+    for (const QString& item : items) {
+        const QStringList words = item.simplified().split(' ', Qt::SkipEmptyParts);
+        const QDate date = words.isEmpty() ? QDate() : QDate::fromString(words[0], "yyyy-MM-dd");
+        const bool notified = words.size() == 2;
+        if (words.size() < 2 || words.size() > 3 || !date.isValid() ||
+            (!notified && words[2] != "未通知")) {
+            throw rtl::Exception("分次支取“" + item.trimmed().toStdString() + "”应写成" +
+                                 kPartsHint);
+        }
+        inputs.parts.push_back({YmdOf(date), words[1].toStdString(), notified});
+    }
+}
+
+// "2023-03 2023-04".
+void ReadMissedMonths(const QString& text, calc::Inputs& inputs) {
+    for (const QString& word : text.split(QRegularExpression("[\\s,，、]+"), Qt::SkipEmptyParts)) {
+        const QDate month = QDate::fromString(word + "-01", "yyyy-MM-dd");
+        if (!month.isValid()) {
+            throw rtl::Exception("漏存月份“" + word.toStdString() + "”应写成年-月，如2023-03");
+        }
+        inputs.missed.push_back(YmdOf(month));
+    }
+}
+
+// A field's row: its widget's name and, by its kind, where its value goes.
+struct FieldRow {
+    calc::Field field;
+    const char* objectName;
+    int calc::Inputs::*choice = nullptr;                       // a choice among the offers
+    bool calc::Inputs::*on = nullptr;                          // a switch, on unless turned off
+    void (*readText)(const QString&, calc::Inputs&) = nullptr; // a list typed as text
+    const char* placeholder = "";
+};
+
+constexpr FieldRow kFieldRows[] = {
+    {.field = calc::Field::Term, .objectName = "TermBox", .choice = &calc::Inputs::termMonths},
+    {.field = calc::Field::Every, .objectName = "EveryBox", .choice = &calc::Inputs::everyMonths},
+    {.field = calc::Field::Notice, .objectName = "NoticeBox", .choice = &calc::Inputs::noticeDays},
+    {.field = calc::Field::Parts,
+     .objectName = "PartsEdit",
+     .readText = ReadParts,
+     .placeholder = "不填则全额支取；日期 金额[ 未通知]，多次以；分隔"},
+    {.field = calc::Field::Missed,
+     .objectName = "MissedEdit",
+     .readText = ReadMissedMonths,
+     .placeholder = "年-月，如2023-03 2023-04"},
+    {.field = calc::Field::Certificate,
+     .objectName = "CertificateCheck",
+     .on = &calc::Inputs::schoolCertificate},
+};
+
+QString LabelOf(calc::Field field) {
+    return calc::InfoOf(field).label;
+}
+
+class ChoiceInput : public FieldInput {
+  public:
+    ChoiceInput(const FieldRow& row, QWidget* parent, const FieldSignals& reactions)
+        : FieldInput(row.field), box_(new QComboBox(parent)), value_(row.choice) {
+        box_->setObjectName(row.objectName);
+        QObject::connect(box_, &QComboBox::currentIndexChanged, parent, reactions.settled);
+        QObject::connect(box_, &QComboBox::currentIndexChanged, parent, reactions.changed);
+    }
+    QWidget* Widget() const override { return box_; }
+    void Offer(std::span<const calc::Offer> offers) override {
+        const QVariant kept = box_->currentData();
+        const QSignalBlocker blocker(box_);
+        box_->clear();
+        for (const calc::Offer& offer : offers) {
+            box_->addItem(offer.name, offer.value);
+        }
+        const int index = box_->findData(kept);
+        box_->setCurrentIndex(index >= 0 ? index : 0);
+    }
+    void Read(calc::Inputs& inputs) const override { inputs.*value_ = box_->currentData().toInt(); }
+    void ReadUntaken(calc::Inputs& inputs) const override { inputs.*value_ = 0; }
+
+  private:
+    QComboBox* box_;
+    int calc::Inputs::*value_;
+};
+
+class SwitchInput : public FieldInput {
+  public:
+    SwitchInput(const FieldRow& row, QWidget* parent, const FieldSignals& reactions)
+        : FieldInput(row.field), check_(new QCheckBox(LabelOf(row.field), parent)), value_(row.on) {
+        check_->setObjectName(row.objectName);
+        check_->setChecked(true);
+        QObject::connect(check_, &QCheckBox::toggled, parent, reactions.settled);
+        QObject::connect(check_, &QCheckBox::toggled, parent, reactions.changed);
+    }
+    QWidget* Widget() const override { return check_; }
+    QString RowLabel() const override { return ""; }
+    void Read(calc::Inputs& inputs) const override { inputs.*value_ = check_->isChecked(); }
+
+  private:
+    QCheckBox* check_;
+    bool calc::Inputs::*value_;
+};
+
+class TextInput : public FieldInput {
+  public:
+    TextInput(const FieldRow& row, QWidget* parent, const FieldSignals& reactions)
+        : FieldInput(row.field), edit_(new QLineEdit(parent)), read_(row.readText) {
+        edit_->setObjectName(row.objectName);
+        edit_->setPlaceholderText(row.placeholder);
+        QObject::connect(edit_, &QLineEdit::editingFinished, parent, reactions.settled);
+        QObject::connect(edit_, &QLineEdit::textChanged, parent, reactions.changed);
+    }
+    QWidget* Widget() const override { return edit_; }
+    void Read(calc::Inputs& inputs) const override { read_(edit_->text(), inputs); }
+    bool IsBlank() const override { return edit_->text().trimmed().isEmpty(); }
+
+  private:
+    QLineEdit* edit_;
+    void (*read_)(const QString&, calc::Inputs&);
+};
+
+std::unique_ptr<FieldInput> MakeFieldInput(const FieldRow& row, QWidget* parent,
+                                           const FieldSignals& reactions) {
+    if (row.choice) {
+        return std::make_unique<ChoiceInput>(row, parent, reactions);
+    }
+    if (row.on) {
+        return std::make_unique<SwitchInput>(row, parent, reactions);
+    }
+    return std::make_unique<TextInput>(row, parent, reactions);
+}
+
+} // namespace
+
+QString FieldInput::RowLabel() const {
+    return LabelOf(field_);
+}
+
+void FieldInput::Offer(std::span<const calc::Offer>) {}
+
+void FieldInput::ReadUntaken(calc::Inputs&) const {}
+
+bool FieldInput::IsBlank() const {
+    return false;
+}
+
+std::vector<std::unique_ptr<FieldInput>> MakeFieldInputs(QWidget* parent,
+                                                         const FieldSignals& reactions) {
+    std::vector<std::unique_ptr<FieldInput>> inputs;
+    for (const FieldRow& row : kFieldRows) {
+        inputs.push_back(MakeFieldInput(row, parent, reactions));
+    }
+    return inputs;
+}

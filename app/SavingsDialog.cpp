@@ -2,6 +2,7 @@
 
 #include "app/ResultMenu.h"
 #include "calc/Conventions.h"
+#include "calc/ScheduleDates.h"
 #include "calc/ScheduleGrid.h"
 #include "report/Report.h"
 #include "rtl/convert.h"

@@ -2,6 +2,7 @@
 
 #include "calc/Catalogue.h"
 #include "calc/Demand.h"
+#include "calc/ScheduleDates.h"
 #include "calc/TermSchedule.h"
 #include "rtl/convert.h"
 #include "rtl/money.h"
@@ -23,8 +24,8 @@ Choice FromSchedule(std::string name, const TermOutcome& outcome) {
 Choice OnDemand(const Product& product, const std::string& amount, const rtl::Ymd& deposit,
                 const rtl::Ymd& withdrawal, const Tables& tables) {
     const long double balance = rtl::RoundMoney(rtl::StrToFloat(amount));
-    const rtl::DateSerial start = rtl::EncodeDate(deposit.year, deposit.month, deposit.day);
-    const rtl::DateSerial end = rtl::EncodeDate(withdrawal.year, withdrawal.month, withdrawal.day);
+    const rtl::DateSerial start = Serial(deposit);
+    const rtl::DateSerial end = Serial(withdrawal);
     const SettledBalance settled = SettledOnDemand(tables, start, end, balance);
     return {product.name, settled.earned.interest, settled.earned.tax, settled.closing};
 }

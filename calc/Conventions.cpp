@@ -1,5 +1,6 @@
 #include "calc/Conventions.h"
 
+#include "calc/ScheduleDates.h"
 #include "rtl/errors.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ void Conventions::SetRulesKey(std::string_view key) {
 
 std::string RatesKnownTo(const Zdyzh::Grid& rates, const rtl::Ymd& withdrawal) {
     const rtl::DateSerial last = rates::LastRowDate(rates);
-    if (last == 0 || rtl::EncodeDate(withdrawal.year, withdrawal.month, withdrawal.day) <= last) {
+    if (last == 0 || Serial(withdrawal) <= last) {
         return "";
     }
     return rtl::IsoDate(rtl::DecodeDate(last));

@@ -45,7 +45,7 @@ long double EarlyRate(const Tables& tables, const rtl::Ymd& start, rtl::DateSeri
 }
 
 long double EducationRate(const Inputs& inputs, const Tables& tables) {
-    return ListedRateOf(tables, kName, RateKeyOf(inputs), Serial(DepositStart(inputs.deposit)));
+    return ListedRateOf(tables, kName, RateKeyOf(inputs), OpeningOf(inputs));
 }
 
 TermOutcome EducationSchedule(const Inputs& inputs, const Tables& tables) {

@@ -3,6 +3,7 @@
 // the fields it takes (calc/Fields.h names them for the front ends).
 
 #include "rtl/dates.h"
+#include "rtl/errors.h"
 
 #include <optional>
 #include <string>
@@ -33,6 +34,13 @@ struct Inputs {
     // The rate printed on the certificate, in per cent: used in place of the rate set's (a
     // flexible deposit earns its share of it; the demand rate still comes from the set).
     std::optional<long double> rate;
+};
+
+// Inputs no deposit of the product can have: a term it does not offer, a missed month outside
+// its deposits, parts that do not add up to the deposit, a maturity beyond the last day known.
+class ImpossibleInput : public rtl::Exception {
+  public:
+    using Exception::Exception;
 };
 
 } // namespace calc

@@ -32,7 +32,7 @@ Minimum MinimumOn(rtl::DateSerial opened) {
 
 long double LargeCdRate(const Inputs& inputs, const Tables& tables) {
     return ListedRateOf(tables, kName, {rates::RateProduct::LargeCd, inputs.termMonths},
-                        Serial(DepositStart(inputs.deposit)));
+                        OpeningOf(inputs));
 }
 
 TermOutcome LargeCdSchedule(const Inputs& inputs, const Tables& tables) {

@@ -21,17 +21,6 @@ class DepositRuleBroken : public rtl::Exception {
     using Exception::Exception;
 };
 
-// Inputs no deposit of the product can have: a term it does not offer, a missed month outside
-// its deposits, parts that do not add up to the deposit.
-class ImpossibleInput : public rtl::Exception {
-  public:
-    using Exception::Exception;
-};
-
-// The day a savings product with a term matures: its start (1 March for a deposit made on 29
-// February) plus the term, month ends rolling as for the time deposit.
-rtl::DateSerial MaturityOf(const Inputs& inputs);
-
 // "一年", "三年", "6个月", ... for a term of that many months.
 std::string TermText(int months);
 

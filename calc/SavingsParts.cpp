@@ -29,7 +29,7 @@ rtl::DateSerial WithdrawalOf(const Inputs& inputs, rtl::DateSerial maturity) {
     const rtl::DateSerial withdrawal = inputs.withdrawal ? Serial(*inputs.withdrawal) : maturity;
     // A deposit made on 29 February starts on 1 March, as a time deposit does: a withdrawal
     // before its start is refused as the time deposit refuses it.
-    if (withdrawal < Serial(DepositStart(inputs.deposit))) {
+    if (withdrawal < OpeningOf(inputs)) {
         throw rtl::Exception(kWithdrawalBeforeDeposit);
     }
     return withdrawal;
@@ -49,25 +49,6 @@ long double AmountOf(const std::string& text, const std::string& field) {
         throw rtl::EConvertError(field + "超出了本程序能算的金额");
     }
     return amount;
-}
-
-rtl::DateSerial MaturityAfter(const rtl::Ymd& start, int months) {
-    const rtl::Ymd maturity = MaturityRoll(start).Next(months);
-    if (maturity.year > 9999) {
-        throw ImpossibleInput("到期日在9999年以后，超出了本程序能算的日期");
-    }
-    return Serial(maturity);
-}
-
-rtl::DateSerial MaturityOf(const Inputs& inputs) {
-    return MaturityAfter(DepositStart(inputs.deposit), inputs.termMonths);
-}
-
-rtl::Ymd MonthsAfter(const rtl::Ymd& date, int months) {
-    const int index = date.year * 12 + (date.month - 1) + months;
-    const int year = index / 12;
-    const int month = index % 12 + 1;
-    return {year, month, std::min(date.day, rtl::DaysInMonth(year, month))};
 }
 
 long double ListedRateOf(const Tables& tables, const char* product, const rates::RateKey& key,
@@ -108,7 +89,7 @@ rtl::DateSerial DrawnDeposit::Due(int number, int everyMonths) const {
 
 long double InstalmentRateOf(const char* product, const Inputs& inputs, const Tables& tables) {
     return ListedRateOf(tables, product, {rates::RateProduct::Instalment, inputs.termMonths},
-                        Serial(DepositStart(inputs.deposit)));
+                        OpeningOf(inputs));
 }
 
 DrawnDeposit OpenDrawnDeposit(const char* product, const Inputs& inputs, const Tables& tables,

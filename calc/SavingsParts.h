@@ -20,12 +20,6 @@ inline constexpr Offer kSavingsYears[] = {{12, "一年"}, {36, "三年"}, {60, "
 // The withdrawal day: the one given, or maturity; never before the deposit.
 rtl::DateSerial WithdrawalOf(const Inputs& inputs, rtl::DateSerial maturity);
 
-// The maturity a term of that many months after the start, rolled as a time deposit's is.
-rtl::DateSerial MaturityAfter(const rtl::Ymd& start, int months);
-// The same day so many months on, or that month's last day when it is shorter: the day of a
-// monthly deposit.
-rtl::Ymd MonthsAfter(const rtl::Ymd& date, int months);
-
 // The certificate's rate: the one typed, or the one the set lists for the key on the opening day
 // (UnknownRate naming the product, the term, the date and the set when it lists none).
 long double CertificateRate(const Inputs& inputs, const Tables& tables, const char* product,

@@ -15,6 +15,10 @@ rtl::DateSerial Serial(const rtl::Ymd& date) {
     return rtl::EncodeDate(date.year, date.month, date.day);
 }
 
+rtl::DateSerial OpeningOf(const Inputs& inputs) {
+    return Serial(DepositStart(inputs.deposit));
+}
+
 int WholeMonths(const rtl::Ymd& deposit, const rtl::Ymd& withdrawal) {
     const int months = 12 * (withdrawal.year - deposit.year) + (withdrawal.month - deposit.month);
     return withdrawal.day < deposit.day ? months - 1 : months;
@@ -36,6 +40,25 @@ rtl::Ymd MaturityRoll::Next(int termMonths) {
         current_.day = 1;
     }
     return current_;
+}
+
+rtl::DateSerial MaturityAfter(const rtl::Ymd& start, int months) {
+    const rtl::Ymd maturity = MaturityRoll(start).Next(months);
+    if (maturity.year > 9999) {
+        throw ImpossibleInput("到期日在9999年以后，超出了本程序能算的日期");
+    }
+    return Serial(maturity);
+}
+
+rtl::DateSerial MaturityOf(const Inputs& inputs) {
+    return MaturityAfter(DepositStart(inputs.deposit), inputs.termMonths);
+}
+
+rtl::Ymd MonthsAfter(const rtl::Ymd& date, int months) {
+    const int index = date.year * 12 + (date.month - 1) + months;
+    const int year = index / 12;
+    const int month = index % 12 + 1;
+    return {year, month, std::min(date.day, rtl::DaysInMonth(year, month))};
 }
 
 Stretch StretchAfterTerms(rtl::DateSerial lastMaturity, rtl::DateSerial withdrawal) {

@@ -3,6 +3,7 @@
 // whole months it was held, the maturities of its terms and the stretch after the last of them.
 // Every product that runs in terms takes its dates from here and prices them itself.
 
+#include "calc/Inputs.h"
 #include "rtl/dates.h"
 
 namespace calc {
@@ -11,6 +12,8 @@ namespace calc {
 rtl::Ymd DepositStart(const rtl::Ymd& deposit);
 
 rtl::DateSerial Serial(const rtl::Ymd& date);
+// The day the deposit starts counting, as a serial.
+rtl::DateSerial OpeningOf(const Inputs& inputs);
 
 // Whole months from the deposit to the withdrawal: a month is complete when the withdrawal's day
 // reaches the deposit's.
@@ -27,6 +30,15 @@ class MaturityRoll {
   private:
     rtl::Ymd current_;
 };
+
+// The maturity a term of that many months after the start, rolled as a time deposit's is;
+// ImpossibleInput beyond the year 9999.
+rtl::DateSerial MaturityAfter(const rtl::Ymd& start, int months);
+// The day a savings product with a term matures: its start plus the term.
+rtl::DateSerial MaturityOf(const Inputs& inputs);
+// The same day so many months on, or that month's last day when it is shorter: the day of a
+// monthly deposit.
+rtl::Ymd MonthsAfter(const rtl::Ymd& date, int months);
 
 struct Stretch {
     rtl::DateSerial start;

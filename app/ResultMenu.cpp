@@ -309,7 +309,23 @@ void ResultMenu::ExportPagePdf(QWidget* parent, const report::Report& page,
 
 bool ResultMenu::LedgerUpToDate() const {
     return calc::ProductOf(window_.snapshot().type).input != calc::InputKind::Ledger ||
-           window_.workOutLedger();
+           window_.workOutLedger().outcome == calc::LedgerOutcome::WorkedOut;
+}
+
+std::optional<report::Report> ResultMenu::PrintablePage() const {
+    if (calc::ProductOf(window_.snapshot().type).input != calc::InputKind::Ledger) {
+        return Page();
+    }
+    const calc::LedgerResult ledger = window_.workOutLedger();
+    if (ledger.outcome != calc::LedgerOutcome::WorkedOut) {
+        return std::nullopt;
+    }
+    return LedgerPage(ledger);
+}
+
+report::Report ResultMenu::LedgerPage(const calc::LedgerResult& ledger) const {
+    return report::LedgerPage(calc::LedgerOf(window_.resultGrid->Cells()).headings, ledger,
+                              window_.snapshot().conventions, QDate::currentDate());
 }
 
 void ResultMenu::Copy() {
@@ -331,7 +347,7 @@ report::Report ResultMenu::Page() const {
     const ResultSnapshot& snapshot = window_.snapshot();
     const QDate today = QDate::currentDate();
     if (calc::ProductOf(snapshot.type).input == calc::InputKind::Ledger) {
-        return report::LedgerPage(ShownGrid(), snapshot.conventions, today);
+        return LedgerPage(window_.workOutLedger());
     }
     if (!snapshot.schedule) {
         report::Report empty;
@@ -352,16 +368,17 @@ report::Report ResultMenu::Page() const {
 }
 
 void ResultMenu::Print() {
-    if (LedgerUpToDate()) {
-        PrintPage(window_.parent, Page());
+    if (const std::optional<report::Report> page = PrintablePage()) {
+        PrintPage(window_.parent, *page);
     }
 }
 
 void ResultMenu::ExportPdf() {
-    if (!LedgerUpToDate()) {
+    const std::optional<report::Report> page = PrintablePage();
+    if (!page) {
         return;
     }
     const ResultSnapshot& snapshot = window_.snapshot();
-    ExportPagePdf(window_.parent, Page(),
+    ExportPagePdf(window_.parent, *page,
                   SuggestedName(report::PageTitle(snapshot.type), snapshot.conventions, "pdf"));
 }

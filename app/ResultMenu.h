@@ -7,11 +7,13 @@
 
 #include "app/ResultSnapshot.h"
 #include "calc/Compare.h"
+#include "calc/Demand.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -51,9 +53,9 @@ class ResultMenu : public QObject {
         std::function<void()> enterDates;
         // How current each bundled rate set is, a line each, for the About box.
         std::function<QString()> bundledRatesKnownTo;
-        // Works the ledger out afresh from its entries, as the calculate button does; false
-        // (after telling the user) when there is nothing to work out.
-        std::function<bool()> workOutLedger;
+        // Works the ledger out afresh from its entries, as the calculate button does, telling
+        // the user when there is nothing to work out (FirstEntryMissing).
+        std::function<calc::LedgerResult()> workOutLedger;
     };
 
     explicit ResultMenu(Window window);
@@ -121,6 +123,9 @@ class ResultMenu : public QObject {
     // A ledger leaves the window only as worked out from the entries it shows, so a balance
     // typed over or left from before an edit never goes out; false when it cannot be.
     bool LedgerUpToDate() const;
+    // The page, a ledger's worked out afresh; none when the ledger has nothing to work out.
+    std::optional<report::Report> PrintablePage() const;
+    report::Report LedgerPage(const calc::LedgerResult& ledger) const;
 
     Window window_;
     QMenu* menu_;

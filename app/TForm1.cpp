@@ -766,13 +766,12 @@ void TForm1::CalcDemandLedger() {
     WorkOutLedger();
 }
 
-bool TForm1::WorkOutLedger() {
-    if (calc::CalcDemandLedger(StringGrid2->Cells(), Tables()) ==
-        calc::LedgerOutcome::FirstEntryMissing) {
+calc::LedgerResult TForm1::WorkOutLedger() {
+    calc::LedgerResult ledger = calc::WorkOutLedger(StringGrid2->Cells(), Tables());
+    if (ledger.outcome == calc::LedgerOutcome::FirstEntryMissing) {
         widgets::ShowMessage(calc::kFillInLedger);
-        return false;
     }
-    return true;
+    return ledger;
 }
 
 void TForm1::BitBtn3Click(QObject*) {

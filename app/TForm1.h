@@ -10,6 +10,7 @@
 
 #include "app/ResultSnapshot.h"
 #include "calc/Compare.h"
+#include "calc/Demand.h"
 #include "calc/TermSchedule.h"
 #include "rates/Rates.h"
 #include "widgets/Controls.h"
@@ -160,9 +161,9 @@ class TForm1 : public QWidget {
     void LoadProductRates(const calc::Conventions& conventions);
 
     void RunTermCalculation(calc::DepositType type);
-    // The ledger worked out from its entries; false, after the message, when the first is
-    // missing.
-    bool WorkOutLedger();
+    // The ledger worked out from its entries; FirstEntryMissing, after the message, when the
+    // first is missing.
+    calc::LedgerResult WorkOutLedger();
     // After start-up: the rate set and rules kept from the last run.
     void ApplySavedConventions();
     void SaveConventions() const;

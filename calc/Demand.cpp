@@ -48,47 +48,52 @@ rtl::DateSerial Serial(const LedgerDate& date) {
     return rtl::EncodeDate(date.year, date.month, date.day);
 }
 
-// The ledger's lines as typed, by grid row (from 2), with the balances shown so far; a row past
-// the last line reads as empty. What is shown goes to the sink as well.
+// The ledger's lines as typed, by entry number (from 1), with the balances shown so far; a number
+// past the last line reads as empty. What is shown goes to the sink as well.
 class Lines {
   public:
     Lines(std::vector<LedgerLine> lines, LedgerSink& sink)
         : lines_(std::move(lines)), shown_(lines_.size()), sink_(sink) {}
 
-    const std::string& Date(int row) const { return Line(row).date; }
-    const std::string& Summary(int row) const { return Line(row).summary; }
-    const std::string& Amount(int row) const { return Line(row).amount; }
+    const std::string& Date(int number) const { return Line(number).date; }
+    const std::string& Summary(int number) const { return Line(number).summary; }
+    const std::string& Amount(int number) const { return Line(number).amount; }
+    bool Settlement(int number) const { return Line(number).settlement; }
     // The balance as shown, rounded to cents.
-    long double ShownBalance(int row) const { return rtl::StrToFloat(Shown(row)); }
-    int Rows() const { return static_cast<int>(lines_.size()) + kFirstRow; }
+    long double ShownBalance(int number) const { return rtl::StrToFloat(Shown(number)); }
+    int Count() const { return static_cast<int>(lines_.size()); }
 
-    void ClearAmount(int row) {
-        lines_[Index(row)].amount.clear();
-        sink_.ClearAmount(row);
+    void ClearAmount(int number) {
+        lines_[Index(number)].amount.clear();
+        sink_.ClearAmount(number);
     }
-    void ShowBalance(int row, long double balance) {
-        shown_[Index(row)] = rtl::FormatMoney(balance);
-        sink_.Balance(row, shown_[Index(row)]);
+    void ShowBalance(int number, long double balance) {
+        shown_[Index(number)] = rtl::FormatMoney(balance);
+        sink_.Balance(number, shown_[Index(number)]);
     }
-    void ShowSettlement(int row, long double net, long double closing) {
-        if (Index(row) >= lines_.size()) {
+    void ShowSettlement(int number, long double net, long double closing) {
+        if (Index(number) >= lines_.size()) {
             throw rtl::EInvalidGridOperation("Grid index out of range");
         }
-        lines_[Index(row)].amount = rtl::FormatMoney(net);
-        shown_[Index(row)] = rtl::FormatMoney(closing);
-        sink_.Settlement(row, lines_[Index(row)].amount, shown_[Index(row)]);
+        lines_[Index(number)].amount = rtl::FormatMoney(net);
+        shown_[Index(number)] = rtl::FormatMoney(closing);
+        sink_.Settlement(number, lines_[Index(number)].amount, shown_[Index(number)]);
+    }
+    // The lines as they now read, with the balances shown.
+    void MoveInto(LedgerResult& result) {
+        result.lines = std::move(lines_);
+        result.balances = std::move(shown_);
     }
 
   private:
-    static constexpr int kFirstRow = 2;
-    static std::size_t Index(int row) { return static_cast<std::size_t>(row - kFirstRow); }
-    const LedgerLine& Line(int row) const {
+    static std::size_t Index(int number) { return static_cast<std::size_t>(number - 1); }
+    const LedgerLine& Line(int number) const {
         static const LedgerLine kEmpty;
-        return Index(row) < lines_.size() ? lines_[Index(row)] : kEmpty;
+        return Index(number) < lines_.size() ? lines_[Index(number)] : kEmpty;
     }
-    const std::string& Shown(int row) const {
+    const std::string& Shown(int number) const {
         static const std::string kEmpty;
-        return Index(row) < shown_.size() ? shown_[Index(row)] : kEmpty;
+        return Index(number) < shown_.size() ? shown_[Index(number)] : kEmpty;
     }
 
     std::vector<LedgerLine> lines_;
@@ -103,10 +108,10 @@ struct EntryPair {
     long double shown;
 };
 
-EntryPair PairAt(const Lines& lines, int row) {
-    const LedgerDate from = ReadLedgerDate(lines.Date(row));
-    const LedgerDate to = ReadLedgerDate(lines.Date(row + 1));
-    return {Serial(from), Serial(to), lines.ShownBalance(row)};
+EntryPair PairAt(const Lines& lines, int number) {
+    const LedgerDate from = ReadLedgerDate(lines.Date(number));
+    const LedgerDate to = ReadLedgerDate(lines.Date(number + 1));
+    return {Serial(from), Serial(to), lines.ShownBalance(number)};
 }
 
 struct SettlementCredit {
@@ -199,26 +204,21 @@ std::unique_ptr<LedgerAccount> LedgerAccountFor(const Tables& tables) {
     return std::make_unique<StretchAccount>(tables);
 }
 
-LedgerEntry EntryOf(const Lines& lines, int row, long double amount, long double balance,
+LedgerEntry EntryOf(const Lines& lines, int number, long double amount, long double balance,
                     const DemandEarnings& earnings) {
-    return {row,     lines.Date(row),   lines.Summary(row), amount,
-            balance, earnings.interest, earnings.tax,       false};
+    return {number,  lines.Date(number), lines.Summary(number), amount,
+            balance, earnings.interest,  earnings.tax,          false};
 }
 
-// Clears the amount of the first settlement row; tells whether there is one.
+// Clears the amount of the first settlement line; tells whether there is one.
 bool ClearSettlementAmount(Lines& lines) {
-    for (int row = 2; row < lines.Rows(); ++row) {
-        if (lines.Summary(row) == kSettlementSummary) {
-            lines.ClearAmount(row);
+    for (int number = 1; number <= lines.Count(); ++number) {
+        if (lines.Settlement(number)) {
+            lines.ClearAmount(number);
             return true;
         }
     }
     return false;
-}
-
-// The entry's number as the ledger's first column shows it.
-std::string EntryNumber(int row) {
-    return std::to_string(row - 1);
 }
 
 } // namespace
@@ -277,8 +277,9 @@ DemandEarnings DemandEarningsOf(const Tables& tables, rtl::DateSerial start, rtl
 LedgerResult WorkOutLedger(std::vector<LedgerLine> typed, const Tables& tables, LedgerSink& sink) {
     LedgerResult result;
     Lines lines(std::move(typed), sink);
-    if (lines.Date(2).empty() || lines.Amount(2).empty()) {
+    if (lines.Date(1).empty() || lines.Amount(1).empty()) {
         result.outcome = LedgerOutcome::FirstEntryMissing;
+        lines.MoveInto(result);
         return result;
     }
     const RulePolicy& policy = tables.Policy();
@@ -286,44 +287,46 @@ LedgerResult WorkOutLedger(std::vector<LedgerLine> typed, const Tables& tables, 
     sink.ClearBalances();
     const bool settles = ClearSettlementAmount(lines);
 
-    long double amount = rtl::StrToFloat(lines.Amount(2));
+    long double amount = rtl::StrToFloat(lines.Amount(1));
     long double balance = amount;
     DemandEarnings earned{0, 0};
-    int row = 2;
-    for (;; ++row) {
-        lines.ShowBalance(row, balance);
-        result.entries.push_back(EntryOf(lines, row, amount, balance, earned));
-        if (lines.Date(row + 1).empty()) {
+    int number = 1;
+    for (;; ++number) {
+        lines.ShowBalance(number, balance);
+        result.entries.push_back(EntryOf(lines, number, amount, balance, earned));
+        if (lines.Date(number + 1).empty()) {
             break;
         }
         // The balance goes on as written, rounded to cents.
-        const EntryPair pair = PairAt(lines, row);
+        const EntryPair pair = PairAt(lines, number);
         if (policy.booksInOrder && pair.to < pair.from) {
-            throw rtl::Exception("第" + EntryNumber(row + 1) +
+            throw rtl::Exception("第" + std::to_string(number + 1) +
                                  "笔的日期早于上一笔，银行不会这样记账");
         }
         account->Carry(pair);
-        if (lines.Amount(row + 1).empty()) {
+        if (lines.Amount(number + 1).empty()) {
             break;
         }
         earned = account->Earned();
-        amount = rtl::StrToFloat(lines.Amount(row + 1));
+        amount = rtl::StrToFloat(lines.Amount(number + 1));
         balance = account->BalanceWith(amount);
         if (policy.booksInOrder && balance < 0) {
-            throw rtl::Exception("第" + EntryNumber(row + 1) + "笔支取的金额超过了余额（余额将为" +
-                                 rtl::FormatMoney(balance) + "元）");
+            throw rtl::Exception("第" + std::to_string(number + 1) +
+                                 "笔支取的金额超过了余额（余额将为" + rtl::FormatMoney(balance) +
+                                 "元）");
         }
     }
 
     const std::optional<SettlementCredit> credit =
-        settles ? account->Settle([&] { return PairAt(lines, row); }) : std::nullopt;
+        settles ? account->Settle([&] { return PairAt(lines, number); }) : std::nullopt;
     if (credit) {
-        lines.ShowSettlement(row + 1, credit->net, credit->closing);
+        lines.ShowSettlement(number + 1, credit->net, credit->closing);
         LedgerEntry settlement =
-            EntryOf(lines, row + 1, credit->net, credit->closing, credit->earned);
+            EntryOf(lines, number + 1, credit->net, credit->closing, credit->earned);
         settlement.settlement = true;
         result.entries.push_back(std::move(settlement));
     }
+    lines.MoveInto(result);
     return result;
 }
 
@@ -336,36 +339,45 @@ SettledBalance SettledOnDemand(const Tables& tables, rtl::DateSerial start, rtl:
     return {credit.earned, credit.closing};
 }
 
-std::vector<LedgerLine> LedgerLinesOf(const Zdyzh::Grid& grid) {
-    std::vector<LedgerLine> lines;
-    for (int row = 2; row < grid.RowCount(); ++row) {
-        lines.push_back({grid.Cell(1, row), grid.Cell(2, row), grid.Cell(3, row)});
+int LedgerGridRow(int number) {
+    return number + kLedgerFirstRow - 1;
+}
+
+Ledger LedgerOf(const Zdyzh::Grid& grid) {
+    Ledger ledger;
+    for (int col = 1; col < grid.ColCount(); ++col) {
+        ledger.headings.push_back(grid.RowCount() > 1 ? grid.Cell(col, 1) : "");
     }
-    return lines;
+    for (int row = kLedgerFirstRow; row < grid.RowCount(); ++row) {
+        const std::string& summary = grid.Cell(2, row);
+        ledger.lines.push_back(
+            {grid.Cell(1, row), summary, grid.Cell(3, row), summary == kSettlementSummary});
+    }
+    return ledger;
 }
 
 void LedgerGridWriter::ClearBalances() {
-    for (int row = 2; row < grid_.RowCount(); ++row) {
+    for (int row = kLedgerFirstRow; row < grid_.RowCount(); ++row) {
         grid_.SetCell(kLedgerBalanceColumn, row, "");
     }
 }
 
-void LedgerGridWriter::ClearAmount(int row) {
-    grid_.SetCell(3, row, "");
+void LedgerGridWriter::ClearAmount(int number) {
+    grid_.SetCell(3, LedgerGridRow(number), "");
 }
 
-void LedgerGridWriter::Balance(int row, const std::string& shown) {
-    grid_.SetCell(kLedgerBalanceColumn, row, shown);
+void LedgerGridWriter::Balance(int number, const std::string& shown) {
+    grid_.SetCell(kLedgerBalanceColumn, LedgerGridRow(number), shown);
 }
 
-void LedgerGridWriter::Settlement(int row, const std::string& net, const std::string& closing) {
-    grid_.SetCell(3, row, net);
-    grid_.SetCell(kLedgerBalanceColumn, row, closing);
+void LedgerGridWriter::Settlement(int number, const std::string& net, const std::string& closing) {
+    grid_.SetCell(3, LedgerGridRow(number), net);
+    grid_.SetCell(kLedgerBalanceColumn, LedgerGridRow(number), closing);
 }
 
 LedgerResult WorkOutLedger(Zdyzh::Grid& grid, const Tables& tables) {
     LedgerGridWriter writer(grid);
-    return WorkOutLedger(LedgerLinesOf(grid), tables, writer);
+    return WorkOutLedger(LedgerOf(grid).lines, tables, writer);
 }
 
 LedgerOutcome CalcDemandLedger(Zdyzh::Grid& grid, const Tables& tables) {

@@ -37,8 +37,10 @@ DemandEarnings DemandEarningsOf(const Tables& tables, rtl::DateSerial start, rtl
 
 // A balance left on demand from start and settled at end, as a ledger of that one deposit and a
 // settlement row works it out under the rules: what it earned, and the balance after the credit.
-// The ledger's column of balances; the columns before it hold the entries the saver types.
+// The ledger's column of balances; the columns before it hold the entries the saver types, from
+// its first row on (the rows above hold the field types and the headings).
 inline constexpr int kLedgerBalanceColumn = 4;
+inline constexpr int kLedgerFirstRow = 2;
 
 struct SettledBalance {
     DemandEarnings earned;
@@ -55,7 +57,7 @@ Zdyzh::Grid LedgerAsShown(const Zdyzh::Grid& ledger);
 
 // One entry of a worked-out ledger.
 struct LedgerEntry {
-    int row = 0;              // the grid row it stands in
+    int number = 0;           // 1 for the first line
     std::string date;         // as typed, YYYYMMDD
     std::string summary;      // as typed; kSettlementSummary on the settlement row
     long double amount = 0;   // as typed; on the settlement row, the interest after tax credited
@@ -65,31 +67,46 @@ struct LedgerEntry {
     bool settlement = false;
 };
 
-struct LedgerResult {
-    LedgerOutcome outcome = LedgerOutcome::WorkedOut;
-    std::vector<LedgerEntry> entries;
-};
-
-// An entry as typed: its date (YYYYMMDD), summary and amount.
+// An entry as typed: its date (YYYYMMDD), summary and amount; a settlement line ("结息") takes
+// the interest settled as its amount.
 struct LedgerLine {
     std::string date;
     std::string summary;
     std::string amount;
+    bool settlement = false;
 };
 
-// The lines of a ledger grid: rows 2 onwards, columns 1 to 3.
-std::vector<LedgerLine> LedgerLinesOf(const Zdyzh::Grid& grid);
+// A ledger as the saver keeps it: the headings over its columns (date, summary, amount,
+// balance) and its lines.
+struct Ledger {
+    std::vector<std::string> headings;
+    std::vector<LedgerLine> lines;
+};
 
-// Receives what the ledger shows, by grid row, as it is worked out.
+// The ledger of a grid: its headings in row 1, its lines from row 2, columns 1 to 3.
+Ledger LedgerOf(const Zdyzh::Grid& grid);
+// The grid row of the entry with that number.
+int LedgerGridRow(int number);
+
+struct LedgerResult {
+    LedgerOutcome outcome = LedgerOutcome::WorkedOut;
+    std::vector<LedgerEntry> entries;
+    // Every line as it now reads (the settlement's amount credited) with the balance it shows,
+    // empty where the run did not reach.
+    std::vector<LedgerLine> lines;
+    std::vector<std::string> balances;
+};
+
+// Receives what the ledger shows, by entry number, as it is worked out.
 class LedgerSink {
   public:
     virtual ~LedgerSink() = default;
     // Every balance an earlier run showed, so none is left standing where this run stops short.
     virtual void ClearBalances() = 0;
-    // The settlement row's amount, which the settlement replaces.
-    virtual void ClearAmount(int row) = 0;
-    virtual void Balance(int row, const std::string& shown) = 0;
-    virtual void Settlement(int row, const std::string& net, const std::string& closing) = 0;
+    // The settlement line's amount, which the settlement replaces.
+    virtual void ClearAmount(int number) = 0;
+    virtual void Balance(int number, const std::string& shown) = 0;
+    virtual void Settlement(int number, const std::string& net, const std::string& closing) = 0;
 };
 
 // The one writer of a worked-out ledger into the grid: balances in column 4, the settlement's
@@ -98,9 +115,9 @@ class LedgerGridWriter : public LedgerSink {
   public:
     explicit LedgerGridWriter(Zdyzh::Grid& grid) : grid_(grid) {}
     void ClearBalances() override;
-    void ClearAmount(int row) override;
-    void Balance(int row, const std::string& shown) override;
-    void Settlement(int row, const std::string& net, const std::string& closing) override;
+    void ClearAmount(int number) override;
+    void Balance(int number, const std::string& shown) override;
+    void Settlement(int number, const std::string& net, const std::string& closing) override;
 
   private:
     Zdyzh::Grid& grid_;

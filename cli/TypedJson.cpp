@@ -170,7 +170,7 @@ Json LedgerJson(const calc::Conventions& conventions) {
 StreamedArray LedgerEntriesJson(const calc::LedgerResult& ledger) {
     return {"entries", ledger.entries.size(), [&ledger](std::size_t i) {
                 const calc::LedgerEntry& entry = ledger.entries[i];
-                return Json{{"row", entry.row},
+                return Json{{"row", calc::LedgerGridRow(entry.number)},
                             {"date", entry.date},
                             {"summary", entry.summary},
                             {"amount", rtl::FormatMoney(entry.amount)},

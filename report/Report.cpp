@@ -17,23 +17,26 @@ namespace report {
 
 namespace {
 
-// The ledger as printed: its titles over the entries, without the line of field types above
-// them or the empty rows below.
-Zdyzh::Grid LedgerEntries(const Zdyzh::Grid& ledger) {
-    constexpr int kTitleRow = 1;
-    int last = kTitleRow;
-    for (int row = kTitleRow + 1; row < ledger.RowCount(); ++row) {
-        for (int col = 0; col < ledger.ColCount(); ++col) {
-            if (!ledger.Cell(col, row).empty()) {
-                last = row;
-            }
+// The ledger as printed: its headings over the lines, without the line of field types above
+// them or the empty lines below.
+Zdyzh::Grid LedgerEntries(const std::vector<std::string>& headings,
+                          const calc::LedgerResult& ledger) {
+    const auto texts = [&ledger](std::size_t i) {
+        const calc::LedgerLine& line = ledger.lines[i];
+        return std::vector<std::string>{line.date, line.summary, line.amount,
+                                        i < ledger.balances.size() ? ledger.balances[i] : ""};
+    };
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < ledger.lines.size(); ++i) {
+        const std::vector<std::string> row = texts(i);
+        if (std::any_of(row.begin(), row.end(), [](const std::string& t) { return !t.empty(); })) {
+            shown = i + 1;
         }
     }
-    Zdyzh::Grid entries(ledger.ColCount(), std::max(last - kTitleRow + 1, 1), 0, 1);
-    for (int row = kTitleRow; row <= last && row < ledger.RowCount(); ++row) {
-        for (int col = 0; col < ledger.ColCount(); ++col) {
-            entries.SetCell(col, row - kTitleRow, ledger.Cell(col, row));
-        }
+    Zdyzh::Grid entries(static_cast<int>(headings.size()), static_cast<int>(shown) + 1, 0, 1);
+    entries.SetRowCells(0, headings);
+    for (std::size_t i = 0; i < shown; ++i) {
+        entries.SetRowCells(static_cast<int>(i) + 1, texts(i));
     }
     return entries;
 }
@@ -89,13 +92,13 @@ Report SchedulePage(const calc::Inputs& inputs, const calc::TermOutcome& outcome
     return page;
 }
 
-Report LedgerPage(const Zdyzh::Grid& ledger, const calc::Conventions& conventions,
-                  const QDate& printedOn) {
+Report LedgerPage(const std::vector<std::string>& headings, const calc::LedgerResult& ledger,
+                  const calc::Conventions& conventions, const QDate& printedOn) {
     Report page;
     AddConventions(page, conventions);
     page.title = PageTitle(calc::DepositType::Demand);
     page.printedOn = printedOn;
-    page.table = LedgerEntries(ledger);
+    page.table = LedgerEntries(headings, ledger);
     return page;
 }
 

@@ -6,6 +6,7 @@
 
 #include "Zdyzh/Grid.h"
 #include "calc/Conventions.h"
+#include "calc/Demand.h"
 #include "calc/Savings.h"
 #include "calc/TermSchedule.h"
 
@@ -16,6 +17,8 @@
 #include <QString>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 class QPagedPaintDevice;
 
@@ -37,10 +40,10 @@ QString PageTitle(calc::DepositType type);
 // rules when they are not the defaults. A refused schedule has inputs and no table.
 Report SchedulePage(const calc::Inputs& inputs, const calc::TermOutcome& outcome,
                     const calc::Conventions& conventions, const QDate& printedOn);
-// The page of a demand-deposit ledger: its titles and its entries as they stand, without the
-// line of field types or the empty rows.
-Report LedgerPage(const Zdyzh::Grid& ledger, const calc::Conventions& conventions,
-                  const QDate& printedOn);
+// The page of a worked-out demand-deposit ledger: its headings and its lines with their
+// balances, without the empty lines below.
+Report LedgerPage(const std::vector<std::string>& headings, const calc::LedgerResult& ledger,
+                  const calc::Conventions& conventions, const QDate& printedOn);
 
 // The page as one table for a spreadsheet: the title, a row for each input (label, value), an
 // empty row, the result's rows and the summary.

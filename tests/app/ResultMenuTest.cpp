@@ -252,6 +252,20 @@ class ResultMenuTest : public QObject {
         QVERIFY(!report::ReportHtml(page).contains("N14.2"));
     }
 
+    // The page is worked out from the entries, not read off the grid: a balance typed over on
+    // screen is not what is printed.
+    void pageOfTheLedger_isWorkedOutFromItsEntries() {
+        Form().RadioGroup2->Button(0)->click();
+        Zdyzh::Grid& ledger = Form().StringGrid2->Cells();
+        ledger.SetRowCells(2, {"", "20051221", "存入", "10000"});
+        ledger.SetRowCells(3, {"", "20061221", "结息", ""});
+        Form().BitBtn2->click();
+        ledger.SetCell(4, 3, "1.00");
+        const report::Report page = Menu().Page();
+        QCOMPARE(QString::fromStdString(page.table->Cell(3, 2)), QString("10058.53"));
+        QCOMPARE(QString::fromStdString(page.table->Cell(2, 2)), QString("58.53"));
+    }
+
     // The file offered for an export names the result, the rate set and the rules.
     void exports_offerANameWithTheRateSetAndRules() {
         QString offered;

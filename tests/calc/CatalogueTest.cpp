@@ -175,11 +175,13 @@ TEST_P(LedgerUnderBothRules, entriesAddUpAndShowTheirBalances) {
     ASSERT_EQ(result.entries.size(), c.entries.size());
     for (std::size_t i = 0; i < result.entries.size(); ++i) {
         const calc::LedgerEntry& entry = result.entries[i];
-        EXPECT_EQ(grid.Cell(4, entry.row), rtl::FormatMoney(entry.balance)) << i;
+        EXPECT_EQ(grid.Cell(4, calc::LedgerGridRow(entry.number)), rtl::FormatMoney(entry.balance))
+            << i;
         if (i == 0 || entry.settlement) {
             continue;
         }
-        const long double above = rtl::StrToFloat(grid.Cell(4, entry.row - 1));
+        const long double above =
+            rtl::StrToFloat(grid.Cell(4, calc::LedgerGridRow(entry.number) - 1));
         EXPECT_EQ(rtl::FormatMoney(entry.balance),
                   rtl::FormatMoney(above + (entry.interest - entry.tax) + entry.amount))
             << i;

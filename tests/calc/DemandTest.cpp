@@ -7,6 +7,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -310,6 +313,53 @@ TEST_F(LedgerTest, entryWithoutAmountAboveTheSettlement_takesTheSettlementFigure
     EXPECT_EQ(Balance(3), "10029.30");
     EXPECT_EQ(Amount(4), "");
     EXPECT_EQ(Balance(4), "");
+}
+
+} // namespace
+
+namespace {
+
+// Records what the ledger shows, by entry number.
+class RecordingSink : public calc::LedgerSink {
+  public:
+    void ClearBalances() override {}
+    void ClearAmount(int number) override { shown[number].first = ""; }
+    void Balance(int number, const std::string& balance) override {
+        shown[number].second = balance;
+    }
+    void Settlement(int number, const std::string& net, const std::string& closing) override {
+        shown[number] = {net, closing};
+    }
+    std::map<int, std::pair<std::string, std::string>> shown;
+};
+
+// The ledger typed as lines, worked out without a grid, holds what the grid shows: each line as it
+// reads and its balance, the entries numbered from 1 and the settlement line found by its flag.
+TEST_F(LedgerTest, typedLines_workOutToWhatTheGridShows) {
+    Enter(2, "20050601", "存入", "10000");
+    Enter(3, "20050901", "支取", "-3000");
+    Enter(4, "20051201", "结息", "999");
+    Enter(6, "20060101", "存入", "5"); // below a gap: never reached
+    const calc::Ledger typed = calc::LedgerOf(ledger);
+    EXPECT_EQ(typed.headings, std::vector<std::string>(std::begin(kTitles), std::end(kTitles)));
+    EXPECT_TRUE(typed.lines[2].settlement);
+
+    RecordingSink sink;
+    const calc::LedgerResult result = calc::WorkOutLedger(typed.lines, {rateTable, taxTable}, sink);
+    WorkOut();
+    ASSERT_EQ(result.entries.size(), 3u);
+    for (std::size_t i = 0; i < result.entries.size(); ++i) {
+        EXPECT_EQ(result.entries[i].number, static_cast<int>(i) + 1);
+    }
+    EXPECT_TRUE(result.entries[2].settlement);
+    for (int number = 1; number <= 5; ++number) {
+        const int row = calc::LedgerGridRow(number);
+        const std::size_t i = static_cast<std::size_t>(number - 1);
+        EXPECT_EQ(result.lines[i].amount, Amount(row)) << number;
+        EXPECT_EQ(result.balances[i], Balance(row)) << number;
+    }
+    EXPECT_EQ(sink.shown[3], std::make_pair(std::string("10.21"), std::string("7024.93")));
+    EXPECT_EQ(sink.shown.count(5), 0u);
 }
 
 } // namespace

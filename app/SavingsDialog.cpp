@@ -63,9 +63,10 @@ void SavingsDialog::CreateControls() {
 
     ProductBox = new QComboBox(this);
     ProductBox->setObjectName("ProductBox");
-    for (const calc::Product& product : calc::Catalogue()) {
-        if (product.input == calc::InputKind::Savings) {
-            ProductBox->addItem(product.name, static_cast<int>(product.type));
+    const std::span<const calc::Product> catalogue = calc::Catalogue();
+    for (std::size_t row = 0; row < catalogue.size(); ++row) {
+        if (catalogue[row].input == calc::InputKind::Savings) {
+            ProductBox->addItem(catalogue[row].name, static_cast<int>(row));
         }
     }
     form_->addRow("储种(&P)", ProductBox);
@@ -191,7 +192,7 @@ report::Report SavingsDialog::Page() const {
 }
 
 const calc::Product& SavingsDialog::Product() const {
-    return calc::ProductOf(static_cast<calc::DepositType>(ProductBox->currentData().toInt()));
+    return calc::Catalogue()[static_cast<std::size_t>(ProductBox->currentData().toInt())];
 }
 
 const FieldInput* SavingsDialog::FieldInputOf(calc::Field field) const {

@@ -9,6 +9,7 @@
 #include "calc/Savings.h"
 #include "calc/TermSchedule.h"
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -22,7 +23,9 @@ enum class InputKind {
 };
 
 struct Product {
-    DepositType type;
+    // The name the window's modes and the tests know it by; a product without one is known by
+    // its row alone (the schedule it works out carries the row).
+    std::optional<DepositType> type;
     const char* name;         // "整存整取"
     const char* command;      // vantel-cli's subcommand
     const char* description;  // its line in vantel-cli's help

@@ -128,9 +128,9 @@ Comparison CompareChoices(const std::string& amount, const rtl::Ymd& deposit,
             // A choice whose rate the set does not know for some stretch is left out, and named.
             std::optional<TermOutcome> outcome;
             try {
-                outcome = TermSchedule(
-                    product.type, {amount, deposit, withdrawal, choice.months, choice.rollover},
-                    tables);
+                NoSink none;
+                outcome = product.schedule(
+                    {amount, deposit, withdrawal, choice.months, choice.rollover}, tables, none);
             } catch (const RateNotInSet&) {
                 comparison.leftOut.push_back(choice.name);
                 continue;

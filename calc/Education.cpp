@@ -11,6 +11,8 @@
 
 namespace calc {
 
+extern const Product kEducationProduct;
+
 namespace {
 
 constexpr char kName[] = "教育储蓄";
@@ -49,7 +51,7 @@ long double EducationRate(const Inputs& inputs, const Tables& tables) {
 }
 
 TermOutcome EducationSchedule(const Inputs& inputs, const Tables& tables) {
-    RequireForm(ProductOf(DepositType::Education), inputs);
+    RequireForm(kEducationProduct, inputs);
     const long double monthly = AmountOf(inputs.amount, "每月存入金额");
     if (monthly < kMinimum) {
         throw DepositRuleBroken("教育储蓄每月至少存入50元");
@@ -64,7 +66,7 @@ TermOutcome EducationSchedule(const Inputs& inputs, const Tables& tables) {
     const rtl::DateSerial maturity = MaturityAfter(start, inputs.termMonths);
     const rtl::DateSerial withdrawal = WithdrawalOf(inputs, maturity);
     const MonthlyPlan plan = PlanMonthlyDeposits(inputs.deposit, inputs.termMonths, withdrawal, {});
-    SavingsSchedule schedule(DepositType::Education, tables);
+    SavingsSchedule schedule(kEducationProduct, tables);
     const bool exempt = inputs.schoolCertificate;
     const long double demand = DemandRate(tables, withdrawal);
 
@@ -101,7 +103,6 @@ constexpr FieldUse kFields[] = {{Field::Monthly, true}, {Field::Deposit, true},
 } // namespace
 
 // The catalogue's row for 教育储蓄.
-extern const Product kEducationProduct;
 const Product kEducationProduct{
     .type = DepositType::Education,
     .name = kName,

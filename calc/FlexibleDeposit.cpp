@@ -2,6 +2,7 @@
 // reached; its schedule is the term engine's (TermSchedule.cpp).
 
 #include "calc/Catalogue.h"
+#include "rtl/convert.h"
 
 namespace calc {
 
@@ -9,6 +10,10 @@ namespace {
 
 constexpr FieldUse kFields[] = {
     {Field::Amount, true}, {Field::Deposit, true}, {Field::Withdrawal, true}, {Field::Rate}};
+
+std::string ReachedTerm(const ScheduleRow& row) {
+    return "期内(" + rtl::IntToStr(row.termMonths) + "个月)";
+}
 
 } // namespace
 
@@ -25,7 +30,16 @@ const Product kFlexibleProduct{
     .fields = kFields,
     .intervalAction = "",
     .printable = true,
-    .schedule = FlexibleDepositSchedule,
+    // 60 per cent of the rate of the term reached; there is no rollover to decline.
+    .schedule =
+        [](const Inputs& inputs, const Tables& tables, ScheduleSink& sink) {
+            return ReachedTermSchedule({.product = &kFlexibleProduct,
+                                        .termLabel = ReachedTerm,
+                                        .interestShare = 0.6L,
+                                        .declinesRollover = false,
+                                        .pricedWholeByRule = true},
+                                       inputs, tables, sink);
+        },
     .savings = nullptr,
     .listedRate = nullptr,
     .compared = true,

@@ -9,6 +9,8 @@
 
 namespace calc {
 
+extern const Product kInstalmentsProduct;
+
 namespace {
 
 constexpr char kName[] = "整存零取";
@@ -19,12 +21,12 @@ long double InstalmentsRate(const Inputs& inputs, const Tables& tables) {
 }
 
 TermOutcome InstalmentsSchedule(const Inputs& inputs, const Tables& tables) {
-    RequireForm(ProductOf(DepositType::Instalments), inputs);
+    RequireForm(kInstalmentsProduct, inputs);
     const DrawnDeposit deposit = OpenDrawnDeposit(kName, inputs, tables, kMinimum);
     const rtl::DateSerial withdrawal = deposit.withdrawal;
     const long double principal = static_cast<long double>(deposit.principal);
     const long double part = principal / deposit.intervals;
-    SavingsSchedule schedule(DepositType::Instalments, tables);
+    SavingsSchedule schedule(kInstalmentsProduct, tables);
 
     rtl::DateSerial lastDrawing = deposit.opened;
     long double balance = principal;
@@ -63,7 +65,6 @@ constexpr FieldUse kFields[] = {{Field::Amount, true},
 } // namespace
 
 // The catalogue's row for 整存零取.
-extern const Product kInstalmentsProduct;
 const Product kInstalmentsProduct{
     .type = DepositType::Instalments,
     .name = kName,

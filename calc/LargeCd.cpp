@@ -9,6 +9,8 @@
 
 namespace calc {
 
+extern const Product kLargeCdProduct;
+
 namespace {
 
 constexpr char kName[] = "大额存单";
@@ -36,7 +38,7 @@ long double LargeCdRate(const Inputs& inputs, const Tables& tables) {
 }
 
 TermOutcome LargeCdSchedule(const Inputs& inputs, const Tables& tables) {
-    RequireForm(ProductOf(DepositType::LargeCd), inputs);
+    RequireForm(kLargeCdProduct, inputs);
     const rtl::Ymd start = DepositStart(inputs.deposit);
     const rtl::DateSerial opened = Serial(start);
     const Minimum minimum = MinimumOn(opened);
@@ -50,7 +52,7 @@ TermOutcome LargeCdSchedule(const Inputs& inputs, const Tables& tables) {
     term.withdrawal = rtl::DecodeDate(withdrawal);
     term.rollover = false;
     term.rate = rate;
-    return SingleTermSchedule({DepositType::LargeCd, AtMaturity}, term, tables);
+    return SingleTermSchedule({&kLargeCdProduct, AtMaturity}, term, tables);
 }
 
 constexpr Offer kLargeCdTerms[] = {{1, "1个月"}, {3, "3个月"}, {6, "6个月"},
@@ -65,7 +67,6 @@ constexpr FieldUse kFields[] = {{Field::Amount, true},
 } // namespace
 
 // The catalogue's row for 大额存单.
-extern const Product kLargeCdProduct;
 const Product kLargeCdProduct{
     .type = DepositType::LargeCd,
     .name = kName,

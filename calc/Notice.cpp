@@ -11,6 +11,8 @@
 
 namespace calc {
 
+extern const Product kNoticeProduct;
+
 namespace {
 
 constexpr char kName[] = "通知存款";
@@ -74,7 +76,7 @@ TermOutcome NoticeSchedule(const Inputs& inputs, const Tables& tables) {
         throw rtl::Exception(kWithdrawalBeforeDeposit);
     }
     CheckParts(parts, opened, amount);
-    SavingsSchedule schedule(DepositType::Notice, tables);
+    SavingsSchedule schedule(kNoticeProduct, tables);
     int number = 0;
     for (const NoticePart& part : parts) {
         const rtl::DateSerial drawn = Serial(part.date);
@@ -102,7 +104,6 @@ constexpr FieldUse kFields[] = {{Field::Amount, true}, {Field::Deposit, true},
 } // namespace
 
 // The catalogue's row for 通知存款.
-extern const Product kNoticeProduct;
 const Product kNoticeProduct{
     .type = DepositType::Notice,
     .name = kName,

@@ -8,6 +8,8 @@
 
 namespace calc {
 
+extern const Product kPayoutProduct;
+
 namespace {
 
 constexpr char kName[] = "存本取息";
@@ -18,13 +20,13 @@ long double PayoutRate(const Inputs& inputs, const Tables& tables) {
 }
 
 TermOutcome PayoutSchedule(const Inputs& inputs, const Tables& tables) {
-    RequireForm(ProductOf(DepositType::Payout), inputs);
+    RequireForm(kPayoutProduct, inputs);
     const DrawnDeposit deposit = OpenDrawnDeposit(kName, inputs, tables, kMinimum);
     const rtl::DateSerial opened = deposit.opened;
     const rtl::DateSerial withdrawal = deposit.withdrawal;
     const long double payout =
         static_cast<long double>(deposit.principal) * deposit.rate * inputs.everyMonths / 1200;
-    SavingsSchedule schedule(DepositType::Payout, tables);
+    SavingsSchedule schedule(kPayoutProduct, tables);
 
     rtl::DateSerial lastPayout = opened;
     long double paid = 0;
@@ -70,7 +72,6 @@ constexpr FieldUse kFields[] = {{Field::Amount, true},
 } // namespace
 
 // The catalogue's row for 存本取息.
-extern const Product kPayoutProduct;
 const Product kPayoutProduct{
     .type = DepositType::Payout,
     .name = kName,

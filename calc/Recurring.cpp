@@ -9,6 +9,8 @@
 
 namespace calc {
 
+extern const Product kRecurringProduct;
+
 namespace {
 
 constexpr char kName[] = "零存整取";
@@ -19,7 +21,7 @@ long double RecurringRate(const Inputs& inputs, const Tables& tables) {
 }
 
 TermOutcome RecurringSchedule(const Inputs& inputs, const Tables& tables) {
-    RequireForm(ProductOf(DepositType::Recurring), inputs);
+    RequireForm(kRecurringProduct, inputs);
     const long double monthly = AmountOf(inputs.amount, "每月存入金额");
     if (monthly < kMinimum) {
         throw DepositRuleBroken("零存整取每月至少存入5元");
@@ -30,7 +32,7 @@ TermOutcome RecurringSchedule(const Inputs& inputs, const Tables& tables) {
     const rtl::DateSerial withdrawal = WithdrawalOf(inputs, maturity);
     const MonthlyPlan plan =
         PlanMonthlyDeposits(inputs.deposit, inputs.termMonths, withdrawal, inputs.missed);
-    SavingsSchedule schedule(DepositType::Recurring, tables);
+    SavingsSchedule schedule(kRecurringProduct, tables);
     const long double demand = DemandRate(tables, withdrawal);
 
     if (withdrawal < maturity) {
@@ -73,7 +75,6 @@ constexpr FieldUse kFields[] = {{Field::Monthly, true}, {Field::Deposit, true},
 } // namespace
 
 // The catalogue's row for 零存整取.
-extern const Product kRecurringProduct;
 const Product kRecurringProduct{
     .type = DepositType::Recurring,
     .name = kName,

@@ -115,8 +115,8 @@ DrawnDeposit OpenDrawnDeposit(const char* product, const Inputs& inputs, const T
             inputs.termMonths / inputs.everyMonths};
 }
 
-SavingsSchedule::SavingsSchedule(DepositType type, const Tables& tables) : tables_(tables) {
-    outcome_.type = type;
+SavingsSchedule::SavingsSchedule(const Product& product, const Tables& tables) : tables_(tables) {
+    outcome_.product = &product;
 }
 
 long double SavingsSchedule::Paid(long double amount, Payment payment) const {

@@ -66,7 +66,7 @@ enum class Payment { AtEnd, WithRow, PaidOut };
 // A product's schedule, row by row, closed with the total row and the summary.
 class SavingsSchedule {
   public:
-    SavingsSchedule(DepositType type, const Tables& tables);
+    SavingsSchedule(const Product& product, const Tables& tables);
 
     // A row of interest earned from start to end at the annual rate in per cent; its tax is
     // shared out over the tax periods by days, unless the row is exempt.

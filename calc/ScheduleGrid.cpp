@@ -17,10 +17,10 @@ std::vector<std::string> ScheduleCells(const ScheduleRow& row) {
             rtl::FormatMoney(row.interest), rtl::FormatMoney(row.tax)};
 }
 
-void ScheduleGridWriter::Begin(DepositType type, int terms) {
+void ScheduleGridWriter::Begin(const Product& product, int terms) {
     grid_.SetRowCount(terms + 3);
     grid_.EmptyRows(1);
-    const char* headings[kColumns] = {ProductOf(type).firstHeading, "年利率(%)", "税前利息(元)",
+    const char* headings[kColumns] = {product.firstHeading, "年利率(%)", "税前利息(元)",
                                       "利息税(元)"};
     for (int col = 0; col < kColumns; ++col) {
         grid_.SetCell(col, 0, headings[col]);
@@ -40,7 +40,7 @@ Zdyzh::Grid ScheduleGrid(const TermOutcome& outcome) {
     Zdyzh::Grid grid(kColumns, 1, 0, 1);
     ScheduleGridWriter writer(grid);
     const int terms = static_cast<int>(outcome.rows.size()) - 2;
-    writer.Begin(outcome.type, terms);
+    writer.Begin(*outcome.product, terms);
     for (const ScheduleRow& row : outcome.rows) {
         writer.Add(row);
     }
@@ -49,12 +49,12 @@ Zdyzh::Grid ScheduleGrid(const TermOutcome& outcome) {
 
 TermOutcome CalcTimeDeposit(const Inputs& inputs, const Tables& tables, Zdyzh::Grid& grid) {
     ScheduleGridWriter writer(grid);
-    return TimeDepositSchedule(inputs, tables, writer);
+    return ProductOf(DepositType::Time).schedule(inputs, tables, writer);
 }
 
 TermOutcome CalcFlexibleDeposit(const Inputs& inputs, const Tables& tables, Zdyzh::Grid& grid) {
     ScheduleGridWriter writer(grid);
-    return FlexibleDepositSchedule(inputs, tables, writer);
+    return ProductOf(DepositType::Flexible).schedule(inputs, tables, writer);
 }
 
 } // namespace calc

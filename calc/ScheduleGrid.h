@@ -16,7 +16,7 @@ std::vector<std::string> ScheduleCells(const ScheduleRow& row);
 class ScheduleGridWriter : public ScheduleSink {
   public:
     explicit ScheduleGridWriter(Zdyzh::Grid& grid) : grid_(grid) {}
-    void Begin(DepositType type, int terms) override;
+    void Begin(const Product& product, int terms) override;
     void Add(const ScheduleRow& row) override;
     void Refuse() override;
 

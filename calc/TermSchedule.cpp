@@ -10,24 +10,12 @@ namespace calc {
 
 namespace {
 
-std::string NumberedTerm(const ScheduleRow& row) {
-    return "第" + rtl::IntToStr(row.term) + "期";
-}
-
-std::string ReachedTerm(const ScheduleRow& row) {
-    return "期内(" + rtl::IntToStr(row.termMonths) + "个月)";
-}
-
-constexpr TermProduct kTimeDepositTerms{DepositType::Time, NumberedTerm};
-constexpr TermProduct kFlexibleTerms{DepositType::Flexible, ReachedTerm};
-
 // What sets the flexible schedule apart from the time-deposit one: its product, which also names
 // its terms' rows, and how the terms are priced.
 struct ScheduleRules {
     TermProduct product;
     int termMonths;
     int terms;
-    long double interestShare;
 };
 
 // The rows the schedule itself adds: the days after the terms, the whole holding, the total.
@@ -52,7 +40,7 @@ class Schedule {
   public:
     Schedule(const ScheduleRules& rules, ScheduleSink& sink, TermOutcome& outcome)
         : rules_(rules), sink_(sink), outcome_(outcome) {
-        outcome_.type = rules.product.type;
+        outcome_.product = rules.product.product;
     }
 
     void Add(ScheduleRow row) {
@@ -95,7 +83,7 @@ TermOutcome RunSchedule(const Inputs& inputs, const ScheduleRules& rules,
                         ScheduleSink& sink) {
     TermOutcome outcome;
     Schedule schedule(rules, sink, outcome);
-    sink.Begin(rules.product.type, rules.terms);
+    sink.Begin(*rules.product.product, rules.terms);
     long double principal = amount;
     rtl::DateSerial termStart = depositSerial;
     MaturityRoll roll(depositStart);
@@ -107,8 +95,8 @@ TermOutcome RunSchedule(const Inputs& inputs, const ScheduleRules& rules,
     for (int term = 1; term <= rules.terms; ++term) {
         const long double annual = TermRate(inputs, tables, termStart, rules.termMonths);
         const long double termRate = annual / 100 * rules.termMonths / 12;
-        const long double earned =
-            static_cast<long double>(rtl::TruncToInt64(principal)) * termRate * rules.interestShare;
+        const long double earned = static_cast<long double>(rtl::TruncToInt64(principal)) *
+                                   termRate * rules.product.interestShare;
         const rtl::DateSerial maturitySerial = Serial(roll.Next(rules.termMonths));
         if (maturitySerial > withdrawalSerial) {
             break;
@@ -132,7 +120,7 @@ TermOutcome RunSchedule(const Inputs& inputs, const ScheduleRules& rules,
     // The banks pay the overdue days of a deposit that was not rolled over on its original
     // principal: the term's interest was not added to it.
     const bool onAmountDeposited = policy.overdueWithoutRollover == OverdueBase::AmountDeposited &&
-                                   rules.product.type != DepositType::Flexible && !inputs.rollover;
+                                   rules.product.declinesRollover && !inputs.rollover;
     const long double earning = onAmountDeposited ? amount : principal;
     const long double earned = DayInterest(rtl::TruncToInt64(earning), demandRate, daysLeft);
     const long double interest = policy.Credited(earned);
@@ -151,11 +139,12 @@ TermOutcome RunSchedule(const Inputs& inputs, const ScheduleRules& rules,
 // day, by the months it reached, never below that day's demand rate.
 TermOutcome BankFlexibleSchedule(const Inputs& inputs, rtl::DateSerial depositSerial,
                                  rtl::DateSerial withdrawalSerial, int wholeMonths,
-                                 long double amount, const Tables& tables, ScheduleSink& sink) {
-    const ScheduleRules rules{kFlexibleTerms, 0, 0, 0.6L};
+                                 long double amount, const TermProduct& product,
+                                 const Tables& tables, ScheduleSink& sink) {
+    const ScheduleRules rules{product, 0, 0};
     TermOutcome outcome;
     Schedule schedule(rules, sink, outcome);
-    sink.Begin(DepositType::Flexible, 0);
+    sink.Begin(*product.product, 0);
     const RulePolicy& policy = tables.Policy();
     const rates::EffectiveDay effective = policy.effective;
     const long double demandRate = DepositRate(tables, withdrawalSerial, 0, effective);
@@ -163,7 +152,7 @@ TermOutcome BankFlexibleSchedule(const Inputs& inputs, rtl::DateSerial depositSe
     if (wholeMonths >= 3) {
         const int priced = wholeMonths < 6 ? 3 : wholeMonths < 12 ? 6 : 12;
         const long double share =
-            TermRate(inputs, tables, withdrawalSerial, priced) * rules.interestShare;
+            TermRate(inputs, tables, withdrawalSerial, priced) * product.interestShare;
         rate = std::max(share, demandRate);
     }
     const rtl::DateSerial days = withdrawalSerial - depositSerial;
@@ -190,24 +179,23 @@ TermOutcome Calculate(const TermProduct& product, const Inputs& inputs, const Ta
         sink.Refuse();
         TermOutcome refused;
         refused.withdrawalBeforeDeposit = true;
-        refused.type = product.type;
+        refused.product = product.product;
         return refused;
     }
     const int wholeMonths = WholeMonths(depositStart, withdrawal);
-    if (product.type == DepositType::Flexible &&
-        tables.Policy().flexible == FlexiblePricing::WholeHolding) {
+    if (product.pricedWholeByRule && tables.Policy().flexible == FlexiblePricing::WholeHolding) {
         return BankFlexibleSchedule(inputs, depositSerial, withdrawalSerial, wholeMonths, amount,
-                                    tables, sink);
+                                    product, tables, sink);
     }
     const ScheduleRules rules = chooseRules(wholeMonths);
     return RunSchedule(inputs, rules, depositSerial, withdrawalSerial, depositStart, amount, tables,
                        sink);
 }
 
-// A flexible deposit earns 60 per cent of the interest of the term its holding time reached.
-ScheduleRules FlexibleRules(int wholeMonths) {
-    const auto rules = [](int termMonths, int terms) {
-        return ScheduleRules{kFlexibleTerms, termMonths, terms, 0.6L};
+// The term the holding reached: three months, six months or a year.
+ScheduleRules ReachedTermRules(const TermProduct& product, int wholeMonths) {
+    const auto rules = [&product](int termMonths, int terms) {
+        return ScheduleRules{product, termMonths, terms};
     };
     if (wholeMonths == 0) {
         return rules(12, 1); // the twelve-month maturity always lies beyond: dropped
@@ -226,13 +214,14 @@ ScheduleRules FlexibleRules(int wholeMonths) {
 
 } // namespace
 
-TermOutcome TimeDepositSchedule(const Inputs& inputs, const Tables& tables, ScheduleSink& sink) {
-    return Calculate(kTimeDepositTerms, inputs, tables, sink, [&](int wholeMonths) {
+TermOutcome RolledTermSchedule(const TermProduct& product, const Inputs& inputs,
+                               const Tables& tables, ScheduleSink& sink) {
+    return Calculate(product, inputs, tables, sink, [&](int wholeMonths) {
         int terms = wholeMonths / inputs.termMonths;
         if (!inputs.rollover) {
             terms = std::min(terms, 1);
         }
-        return ScheduleRules{kTimeDepositTerms, inputs.termMonths, terms, 1.0L};
+        return ScheduleRules{product, inputs.termMonths, terms};
     });
 }
 
@@ -241,13 +230,14 @@ TermOutcome SingleTermSchedule(const TermProduct& product, const Inputs& inputs,
     NoSink none;
     return Calculate(product, inputs, tables, none, [&](int wholeMonths) {
         return ScheduleRules{product, inputs.termMonths,
-                             std::min(wholeMonths / inputs.termMonths, 1), 1.0L};
+                             std::min(wholeMonths / inputs.termMonths, 1)};
     });
 }
 
-TermOutcome FlexibleDepositSchedule(const Inputs& inputs, const Tables& tables,
-                                    ScheduleSink& sink) {
-    return Calculate(kFlexibleTerms, inputs, tables, sink, FlexibleRules);
+TermOutcome ReachedTermSchedule(const TermProduct& product, const Inputs& inputs,
+                                const Tables& tables, ScheduleSink& sink) {
+    return Calculate(product, inputs, tables, sink,
+                     [&](int wholeMonths) { return ReachedTermRules(product, wholeMonths); });
 }
 
 } // namespace calc

@@ -16,6 +16,8 @@
 
 namespace calc {
 
+struct Product; // Catalogue.h: a schedule carries the product it was worked out for
+
 inline constexpr char kWithdrawalBeforeDeposit[] = "错误（取款日期早于存款日期）！";
 
 // Whole: a flexible deposit under the banks' rules, priced as one stretch. The savings products
@@ -42,7 +44,7 @@ class ScheduleSink {
   public:
     virtual ~ScheduleSink() = default;
     // The schedule begins; it will have at most that many term rows.
-    virtual void Begin(DepositType type, int terms) = 0;
+    virtual void Begin(const Product& product, int terms) = 0;
     virtual void Add(const ScheduleRow& row) = 0;
     // The withdrawal lies before the deposit: there is no schedule.
     virtual void Refuse() = 0;
@@ -51,7 +53,7 @@ class ScheduleSink {
 // Keeps nothing: the typed result is all the caller wants.
 class NoSink : public ScheduleSink {
   public:
-    void Begin(DepositType, int) override {}
+    void Begin(const Product&, int) override {}
     void Add(const ScheduleRow&) override {}
     void Refuse() override {}
 };
@@ -64,24 +66,35 @@ struct TermOutcome {
     std::string summary;
     // The total after tax alone, as the summary shows it.
     std::string afterTax;
-    DepositType type = DepositType::Time;
+    const Product* product = nullptr;
     // The term rows, the remainder row and the total row, in the schedule's order.
     std::vector<ScheduleRow> rows;
 
     const ScheduleRow& Total() const { return rows.back(); }
 };
 
-// The product a schedule is worked out for, which its outcome carries, and the label of a row of
-// one of its terms ("第1期", "期内(6个月)", "到期").
+// What a product hands the term engine: itself, which the outcome carries; the label of a row of
+// one of its terms ("第1期", "期内(6个月)", "到期"); and how its terms are priced.
 struct TermProduct {
-    DepositType type;
+    const Product* product;
     std::string (*termLabel)(const ScheduleRow& row);
+    // The share of a term's interest it earns: all of it, or a flexible deposit's 60 per cent of
+    // the rate of the term its holding reached.
+    long double interestShare = 1.0L;
+    // The saver may decline rollover, and the overdue days then earn as the rules say.
+    bool declinesRollover = true;
+    // The rules that price a holding whole (WholeHolding) price this product so.
+    bool pricedWholeByRule = false;
 };
 
 // Errors (an amount that is no number, a missing rate, an amount beyond 64-bit yuan) raise; the
 // sink keeps the rows it was handed up to then.
-TermOutcome TimeDepositSchedule(const Inputs& inputs, const Tables& tables, ScheduleSink& sink);
-TermOutcome FlexibleDepositSchedule(const Inputs& inputs, const Tables& tables, ScheduleSink& sink);
+// Term after term, rolled over at maturity unless the inputs say otherwise.
+TermOutcome RolledTermSchedule(const TermProduct& product, const Inputs& inputs,
+                               const Tables& tables, ScheduleSink& sink);
+// No term of its own: the holding reaches a term of three months, six months or a year.
+TermOutcome ReachedTermSchedule(const TermProduct& product, const Inputs& inputs,
+                                const Tables& tables, ScheduleSink& sink);
 // One term of any length at the certificate's rate, never rolled over, for the product.
 TermOutcome SingleTermSchedule(const TermProduct& product, const Inputs& inputs,
                                const Tables& tables);

@@ -2,6 +2,7 @@
 // the saver said otherwise; its schedule is the term engine's (TermSchedule.cpp).
 
 #include "calc/Catalogue.h"
+#include "rtl/convert.h"
 
 namespace calc {
 
@@ -10,6 +11,10 @@ namespace {
 constexpr FieldUse kFields[] = {{Field::Amount, true},     {Field::Deposit, true},
                                 {Field::Withdrawal, true}, {Field::Term, true, kTerms},
                                 {Field::Rollover},         {Field::Rate}};
+
+std::string NumberedTerm(const ScheduleRow& row) {
+    return "第" + rtl::IntToStr(row.term) + "期";
+}
 
 } // namespace
 
@@ -26,7 +31,10 @@ const Product kTimeProduct{
     .fields = kFields,
     .intervalAction = "",
     .printable = true,
-    .schedule = TimeDepositSchedule,
+    .schedule =
+        [](const Inputs& inputs, const Tables& tables, ScheduleSink& sink) {
+            return RolledTermSchedule({&kTimeProduct, NumberedTerm}, inputs, tables, sink);
+        },
     .savings = nullptr,
     .listedRate = nullptr,
     .compared = true,

@@ -142,7 +142,7 @@ Json ResultJson(Json inputs, const calc::TermOutcome& outcome) {
 
 Json ScheduleJson(const calc::Inputs& inputs, const calc::TermOutcome& outcome,
                   const calc::Conventions& conventions) {
-    const calc::Product& product = calc::ProductOf(outcome.type);
+    const calc::Product& product = *outcome.product;
     const rtl::Ymd withdrawal =
         calc::WithdrawalShown(*product.Use(calc::Field::Withdrawal), inputs, outcome);
     return ResultJson(InputsJson(product.fields, inputs, withdrawal, conventions), outcome);

@@ -77,10 +77,9 @@ QString PageTitle(calc::DepositType type) {
 Report SchedulePage(const calc::Inputs& inputs, const calc::TermOutcome& outcome,
                     const calc::Conventions& conventions, const QDate& printedOn) {
     Report page;
-    page.title = PageTitle(outcome.type);
+    page.title = outcome.product->pageTitle;
     page.printedOn = printedOn;
-    for (const calc::InputLine& line :
-         calc::InputLines(calc::ProductOf(outcome.type), inputs, outcome)) {
+    for (const calc::InputLine& line : calc::InputLines(*outcome.product, inputs, outcome)) {
         page.inputs.append(
             {QString::fromStdString(line.label), QString::fromStdString(line.value)});
     }

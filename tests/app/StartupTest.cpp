@@ -101,11 +101,11 @@ class StartupTest : public QObject {
         int deposits = 0;
         for (const calc::Product& product : calc::Catalogue()) {
             if (product.input != calc::InputKind::Savings) {
-                const int index = static_cast<int>(product.type);
+                const int index = static_cast<int>(*product.type);
                 QCOMPARE(form.RadioGroup2->Button(index)->text(), QString(product.name));
                 ++deposits;
             }
-            titles.insert(report::PageTitle(product.type));
+            titles.insert(product.pageTitle);
         }
         QCOMPARE(form.RadioGroup2->findChildren<QRadioButton*>().size(), deposits);
         QCOMPARE(titles.size(), static_cast<int>(calc::Catalogue().size()));

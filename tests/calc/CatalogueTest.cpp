@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -102,7 +103,7 @@ void CheckAgreement(const std::string& amount, const Span& span, const calc::Tab
         }
         const auto check = [&](const std::string& name, int months, bool rollover) {
             const calc::TermOutcome own = calc::TermSchedule(
-                product.type, {amount, span.deposit, span.withdrawal, months, rollover}, tables);
+                *product.type, {amount, span.deposit, span.withdrawal, months, rollover}, tables);
             ASSERT_TRUE(shown.count(name)) << name;
             EXPECT_EQ(shown[name], own.afterTax) << name;
             ++expected;
@@ -217,10 +218,10 @@ namespace {
 
 // The printed page shows a line for each field the product takes, and none for the others: each
 // field given (a missed month, a part, a rate), the page read back by its labels.
-class PageLines : public testing::TestWithParam<calc::DepositType> {};
+class PageLines : public testing::TestWithParam<const calc::Product*> {};
 
 TEST_P(PageLines, showExactlyTheFieldsTheProductTakes) {
-    const calc::Product& product = calc::ProductOf(GetParam());
+    const calc::Product& product = *GetParam();
     calc::Inputs inputs;
     inputs.amount = "300000";
     inputs.deposit = {2016, 1, 1};
@@ -254,19 +255,19 @@ TEST_P(PageLines, showExactlyTheFieldsTheProductTakes) {
     EXPECT_EQ(page.count("第1次支取") == 1, product.Takes(calc::Field::Parts)) << product.name;
 }
 
-std::vector<calc::DepositType> ProductsWithASchedule() {
-    std::vector<calc::DepositType> types;
+std::vector<const calc::Product*> ProductsWithASchedule() {
+    std::vector<const calc::Product*> products;
     for (const calc::Product& product : calc::Catalogue()) {
         if (product.input != calc::InputKind::Ledger) {
-            types.push_back(product.type);
+            products.push_back(&product);
         }
     }
-    return types;
+    return products;
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, PageLines, testing::ValuesIn(ProductsWithASchedule()),
                          [](const auto& info) {
-                             std::string name = calc::ProductOf(info.param).command;
+                             std::string name = info.param->command;
                              std::erase(name, '-');
                              return name;
                          });
@@ -275,13 +276,17 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, PageLines, testing::ValuesIn(ProductsWithASc
 
 namespace {
 
-// Each product's row stands in its own file; the list holds each once, in the order of
-// DepositType, which the window's deposit types take as their item indexes.
+// Each product's row stands in its own file; the list holds each once, a product with a
+// DepositType in its order, which the window's deposit types take as their item indexes.
 TEST(Catalogue, holdsEachProductOnceInTheOrderOfItsType) {
     const std::span<const calc::Product> catalogue = calc::Catalogue();
+    std::set<std::string> commands;
     for (std::size_t i = 0; i < catalogue.size(); ++i) {
-        EXPECT_EQ(static_cast<std::size_t>(catalogue[i].type), i) << catalogue[i].name;
-        EXPECT_EQ(&calc::ProductOf(catalogue[i].type), &catalogue[i]) << catalogue[i].name;
+        EXPECT_TRUE(commands.insert(catalogue[i].command).second) << catalogue[i].name;
+        if (catalogue[i].type) {
+            EXPECT_EQ(static_cast<std::size_t>(*catalogue[i].type), i) << catalogue[i].name;
+            EXPECT_EQ(&calc::ProductOf(*catalogue[i].type), &catalogue[i]) << catalogue[i].name;
+        }
     }
 }
 

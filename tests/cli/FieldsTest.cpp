@@ -69,10 +69,10 @@ std::vector<std::string> EveryFieldGiven(const calc::Product& product) {
     return args;
 }
 
-class ProductFields : public testing::TestWithParam<calc::DepositType> {};
+class ProductFields : public testing::TestWithParam<const calc::Product*> {};
 
 TEST_P(ProductFields, helpAndJsonShowExactlyTheFieldsTheProductTakes) {
-    const calc::Product& product = calc::ProductOf(GetParam());
+    const calc::Product& product = *GetParam();
     const Result help = RunCli({product.command, "--help"});
     ASSERT_EQ(help.status, 0) << help.err;
     const Result priced = RunCli(EveryFieldGiven(product));
@@ -88,19 +88,19 @@ TEST_P(ProductFields, helpAndJsonShowExactlyTheFieldsTheProductTakes) {
     }
 }
 
-std::vector<calc::DepositType> ProductsWithACommand() {
-    std::vector<calc::DepositType> types;
+std::vector<const calc::Product*> ProductsWithACommand() {
+    std::vector<const calc::Product*> products;
     for (const calc::Product& product : calc::Catalogue()) {
         if (product.input != calc::InputKind::Ledger) {
-            types.push_back(product.type);
+            products.push_back(&product);
         }
     }
-    return types;
+    return products;
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, ProductFields, testing::ValuesIn(ProductsWithACommand()),
                          [](const auto& info) {
-                             std::string name = calc::ProductOf(info.param).command;
+                             std::string name = info.param->command;
                              std::erase(name, '-');
                              return name;
                          });

@@ -43,32 +43,25 @@ void ReadMissedMonths(const QString& text, calc::Inputs& inputs) {
     }
 }
 
-// A field's row: its widget's name and, by its kind, where its value goes.
-struct FieldRow {
+// A list typed as text: how the text is read, and the hint shown while it is empty. A choice or
+// a switch needs no row: it reads as its field says (calc/Fields.h).
+struct TextRow {
     calc::Field field;
-    const char* objectName;
-    int calc::Inputs::*choice = nullptr;                       // a choice among the offers
-    bool calc::Inputs::*on = nullptr;                          // a switch, on unless turned off
-    void (*readText)(const QString&, calc::Inputs&) = nullptr; // a list typed as text
-    const char* placeholder = "";
+    void (*readText)(const QString&, calc::Inputs&);
+    const char* placeholder;
 };
 
-constexpr FieldRow kFieldRows[] = {
-    {.field = calc::Field::Term, .objectName = "TermBox", .choice = &calc::Inputs::termMonths},
-    {.field = calc::Field::Every, .objectName = "EveryBox", .choice = &calc::Inputs::everyMonths},
-    {.field = calc::Field::Notice, .objectName = "NoticeBox", .choice = &calc::Inputs::noticeDays},
-    {.field = calc::Field::Parts,
-     .objectName = "PartsEdit",
-     .readText = ReadParts,
-     .placeholder = "不填则全额支取；日期 金额[ 未通知]，多次以；分隔"},
-    {.field = calc::Field::Missed,
-     .objectName = "MissedEdit",
-     .readText = ReadMissedMonths,
-     .placeholder = "年-月，如2023-03 2023-04"},
-    {.field = calc::Field::Certificate,
-     .objectName = "CertificateCheck",
-     .on = &calc::Inputs::schoolCertificate},
+constexpr TextRow kTextRows[] = {
+    {calc::Field::Parts, ReadParts, "不填则全额支取；日期 金额[ 未通知]，多次以；分隔"},
+    {calc::Field::Missed, ReadMissedMonths, "年-月，如2023-03 2023-04"},
 };
+
+// "TermBox", "PartsEdit": the widget's name, from the field's key.
+QString ObjectName(calc::Field field, const char* widget) {
+    QString name = calc::InfoOf(field).key;
+    name[0] = name[0].toUpper();
+    return name + widget;
+}
 
 QString LabelOf(calc::Field field) {
     return calc::InfoOf(field).label;
@@ -76,9 +69,9 @@ QString LabelOf(calc::Field field) {
 
 class ChoiceInput : public FieldInput {
   public:
-    ChoiceInput(const FieldRow& row, QWidget* parent, const FieldSignals& reactions)
-        : FieldInput(row.field), box_(new QComboBox(parent)), value_(row.choice) {
-        box_->setObjectName(row.objectName);
+    ChoiceInput(calc::Field field, QWidget* parent, const FieldSignals& reactions)
+        : FieldInput(field), box_(new QComboBox(parent)), value_(calc::InfoOf(field).choice) {
+        box_->setObjectName(ObjectName(field, "Box"));
         QObject::connect(box_, &QComboBox::currentIndexChanged, parent, reactions.settled);
         QObject::connect(box_, &QComboBox::currentIndexChanged, parent, reactions.changed);
     }
@@ -103,9 +96,10 @@ class ChoiceInput : public FieldInput {
 
 class SwitchInput : public FieldInput {
   public:
-    SwitchInput(const FieldRow& row, QWidget* parent, const FieldSignals& reactions)
-        : FieldInput(row.field), check_(new QCheckBox(LabelOf(row.field), parent)), value_(row.on) {
-        check_->setObjectName(row.objectName);
+    SwitchInput(calc::Field field, QWidget* parent, const FieldSignals& reactions)
+        : FieldInput(field), check_(new QCheckBox(LabelOf(field), parent)),
+          value_(calc::InfoOf(field).on) {
+        check_->setObjectName(ObjectName(field, "Check"));
         check_->setChecked(true);
         QObject::connect(check_, &QCheckBox::toggled, parent, reactions.settled);
         QObject::connect(check_, &QCheckBox::toggled, parent, reactions.changed);
@@ -121,9 +115,9 @@ class SwitchInput : public FieldInput {
 
 class TextInput : public FieldInput {
   public:
-    TextInput(const FieldRow& row, QWidget* parent, const FieldSignals& reactions)
+    TextInput(const TextRow& row, QWidget* parent, const FieldSignals& reactions)
         : FieldInput(row.field), edit_(new QLineEdit(parent)), read_(row.readText) {
-        edit_->setObjectName(row.objectName);
+        edit_->setObjectName(ObjectName(row.field, "Edit"));
         edit_->setPlaceholderText(row.placeholder);
         QObject::connect(edit_, &QLineEdit::editingFinished, parent, reactions.settled);
         QObject::connect(edit_, &QLineEdit::textChanged, parent, reactions.changed);
@@ -137,15 +131,22 @@ class TextInput : public FieldInput {
     void (*read_)(const QString&, calc::Inputs&);
 };
 
-std::unique_ptr<FieldInput> MakeFieldInput(const FieldRow& row, QWidget* parent,
+// The input of the field by its kind; none for a field the dialog shows for every product.
+std::unique_ptr<FieldInput> MakeFieldInput(calc::Field field, QWidget* parent,
                                            const FieldSignals& reactions) {
-    if (row.choice) {
-        return std::make_unique<ChoiceInput>(row, parent, reactions);
+    const calc::FieldInfo& info = calc::InfoOf(field);
+    if (info.choice) {
+        return std::make_unique<ChoiceInput>(field, parent, reactions);
     }
-    if (row.on) {
-        return std::make_unique<SwitchInput>(row, parent, reactions);
+    if (info.on) {
+        return std::make_unique<SwitchInput>(field, parent, reactions);
     }
-    return std::make_unique<TextInput>(row, parent, reactions);
+    for (const TextRow& row : kTextRows) {
+        if (row.field == field) {
+            return std::make_unique<TextInput>(row, parent, reactions);
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -165,8 +166,10 @@ bool FieldInput::IsBlank() const {
 std::vector<std::unique_ptr<FieldInput>> MakeFieldInputs(QWidget* parent,
                                                          const FieldSignals& reactions) {
     std::vector<std::unique_ptr<FieldInput>> inputs;
-    for (const FieldRow& row : kFieldRows) {
-        inputs.push_back(MakeFieldInput(row, parent, reactions));
+    for (const calc::FieldInfo& info : calc::AllFields()) {
+        if (std::unique_ptr<FieldInput> input = MakeFieldInput(info.field, parent, reactions)) {
+            inputs.push_back(std::move(input));
+        }
     }
     return inputs;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The savings dialog's inputs for the fields some products take and others do not, each made by
-// its kind from one table: a choice among the product's offers, a switch that is on unless turned
-// off, or a list typed as text. A new field of a known kind is a row of the table; a new kind is
-// a case of the factory.
+// its kind: a choice among the product's offers or a switch that is on unless turned off, as the
+// field's row says (calc/Fields.h), or a list typed as text, from a table here. A new field of a
+// known kind needs nothing here but, for a list, its row; a new kind is a case of the factory.
 
 #include "calc/Fields.h"
 #include "calc/Inputs.h"
@@ -48,6 +48,6 @@ struct FieldSignals {
     std::function<void()> settled;
 };
 
-// The inputs of every field in the table, in the order of the fields.
+// The inputs of every such field, in the order of the fields.
 std::vector<std::unique_ptr<FieldInput>> MakeFieldInputs(QWidget* parent,
                                                          const FieldSignals& reactions);

@@ -4,6 +4,8 @@
 // may take. A product lists the fields it takes (calc/Catalogue.h); the front ends build their
 // options, columns, JSON and page lines from that list rather than asking which product it is.
 
+#include "calc/Inputs.h"
+
 #include <span>
 
 namespace calc {
@@ -34,6 +36,14 @@ struct FieldInfo {
     FieldShape shape;
     const char* label;     // "存款金额(元)(&Y)": its label in the savings dialog
     const char* pageLabel; // "存款金额（元）": its line on the printed page
+    const char* help;      // what vantel-cli's help says of its option
+    // A field of a kind every front end reads and shows alike, by where its value lies: a choice
+    // among the product's offers, or a switch that is on unless turned off (with what the page
+    // says of each state). None for a field each front end reads its own way.
+    int Inputs::*choice = nullptr;
+    bool Inputs::*on = nullptr;
+    const char* onText = "";
+    const char* offText = "";
 };
 
 const FieldInfo& InfoOf(Field field);

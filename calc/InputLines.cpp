@@ -14,7 +14,16 @@ std::string MonthText(const rtl::Ymd& month) {
 // What the field holds, as lines of the page; none for a field left empty.
 void AddLines(const FieldUse& use, const Inputs& inputs, const TermOutcome& outcome,
               std::vector<InputLine>& lines) {
-    const std::string label = InfoOf(use.field).pageLabel;
+    const FieldInfo& info = InfoOf(use.field);
+    const std::string label = info.pageLabel;
+    if (info.choice) {
+        lines.push_back({label, OfferName(use.offers, inputs.*info.choice)});
+        return;
+    }
+    if (info.on) {
+        lines.push_back({label, inputs.*info.on ? info.onText : info.offText});
+        return;
+    }
     switch (use.field) {
     case Field::Amount:
     case Field::Monthly:
@@ -25,18 +34,6 @@ void AddLines(const FieldUse& use, const Inputs& inputs, const TermOutcome& outc
         return;
     case Field::Withdrawal:
         lines.push_back({label, rtl::IsoDate(WithdrawalShown(use, inputs, outcome))});
-        return;
-    case Field::Term:
-        lines.push_back({label, OfferName(use.offers, inputs.termMonths)});
-        return;
-    case Field::Rollover:
-        lines.push_back({label, inputs.rollover ? "是" : "否"});
-        return;
-    case Field::Every:
-        lines.push_back({label, OfferName(use.offers, inputs.everyMonths)});
-        return;
-    case Field::Notice:
-        lines.push_back({label, OfferName(use.offers, inputs.noticeDays)});
         return;
     case Field::Parts: {
         int number = 0;
@@ -56,13 +53,12 @@ void AddLines(const FieldUse& use, const Inputs& inputs, const TermOutcome& outc
             lines.push_back({label, months});
         }
         return;
-    case Field::Certificate:
-        lines.push_back({label, inputs.schoolCertificate ? "有（免税）" : "无"});
-        return;
     case Field::Rate:
         if (inputs.rate) {
             lines.push_back({label, rtl::FormatMoney(*inputs.rate)});
         }
+        return;
+    default: // a choice or a switch, above
         return;
     }
 }

@@ -79,40 +79,32 @@ CLI::Validator OneOf(std::span<const calc::Offer> offers) {
 // The option of the field, bound to where its value goes.
 CLI::Option* AddFieldOption(CLI::App& command, const calc::FieldUse& use, ProductOptions& options) {
     const std::string name = OptionName(use.field);
+    const calc::FieldInfo& info = calc::InfoOf(use.field);
+    if (info.choice) {
+        return command.add_option(name, options.choices[use.field], info.help);
+    }
+    if (info.on) {
+        return command.add_flag(name, options.turnedOff[use.field], info.help);
+    }
     switch (use.field) {
     case calc::Field::Amount:
-        return command.add_option(name, options.amount, "amount in yuan, as typed");
     case calc::Field::Monthly:
-        return command.add_option(name, options.amount,
-                                  "amount deposited every month, in yuan, as typed");
+        return command.add_option(name, options.amount, info.help);
     case calc::Field::Deposit:
-        return command.add_option(name, options.deposit, "deposit date");
+        return command.add_option(name, options.deposit, info.help);
     case calc::Field::Withdrawal:
         return command.add_option(name, options.withdrawal,
-                                  use.required ? "withdrawal date"
-                                               : "withdrawal date (default: maturity)");
-    case calc::Field::Term:
-        return command.add_option(name, options.term, "term in months");
-    case calc::Field::Rollover:
-        return command.add_flag(name, options.noRollover, "no automatic rollover");
-    case calc::Field::Every:
-        return command.add_option(name, options.every, "months between drawings or payouts");
-    case calc::Field::Notice:
-        return command.add_option(name, options.notice, "days of notice");
+                                  use.required ? std::string(info.help)
+                                               : info.help + std::string(" (default: maturity)"));
     case calc::Field::Parts:
-        return command
-            .add_option(name, options.parts,
-                        "a withdrawal of part: DATE:AMOUNT, or DATE:AMOUNT:unnotified")
+        return command.add_option(name, options.parts, info.help)
             ->excludes(OptionName(calc::Field::Withdrawal));
     case calc::Field::Missed:
-        return command.add_option(name, options.missed, "a month without a deposit");
-    case calc::Field::Certificate:
-        return command.add_flag(name, options.noCertificate,
-                                "withdrawn without the school's certificate");
+        return command.add_option(name, options.missed, info.help);
     case calc::Field::Rate:
-        return command.add_option(
-            name, options.rate,
-            "annual rate printed on the certificate, in per cent, for every term");
+        return command.add_option(name, options.rate, info.help);
+    default: // a choice or a switch, above
+        break;
     }
     return nullptr;
 }
@@ -166,23 +158,18 @@ std::string OptionName(calc::Field field) {
 }
 
 std::optional<CLI::Validator> ValidatorOf(const calc::FieldUse& use) {
+    if (calc::InfoOf(use.field).choice) {
+        return OneOf(use.offers);
+    }
     switch (use.field) {
     case calc::Field::Deposit:
     case calc::Field::Withdrawal:
         return RealDay();
-    case calc::Field::Term:
-    case calc::Field::Every:
-    case calc::Field::Notice:
-        return OneOf(use.offers);
     case calc::Field::Missed:
         return MonthOfYear();
     case calc::Field::Rate:
         return CertificateRateText();
-    case calc::Field::Amount:
-    case calc::Field::Monthly:
-    case calc::Field::Rollover:
-    case calc::Field::Parts:
-    case calc::Field::Certificate:
+    default: // nothing to check, or a choice, above
         break;
     }
     return std::nullopt;
@@ -202,6 +189,15 @@ void AddFieldOptions(CLI::App& command, std::span<const calc::FieldUse> fields,
 }
 
 void SetField(ProductOptions& options, calc::Field field, const std::string& text) {
+    const calc::FieldInfo& info = calc::InfoOf(field);
+    if (info.choice) {
+        CLI::detail::lexical_cast(text, options.choices[field]);
+        return;
+    }
+    if (info.on) {
+        options.turnedOff[field] = true;
+        return;
+    }
     switch (field) {
     case calc::Field::Amount:
     case calc::Field::Monthly:
@@ -213,29 +209,16 @@ void SetField(ProductOptions& options, calc::Field field, const std::string& tex
     case calc::Field::Withdrawal:
         options.withdrawal = text;
         return;
-    case calc::Field::Term:
-        CLI::detail::lexical_cast(text, options.term);
-        return;
-    case calc::Field::Rollover:
-        options.noRollover = true;
-        return;
-    case calc::Field::Every:
-        CLI::detail::lexical_cast(text, options.every);
-        return;
-    case calc::Field::Notice:
-        CLI::detail::lexical_cast(text, options.notice);
-        return;
     case calc::Field::Parts:
         options.parts.push_back(text);
         return;
     case calc::Field::Missed:
         options.missed.push_back(text);
         return;
-    case calc::Field::Certificate:
-        options.noCertificate = true;
-        return;
     case calc::Field::Rate:
         options.rate = text;
+        return;
+    default: // a choice or a switch, above
         return;
     }
 }
@@ -265,17 +248,22 @@ calc::Inputs InputsOf(const ProductOptions& options) {
     if (!options.withdrawal.empty()) {
         inputs.withdrawal = ParseDate(options.withdrawal);
     }
-    inputs.termMonths = options.term;
-    inputs.rollover = !options.noRollover;
-    inputs.everyMonths = options.every;
-    inputs.noticeDays = options.notice;
+    for (const calc::FieldInfo& info : calc::AllFields()) {
+        if (info.choice) {
+            const auto given = options.choices.find(info.field);
+            inputs.*info.choice = given == options.choices.end() ? 0 : given->second;
+        }
+        if (info.on) {
+            const auto given = options.turnedOff.find(info.field);
+            inputs.*info.on = given == options.turnedOff.end() || !given->second;
+        }
+    }
     for (const std::string& part : options.parts) {
         inputs.parts.push_back(ParsePart(part));
     }
     for (const std::string& month : options.missed) {
         inputs.missed.push_back(ParseDate(month + "-01"));
     }
-    inputs.schoolCertificate = !options.noCertificate;
     inputs.rate = RateOf(options.rate);
     return inputs;
 }

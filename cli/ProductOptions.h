@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,13 +33,10 @@ struct ProductOptions {
     std::string amount; // or the monthly amount
     std::string deposit;
     std::string withdrawal;
-    int term = 0;
-    bool noRollover = false;
-    int every = 0;
-    int notice = 0;
+    std::map<calc::Field, int> choices;    // the term, the interval, the notice: 0 when not given
+    std::map<calc::Field, bool> turnedOff; // --no-rollover, --no-certificate
     std::vector<std::string> parts;
     std::vector<std::string> missed;
-    bool noCertificate = false;
     std::string rate;
 };
 

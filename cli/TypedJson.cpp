@@ -50,7 +50,16 @@ Json InputsJson(std::span<const calc::FieldUse> fields, const calc::Inputs& inpu
                 const rtl::Ymd& withdrawal, const calc::Conventions& conventions) {
     Json json = Json::object();
     for (const calc::FieldUse& use : fields) {
-        const char* key = calc::InfoOf(use.field).key;
+        const calc::FieldInfo& info = calc::InfoOf(use.field);
+        const char* key = info.key;
+        if (info.choice) {
+            json[key] = inputs.*info.choice;
+            continue;
+        }
+        if (info.on) {
+            json[key] = inputs.*info.on;
+            continue;
+        }
         switch (use.field) {
         case calc::Field::Amount:
         case calc::Field::Monthly:
@@ -61,18 +70,6 @@ Json InputsJson(std::span<const calc::FieldUse> fields, const calc::Inputs& inpu
             break;
         case calc::Field::Withdrawal:
             json[key] = rtl::IsoDate(withdrawal);
-            break;
-        case calc::Field::Term:
-            json[key] = inputs.termMonths;
-            break;
-        case calc::Field::Rollover:
-            json[key] = inputs.rollover;
-            break;
-        case calc::Field::Every:
-            json[key] = inputs.everyMonths;
-            break;
-        case calc::Field::Notice:
-            json[key] = inputs.noticeDays;
             break;
         case calc::Field::Parts: {
             // The list under the plural, as the JSON has always carried it.
@@ -93,13 +90,12 @@ Json InputsJson(std::span<const calc::FieldUse> fields, const calc::Inputs& inpu
             json[key] = std::move(missed);
             break;
         }
-        case calc::Field::Certificate:
-            json[key] = inputs.schoolCertificate;
-            break;
         case calc::Field::Rate:
             if (inputs.rate) {
                 json[key] = rtl::FormatMoney(*inputs.rate);
             }
+            break;
+        default: // a choice or a switch, above
             break;
         }
     }

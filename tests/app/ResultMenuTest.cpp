@@ -54,6 +54,16 @@ class ResultMenuTest : public QObject {
     TForm1& Form() { return *fixture->window; }
     ResultMenu& Menu() { return *Form().ResultGridMenu; }
 
+    // 10000 deposited on demand and settled a year later, worked out in the window.
+    Zdyzh::Grid& WorkOutAYearOnDemand() {
+        Form().RadioGroup2->Button(0)->click();
+        Zdyzh::Grid& ledger = Form().StringGrid2->Cells();
+        ledger.SetRowCells(2, {"", "20051221", "存入", "10000"});
+        ledger.SetRowCells(3, {"", "20061221", "结息", ""});
+        Form().BitBtn2->click();
+        return ledger;
+    }
+
     // The figures of the schedule on the window: total interest, total tax, after-tax total.
     QStringList ShownTotals() {
         const Zdyzh::Grid& grid = Form().StringGrid2->Cells();
@@ -237,11 +247,7 @@ class ResultMenuTest : public QObject {
 
     // The titles over the entries: no row numbers, no line of field types, no empty rows.
     void pageOfTheLedger_printsItsEntriesOnly() {
-        Form().RadioGroup2->Button(0)->click();
-        Zdyzh::Grid& ledger = Form().StringGrid2->Cells();
-        ledger.SetRowCells(2, {"", "20051221", "存入", "10000"});
-        ledger.SetRowCells(3, {"", "20061221", "结息", ""});
-        Form().BitBtn2->click();
+        WorkOutAYearOnDemand();
         const report::Report page = Menu().Page();
         QCOMPARE(page.title, QString("活期存款明细"));
         QCOMPARE(page.headingRows, 1);
@@ -255,11 +261,7 @@ class ResultMenuTest : public QObject {
     // The page is worked out from the entries, not read off the grid: a balance typed over on
     // screen is not what is printed.
     void pageOfTheLedger_isWorkedOutFromItsEntries() {
-        Form().RadioGroup2->Button(0)->click();
-        Zdyzh::Grid& ledger = Form().StringGrid2->Cells();
-        ledger.SetRowCells(2, {"", "20051221", "存入", "10000"});
-        ledger.SetRowCells(3, {"", "20061221", "结息", ""});
-        Form().BitBtn2->click();
+        Zdyzh::Grid& ledger = WorkOutAYearOnDemand();
         ledger.SetCell(4, 3, "1.00");
         const report::Report page = Menu().Page();
         QCOMPARE(QString::fromStdString(page.table->Cell(3, 2)), QString("10058.53"));

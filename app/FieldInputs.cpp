@@ -43,6 +43,11 @@ void ReadMissedMonths(const QString& text, calc::Inputs& inputs) {
     }
 }
 
+// "0.35,1.47,2.49".
+void ReadTiers(const QString& text, calc::Inputs& inputs) {
+    inputs.tiers = calc::TiersOf(text.toStdString());
+}
+
 // A list typed as text: how the text is read, and the hint shown while it is empty. A choice or
 // a switch needs no row: it reads as its field says (calc/Fields.h).
 struct TextRow {
@@ -54,6 +59,8 @@ struct TextRow {
 constexpr TextRow kTextRows[] = {
     {calc::Field::Parts, ReadParts, "不填则全额支取；日期 金额[ 未通知]，多次以；分隔"},
     {calc::Field::Missed, ReadMissedMonths, "年-月，如2023-03 2023-04"},
+    {calc::Field::Tiers, ReadTiers,
+     "凭证上的分档利率，如0.35,1.47,2.49,2.94,3.05；不填则按已知发行"},
 };
 
 // "TermBox", "PartsEdit": the widget's name, from the field's key.

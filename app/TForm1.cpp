@@ -327,6 +327,11 @@ void TForm1::FormShow(QObject*) {
     Zdyzh::LoadTableFile(ProgramFile(calc::kRateFile), StringGrid1->Cells());
     rateTableLoaded_ = true;
     LoadProductRates(snapshot_.conventions);
+    try {
+        Zdyzh::LoadTableFile(ProgramFile(calc::kBondIssueFile), bondIssues_.emplace());
+    } catch (const std::exception&) {
+        bondIssues_.reset();
+    }
 
     CalcTimeDeposit();
 
@@ -341,8 +346,11 @@ calc::Tables TForm1::Tables() const {
     if (!taxTableBuilt_ || !rateTableLoaded_) {
         throw rtl::Exception("启动时未能载入利率表和利息税率表，无法计算");
     }
-    return {StringGrid1->Cells(), taxTable_, snapshot_.conventions.rules,
-            productRates_ ? &*productRates_ : nullptr, snapshot_.conventions.RateSetName()};
+    calc::Tables tables{StringGrid1->Cells(), taxTable_, snapshot_.conventions.rules,
+                        productRates_ ? &*productRates_ : nullptr,
+                        snapshot_.conventions.RateSetName()};
+    tables.bondIssues = bondIssues_ ? &*bondIssues_ : nullptr;
+    return tables;
 }
 
 void TForm1::LoadProductRates(const calc::Conventions& conventions) {

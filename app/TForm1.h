@@ -177,6 +177,8 @@ class TForm1 : public QWidget {
 
     Environment environment_;
     std::optional<Zdyzh::Grid> productRates_;
+    // The savings bonds' known issues; none: every coupon is asked for.
+    std::optional<Zdyzh::Grid> bondIssues_;
     SavingsDialog* savingsDialog_ = nullptr;
     bool settingDates_ = false;
     int calculationsRun_ = 0;

@@ -16,11 +16,15 @@ extern const Product kPayoutProduct;
 extern const Product kNoticeProduct;
 extern const Product kEducationProduct;
 extern const Product kLargeCdProduct;
+extern const Product kCertificateBondProduct;
+extern const Product kElectronicBondProduct;
 
 std::span<const Product> Catalogue() {
-    static const Product products[] = {kDemandProduct,    kTimeProduct,        kFlexibleProduct,
-                                       kRecurringProduct, kInstalmentsProduct, kPayoutProduct,
-                                       kNoticeProduct,    kEducationProduct,   kLargeCdProduct};
+    static const Product products[] = {
+        kDemandProduct,          kTimeProduct,          kFlexibleProduct,
+        kRecurringProduct,       kInstalmentsProduct,   kPayoutProduct,
+        kNoticeProduct,          kEducationProduct,     kLargeCdProduct,
+        kCertificateBondProduct, kElectronicBondProduct};
     return products;
 }
 

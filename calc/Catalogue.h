@@ -26,8 +26,10 @@ struct Product {
     // The name the window's modes and the tests know it by; a product without one is known by
     // its row alone (the schedule it works out carries the row).
     std::optional<DepositType> type;
-    const char* name;         // "整存整取"
-    const char* command;      // vantel-cli's subcommand
+    const char* name;    // "整存整取"
+    const char* command; // vantel-cli's subcommand
+    // Where products share a subcommand, the --kind that picks this one ("certificate").
+    const char* kind = nullptr;
     const char* description;  // its line in vantel-cli's help
     const char* pageTitle;    // the printed page's title
     const char* firstHeading; // the schedule's first column

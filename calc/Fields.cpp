@@ -1,5 +1,8 @@
 #include "calc/Fields.h"
 
+#include "rtl/convert.h"
+#include "rtl/errors.h"
+
 namespace calc {
 
 namespace {
@@ -57,6 +60,9 @@ constexpr FieldInfo kFields[] = {
      .offText = "无"},
     {Field::Rate, "rate", FieldShape::Value, "存单利率(%)(&R)", "存单利率（%）",
      "annual rate printed on the certificate, in per cent, for every term"},
+    {Field::Tiers, "tiers", FieldShape::Value, "分档利率(%)(&G)", "分档利率（%）",
+     "early-redemption rates by years held, in per cent: PCT,PCT,... (6 months-1 year, 1-2, "
+     "2-3, 3-4, 4-5)"},
 };
 
 // A row out of place would give a field another's key.
@@ -78,6 +84,39 @@ const FieldInfo& InfoOf(Field field) {
 
 std::span<const FieldInfo> AllFields() {
     return kFields;
+}
+
+std::vector<long double> TiersOf(const std::string& text) {
+    std::vector<long double> tiers;
+    std::string word;
+    const auto take = [&] {
+        if (word.empty()) {
+            return;
+        }
+        long double rate = 0;
+        try {
+            rate = rtl::StrToFloat(word);
+        } catch (const rtl::EConvertError&) {
+            rate = -1;
+        }
+        if (!(rate > 0 && rate <= 100)) {
+            throw rtl::Exception("分档利率“" + word + "”应为大于0、不超过100的年利率（%）");
+        }
+        tiers.push_back(rate);
+        word.clear();
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ',' || text[i] == ' ') {
+            take();
+        } else if (text.compare(i, 3, "，") == 0 || text.compare(i, 3, "、") == 0) {
+            take();
+            i += 2;
+        } else {
+            word += text[i];
+        }
+    }
+    take();
+    return tiers;
 }
 
 const char* OfferName(std::span<const Offer> offers, int value) {

@@ -7,6 +7,8 @@
 #include "calc/Inputs.h"
 
 #include <span>
+#include <string>
+#include <vector>
 
 namespace calc {
 
@@ -24,6 +26,7 @@ enum class Field {
     Missed,      // the months without a deposit
     Certificate, // the school's certificate (given unless said otherwise)
     Rate,        // the rate printed on the certificate
+    Tiers,       // a savings bond's early-redemption rates by the years held
 };
 
 // How a field is given: one value; several (each option once, blank-separated in a book's
@@ -62,6 +65,10 @@ struct FieldUse {
     bool required = false;
     std::span<const Offer> offers = {}; // the terms, intervals or notice kinds; empty: any
 };
+
+// "0.35,1.47,2.49": rates in per cent, separated by commas, 、 or blanks; raises the message
+// naming the first that is not a rate above 0 and at most 100.
+std::vector<long double> TiersOf(const std::string& text);
 
 // The name of the value among the offers; empty when it is none of them.
 const char* OfferName(std::span<const Offer> offers, int value);

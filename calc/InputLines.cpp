@@ -58,6 +58,15 @@ void AddLines(const FieldUse& use, const Inputs& inputs, const TermOutcome& outc
             lines.push_back({label, rtl::FormatMoney(*inputs.rate)});
         }
         return;
+    case Field::Tiers:
+        if (!inputs.tiers.empty()) {
+            std::string tiers;
+            for (const long double tier : inputs.tiers) {
+                tiers += (tiers.empty() ? "" : "、") + rtl::FormatMoney(tier);
+            }
+            lines.push_back({label, tiers});
+        }
+        return;
     default: // a choice or a switch, above
         return;
     }

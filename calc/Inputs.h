@@ -34,6 +34,9 @@ struct Inputs {
     // The rate printed on the certificate, in per cent: used in place of the rate set's (a
     // flexible deposit earns its share of it; the demand rate still comes from the set).
     std::optional<long double> rate;
+    // A savings bond's early-redemption rates by the years held (6 months–1 year, 1–2, 2–3, 3–4,
+    // 4–5), in per cent, as printed on the certificate; none: the issue's, where known.
+    std::vector<long double> tiers;
 };
 
 // Inputs no deposit of the product can have: a term it does not offer, a missed month outside

@@ -183,6 +183,9 @@ void SavingsSchedule::ShowRowsToTheFen() {
     long double shownInterest = 0;
     long double shownTax = 0;
     for (ScheduleRow& row : outcome_.rows) {
+        if (row.kind == RowKind::Fee) {
+            continue;
+        }
         interest += row.interest;
         tax += row.tax;
         row.interest = rtl::RoundMoney(rtl::RoundMoney(interest) - shownInterest);
@@ -200,8 +203,9 @@ TermOutcome SavingsSchedule::Close(long double principal, rtl::DateSerial start,
                                    rtl::DateSerial end) {
     long double interest = 0;
     long double tax = 0;
+    long double charged = 0;
     for (const ScheduleRow& row : outcome_.rows) {
-        interest += row.interest;
+        (row.kind == RowKind::Fee ? charged : interest) += row.interest;
         tax += row.tax;
     }
     const RulePolicy& policy = tables_.Policy();
@@ -210,7 +214,8 @@ TermOutcome SavingsSchedule::Close(long double principal, rtl::DateSerial start,
     if (policy.creditsToTheFen) {
         ShowRowsToTheFen();
     }
-    const long double afterTax = principal + rtl::RoundMoney(interest) - rtl::RoundMoney(tax);
+    const long double afterTax =
+        principal + rtl::RoundMoney(interest) - rtl::RoundMoney(tax) + rtl::RoundMoney(charged);
     outcome_.rows.push_back(
         {RowKind::Total, 0, 0, "合计", start, end, end - start, 0, interest, tax, afterTax});
     outcome_.afterTax = rtl::FormatMoney(afterTax);

@@ -13,7 +13,8 @@ constexpr int kColumns = 4;
 } // namespace
 
 std::vector<std::string> ScheduleCells(const ScheduleRow& row) {
-    return {row.label, row.kind == RowKind::Total ? std::string() : rtl::FormatMoney(row.rate),
+    const bool rateless = row.kind == RowKind::Total || row.kind == RowKind::Fee;
+    return {row.label, rateless ? std::string() : rtl::FormatMoney(row.rate),
             rtl::FormatMoney(row.interest), rtl::FormatMoney(row.tax)};
 }
 

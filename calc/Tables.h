@@ -26,6 +26,9 @@ inline constexpr char kBigBankRateFile[] = "vantel利率-大型银行.dhf";
 // deposits), beside the deposit rates; a rate file the user names carries its own such columns.
 inline constexpr char kProductRateFile[] = "vantel利率-储种.dhf";
 inline constexpr char kBigBankProductRateFile[] = "vantel利率-大型银行-储种.dhf";
+// The savings bonds' known issues: by value date, each kind's coupons and the certificate kind's
+// early-redemption rates; a date it does not list asks the saver for the coupon.
+inline constexpr char kBondIssueFile[] = "vantel国债.dhf";
 
 // The conventions a calculation follows: the program's own (the default), or the rules the banks
 // publish (a rate change in force on its own date, every credited figure rounded to the fen, the
@@ -64,6 +67,8 @@ struct Tables {
     // each lookup reads the table.
     const rates::RateIndex* rateIndex = nullptr;
     const rates::RateIndex* productRateIndex = nullptr;
+    // The savings bonds' known issues; none: every coupon is asked for.
+    const Zdyzh::Grid* bondIssues = nullptr;
 
     const Zdyzh::Grid& ProductRates() const { return productRates ? *productRates : rates; }
     // What the rules decide, as values.
@@ -111,6 +116,7 @@ struct LoadedTables {
     std::string rateSetName = "利率表";
     std::string rateFileName;
     std::string productRateFileName;
+    std::optional<Zdyzh::Grid> bondIssues;
 
     Tables View(RuleSet rules = RuleSet::Vantel) const {
         return {rates,
@@ -119,7 +125,10 @@ struct LoadedTables {
                 productRates ? &*productRates : nullptr,
                 rateSetName,
                 rateFileName,
-                productRateFileName};
+                productRateFileName,
+                nullptr,
+                nullptr,
+                bondIssues ? &*bondIssues : nullptr};
     }
 };
 LoadedTables LoadTables(const std::string& rateFile, const std::string& taxFile);

@@ -31,6 +31,7 @@ std::string RowLabel(const ScheduleRow& row) {
     case RowKind::Early:
     case RowKind::Demand:
     case RowKind::Payout:
+    case RowKind::Fee:
         break;
     }
     return row.label;

@@ -22,8 +22,9 @@ inline constexpr char kWithdrawalBeforeDeposit[] = "错误（取款日期早于�
 
 // Whole: a flexible deposit under the banks' rules, priced as one stretch. The savings products
 // add Early (drawn before maturity at the demand rate), Demand (deposits or a part priced at the
-// demand rate inside the term) and Payout (interest paid out during the term).
-enum class RowKind { Term, Remainder, Whole, Total, Early, Demand, Payout };
+// demand rate inside the term), Payout (interest paid out during the term) and Fee (a charge,
+// as a negative amount in the interest column, never counted as interest).
+enum class RowKind { Term, Remainder, Whole, Total, Early, Demand, Payout, Fee };
 
 struct ScheduleRow {
     RowKind kind = RowKind::Term;

@@ -34,7 +34,7 @@ constexpr std::size_t kMaxTextLine = std::size_t{1} << 20;
 // How a column of the book is read: the product; a field, named by its key (a value; a list of
 // values separated by blanks; a yes/no switch whose "no" turns it off). Any other column is
 // passed through.
-enum class Use { Product, Field, PassThrough };
+enum class Use { Product, Kind, Field, PassThrough };
 
 constexpr std::array<std::string_view, 4> kFigureColumns = {"interest", "tax", "afterTax", "error"};
 // About the bytes of a row's figures and message.
@@ -60,6 +60,7 @@ std::optional<calc::Field> FieldNamed(std::string_view name) {
 struct Layout {
     std::vector<Column> columns;
     std::size_t product = 0;
+    std::optional<std::size_t> kind; // picks among products that share a command
     std::vector<std::size_t> passed; // the columns passed through, in order
     std::vector<std::string> output; // the output's header: those columns, then the figures
 };
@@ -97,6 +98,8 @@ Layout LayoutOf(std::span<const std::string_view> header) {
         Column column{std::string(name)};
         if (name == "product") {
             column.use = Use::Product;
+        } else if (name == "kind") {
+            column.use = Use::Kind;
         } else if (const std::optional<calc::Field> field = FieldNamed(name)) {
             column.use = Use::Field;
             column.field = *field;
@@ -104,6 +107,8 @@ Layout LayoutOf(std::span<const std::string_view> header) {
         CheckColumnName(layout, column);
         if (column.use == Use::Product) {
             product = layout.columns.size();
+        } else if (column.use == Use::Kind) {
+            layout.kind = layout.columns.size();
         } else if (column.use == Use::PassThrough) {
             layout.passed.push_back(layout.columns.size());
             layout.output.push_back(column.name);
@@ -293,7 +298,8 @@ void PriceBlock(Block& block, const Layout& layout, const RowFormat& format,
         } else if (std::string why = FieldCellsOf(layout, read, fields); !why.empty()) {
             priced.error = std::move(why);
         } else {
-            priced = products.Price(read[layout.product], fields);
+            priced = products.Price(read[layout.product],
+                                    layout.kind ? read[*layout.kind] : std::string_view(), fields);
         }
         priced.error = SafeCell(std::move(priced.error));
         std::size_t out = 0;

@@ -42,6 +42,7 @@ namespace {
 struct TableOptions {
     std::string rates;
     std::string productRates; // a bundled set's product rates; none for a rate file
+    std::string bondIssues;   // the savings bonds' known issues, when the program has them
     std::string tax;
     std::string rateSet = "benchmark";
     std::string rules = "vantel";
@@ -72,6 +73,10 @@ calc::LoadedTables LoadTables(const TableOptions& options) {
         InFile(options.productRates, [&] {
             Zdyzh::LoadRateTableFile(options.productRates, loaded.productRates.emplace());
         });
+    }
+    if (!options.bondIssues.empty()) {
+        InFile(options.bondIssues,
+               [&] { Zdyzh::LoadRateTableFile(options.bondIssues, loaded.bondIssues.emplace()); });
     }
     loaded.rateSetName = options.conventions.RateSetName();
     loaded.rateFileName = calc::FileNameOf(options.rates);
@@ -191,6 +196,7 @@ void Deliver(Destination& out, const Printed& printed, const std::string& format
 
 // A product command's options: the fields', the tables' and the output's.
 struct CommandOptions {
+    std::string kind; // of products that share the command
     ProductOptions fields;
     TableOptions tables;
     std::string format = "text";
@@ -199,8 +205,13 @@ struct CommandOptions {
 
 CLI::App* AddFieldsCommand(CLI::App& app, const char* name, const char* description,
                            std::span<const calc::FieldUse> fields, bool printable,
-                           CommandOptions& options) {
+                           CommandOptions& options, const std::vector<std::string>& kinds = {}) {
     CLI::App* command = app.add_subcommand(name, description);
+    if (!kinds.empty()) {
+        command->add_option("--kind", options.kind, CLI::detail::join(kinds, " or "))
+            ->required()
+            ->check(CLI::IsMember(kinds));
+    }
     AddFieldOptions(*command, fields, options.fields);
     AddTableOptions(*command, options.tables);
     if (printable) {
@@ -252,24 +263,73 @@ void RunCompareCommand(const CommandOptions& options, Destination& out) {
             options.format);
 }
 
-// The products' subcommands.
+// The products' subcommands: one for each product, or one for the kinds that share a command
+// (--kind picks the product), taking every field of any of them.
 struct ProductCommand {
     CLI::App* command;
-    const calc::Product* product;
+    std::vector<const calc::Product*> products;
+    std::vector<calc::FieldUse> fields;
     CommandOptions* options;
+
+    // The product the options name; a field given that it does not take is a usage error.
+    const calc::Product& Chosen() const {
+        const auto chosen = std::find_if(products.begin(), products.end(), [&](const auto* p) {
+            return !p->kind || options->kind == p->kind;
+        });
+        for (const calc::FieldUse& use : fields) {
+            if (!(*chosen)->Takes(use.field) && command->count(OptionName(use.field)) > 0) {
+                throw UsageError{OptionName(use.field) + " is not taken by --kind " +
+                                 options->kind};
+            }
+        }
+        return **chosen;
+    }
 };
 
 struct ProductCommands {
     std::list<CommandOptions> options;
-    std::vector<ProductCommand> entries;
+    std::list<ProductCommand> entries;
 };
 
+// Every field any of the products takes, in the order of the fields.
+std::vector<calc::FieldUse> FieldsOfAny(const std::vector<const calc::Product*>& products) {
+    std::vector<calc::FieldUse> fields;
+    for (const calc::FieldInfo& info : calc::AllFields()) {
+        for (const calc::Product* product : products) {
+            if (const calc::FieldUse* use = product->Use(info.field)) {
+                fields.push_back(*use);
+                break;
+            }
+        }
+    }
+    return fields;
+}
+
 void AddProductCommands(CLI::App& app, ProductCommands& products) {
+    std::vector<std::vector<const calc::Product*>> groups;
     for (const calc::Product* product : CommandProducts()) {
+        const auto same = std::find_if(groups.begin(), groups.end(), [&](const auto& group) {
+            return std::string_view(group.front()->command) == product->command;
+        });
+        if (same == groups.end()) {
+            groups.push_back({product});
+        } else {
+            same->push_back(product);
+        }
+    }
+    for (const std::vector<const calc::Product*>& group : groups) {
+        const calc::Product& first = *group.front();
+        std::vector<std::string> kinds;
+        for (const calc::Product* product : group) {
+            if (product->kind) {
+                kinds.emplace_back(product->kind);
+            }
+        }
         CommandOptions& options = products.options.emplace_back();
-        CLI::App* command = AddFieldsCommand(app, product->command, product->description,
-                                             product->fields, product->printable, options);
-        products.entries.push_back({command, product, &options});
+        ProductCommand& entry = products.entries.emplace_back(
+            ProductCommand{nullptr, group, FieldsOfAny(group), &options});
+        entry.command = AddFieldsCommand(app, first.command, first.description, entry.fields,
+                                         first.printable, options, kinds);
     }
 }
 
@@ -395,6 +455,11 @@ void DefaultTables(TableOptions& tables, const std::string& programDir) {
     if (tables.tax.empty()) {
         tables.tax = BundledFile(calc::kTaxFile, files);
     }
+    // Without it every bond's coupon is asked for.
+    if (const std::string issues = files.ProgramFile(calc::kBondIssueFile);
+        std::filesystem::exists(issues)) {
+        tables.bondIssues = issues;
+    }
 }
 
 // A subcommand as parsed: where its tables and its output are named, and how it runs.
@@ -431,7 +496,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     for (const ProductCommand& entry : products.entries) {
         subcommands.push_back({entry.command, &entry.options->tables, &entry.options->output,
                                nullptr, [&entry](Destination& destination) {
-                                   RunProductCommand(*entry.options, *entry.product, destination);
+                                   RunProductCommand(*entry.options, entry.Chosen(), destination);
                                }});
     }
 

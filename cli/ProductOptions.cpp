@@ -68,6 +68,20 @@ CLI::Validator CertificateRateText() {
         "PCT");
 }
 
+// A bond's early-redemption rates: PCT,PCT,...
+CLI::Validator TierRates() {
+    return CLI::Validator(
+        [](std::string& text) {
+            try {
+                calc::TiersOf(text);
+            } catch (const std::exception&) {
+                return "'" + text + "' is not a list of annual rates in per cent (PCT,PCT,...)";
+            }
+            return std::string();
+        },
+        "PCT,...");
+}
+
 CLI::Validator OneOf(std::span<const calc::Offer> offers) {
     std::vector<int> values;
     for (const calc::Offer& offer : offers) {
@@ -103,6 +117,8 @@ CLI::Option* AddFieldOption(CLI::App& command, const calc::FieldUse& use, Produc
         return command.add_option(name, options.missed, info.help);
     case calc::Field::Rate:
         return command.add_option(name, options.rate, info.help);
+    case calc::Field::Tiers:
+        return command.add_option(name, options.tiers, info.help);
     default: // a choice or a switch, above
         break;
     }
@@ -169,6 +185,8 @@ std::optional<CLI::Validator> ValidatorOf(const calc::FieldUse& use) {
         return MonthOfYear();
     case calc::Field::Rate:
         return CertificateRateText();
+    case calc::Field::Tiers:
+        return TierRates();
     default: // nothing to check, or a choice, above
         break;
     }
@@ -218,6 +236,9 @@ void SetField(ProductOptions& options, calc::Field field, const std::string& tex
     case calc::Field::Rate:
         options.rate = text;
         return;
+    case calc::Field::Tiers:
+        options.tiers = text;
+        return;
     default: // a choice or a switch, above
         return;
     }
@@ -265,6 +286,7 @@ calc::Inputs InputsOf(const ProductOptions& options) {
         inputs.missed.push_back(ParseDate(month + "-01"));
     }
     inputs.rate = RateOf(options.rate);
+    inputs.tiers = calc::TiersOf(options.tiers);
     return inputs;
 }
 

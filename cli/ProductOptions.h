@@ -38,6 +38,7 @@ struct ProductOptions {
     std::vector<std::string> parts;
     std::vector<std::string> missed;
     std::string rate;
+    std::string tiers;
 };
 
 // The option's name: "--term", or "--no-rollover" for a switch that is on unless turned off.

@@ -15,12 +15,54 @@ const std::vector<const calc::Product*>& Products() {
     return products;
 }
 
+// Each command once: kinds share theirs.
 std::string NotAProduct(std::string_view name) {
-    std::string names;
+    std::vector<std::string_view> commands;
     for (const calc::Product* product : Products()) {
-        names += (names.empty() ? "" : ", ") + std::string(product->command);
+        if (std::find(commands.begin(), commands.end(), product->command) == commands.end()) {
+            commands.push_back(product->command);
+        }
+    }
+    std::string names;
+    for (const std::string_view command : commands) {
+        names += (names.empty() ? "" : ", ") + std::string(command);
     }
     return "'" + std::string(name) + "' is not a product: " + names;
+}
+
+// What the command line says of a row whose kind picks no product, or of a field the kind picked
+// does not take; empty when it says nothing.
+std::string KindFault(std::string_view command, std::string_view kind,
+                      std::span<const FieldCell> cells) {
+    std::vector<const calc::Product*> kinds;
+    for (const calc::Product* product : Products()) {
+        if (product->kind && product->command == command) {
+            kinds.push_back(product);
+        }
+    }
+    if (kinds.empty()) {
+        return "";
+    }
+    if (kind.empty()) {
+        return "--kind is required";
+    }
+    const auto chosen = std::find_if(kinds.begin(), kinds.end(),
+                                     [kind](const calc::Product* p) { return p->kind == kind; });
+    if (chosen == kinds.end()) {
+        std::string names;
+        for (const calc::Product* product : kinds) {
+            names += (names.empty() ? "" : ",") + std::string(product->kind);
+        }
+        return "--kind: " + std::string(kind) + " not in {" + names + "}";
+    }
+    for (const FieldCell& cell : cells) {
+        const bool anyTakes = std::any_of(kinds.begin(), kinds.end(),
+                                          [&](const auto* p) { return p->Takes(cell.field); });
+        if (anyTakes && !(*chosen)->Takes(cell.field)) {
+            return OptionName(cell.field) + " is not taken by --kind " + std::string(kind);
+        }
+    }
+    return "";
 }
 
 // The cell as the command line would have it.
@@ -105,10 +147,14 @@ ProductRows::ProductRows(const calc::Tables& tables)
     }
 }
 
-PricedRow ProductRows::Price(std::string_view name, std::span<const FieldCell> cells) const {
-    const auto named =
-        std::find_if(products_.begin(), products_.end(),
-                     [&](const Checked& checked) { return checked.product->command == name; });
+PricedRow ProductRows::Price(std::string_view name, std::string_view kind,
+                             std::span<const FieldCell> cells) const {
+    const auto named = std::find_if(products_.begin(), products_.end(), [&](const Checked& c) {
+        return c.product->command == name && (!c.product->kind || c.product->kind == kind);
+    });
+    if (std::string fault = KindFault(name, kind, cells); !fault.empty()) {
+        return {{}, {}, {}, std::move(fault)};
+    }
     if (named == products_.end()) {
         return {{}, {}, {}, NotAProduct(name)};
     }

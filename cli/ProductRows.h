@@ -38,8 +38,10 @@ class ProductRows {
     ProductRows(const ProductRows&) = delete;
     ProductRows& operator=(const ProductRows&) = delete;
 
-    // product: the command name in the row's product cell; cells: in the book's column order.
-    PricedRow Price(std::string_view product, std::span<const FieldCell> cells) const;
+    // product: the command name in the row's product cell; kind: its kind cell, where products
+    // share the command; cells: in the book's column order.
+    PricedRow Price(std::string_view product, std::string_view kind,
+                    std::span<const FieldCell> cells) const;
 
   private:
     // A product with its fields' validators, made once for the book.

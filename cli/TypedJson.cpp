@@ -28,6 +28,8 @@ const char* KindName(calc::RowKind kind) {
         return "demand";
     case calc::RowKind::Payout:
         return "payout";
+    case calc::RowKind::Fee:
+        return "fee";
     case calc::RowKind::Total:
         break;
     }
@@ -93,6 +95,15 @@ Json InputsJson(std::span<const calc::FieldUse> fields, const calc::Inputs& inpu
         case calc::Field::Rate:
             if (inputs.rate) {
                 json[key] = rtl::FormatMoney(*inputs.rate);
+            }
+            break;
+        case calc::Field::Tiers:
+            if (!inputs.tiers.empty()) {
+                Json tiers = Json::array();
+                for (const long double tier : inputs.tiers) {
+                    tiers.push_back(rtl::FormatMoney(tier));
+                }
+                json[key] = std::move(tiers);
             }
             break;
         default: // a choice or a switch, above

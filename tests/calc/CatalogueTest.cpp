@@ -234,6 +234,7 @@ TEST_P(PageLines, showExactlyTheFieldsTheProductTakes) {
     inputs.parts = {{{2016, 2, 1}, "300000", true}};
     inputs.missed = {{2016, 3, 1}};
     inputs.rate = 3;
+    inputs.tiers = {0.35, 1.47};
     calc::TermOutcome outcome;
     calc::ScheduleRow total;
     total.kind = calc::RowKind::Total;
@@ -268,6 +269,9 @@ std::vector<const calc::Product*> ProductsWithASchedule() {
 INSTANTIATE_TEST_SUITE_P(Catalogue, PageLines, testing::ValuesIn(ProductsWithASchedule()),
                          [](const auto& info) {
                              std::string name = info.param->command;
+                             if (info.param->kind) {
+                                 name += std::string("_") + info.param->kind;
+                             }
                              std::erase(name, '-');
                              return name;
                          });
@@ -280,9 +284,10 @@ namespace {
 // DepositType in its order, which the window's deposit types take as their item indexes.
 TEST(Catalogue, holdsEachProductOnceInTheOrderOfItsType) {
     const std::span<const calc::Product> catalogue = calc::Catalogue();
-    std::set<std::string> commands;
+    std::set<std::pair<std::string, std::string>> commands;
     for (std::size_t i = 0; i < catalogue.size(); ++i) {
-        EXPECT_TRUE(commands.insert(catalogue[i].command).second) << catalogue[i].name;
+        const std::string kind = catalogue[i].kind ? catalogue[i].kind : "";
+        EXPECT_TRUE(commands.insert({catalogue[i].command, kind}).second) << catalogue[i].name;
         if (catalogue[i].type) {
             EXPECT_EQ(static_cast<std::size_t>(*catalogue[i].type), i) << catalogue[i].name;
             EXPECT_EQ(&calc::ProductOf(*catalogue[i].type), &catalogue[i]) << catalogue[i].name;

@@ -159,7 +159,8 @@ std::vector<std::string> BookProducts() {
     std::vector<std::string> names;
     for (const calc::InputKind input : {calc::InputKind::LumpSum, calc::InputKind::Savings}) {
         for (const calc::Product& product : calc::Catalogue()) {
-            if (product.input == input) {
+            if (product.input == input &&
+                std::find(names.begin(), names.end(), product.command) == names.end()) {
                 names.push_back(product.command);
             }
         }

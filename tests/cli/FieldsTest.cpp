@@ -27,6 +27,9 @@ std::string JsonKey(calc::Field field) {
 // every product's rules, withdrawn on the opening day.
 std::vector<std::string> EveryFieldGiven(const calc::Product& product) {
     std::vector<std::string> args = {product.command};
+    if (product.kind) {
+        args.push_back(std::string("--kind=") + product.kind);
+    }
     for (const calc::FieldUse& use : product.fields) {
         const std::string option = Option(use.field);
         switch (use.field) {
@@ -63,6 +66,9 @@ std::vector<std::string> EveryFieldGiven(const calc::Product& product) {
         case calc::Field::Rate:
             args.push_back(option + "=3");
             break;
+        case calc::Field::Tiers:
+            args.push_back(option + "=0.35,1.47,2.49,2.94,3.05");
+            break;
         }
     }
     args.push_back("--format=json");
@@ -81,7 +87,13 @@ TEST_P(ProductFields, helpAndJsonShowExactlyTheFieldsTheProductTakes) {
     for (const calc::FieldInfo& info : calc::AllFields()) {
         const calc::Field field = info.field;
         const bool takes = product.Takes(field);
-        EXPECT_EQ(help.out.find("  " + Option(field) + " ") != std::string::npos, takes)
+        // Kinds that share a command share its options.
+        bool commandTakes = false;
+        for (const calc::Product& other : calc::Catalogue()) {
+            commandTakes = commandTakes || (std::string_view(other.command) == product.command &&
+                                            other.Takes(field));
+        }
+        EXPECT_EQ(help.out.find("  " + Option(field) + " ") != std::string::npos, commandTakes)
             << product.command << " " << Option(field);
         EXPECT_EQ(inputs.contains(JsonKey(field)), takes)
             << product.command << " " << JsonKey(field);
@@ -101,6 +113,9 @@ std::vector<const calc::Product*> ProductsWithACommand() {
 INSTANTIATE_TEST_SUITE_P(Catalogue, ProductFields, testing::ValuesIn(ProductsWithACommand()),
                          [](const auto& info) {
                              std::string name = info.param->command;
+                             if (info.param->kind) {
+                                 name += std::string("_") + info.param->kind;
+                             }
                              std::erase(name, '-');
                              return name;
                          });

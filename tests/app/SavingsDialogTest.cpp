@@ -208,6 +208,36 @@ class SavingsDialogTest : public QObject {
                                                           "--deposit", "2021-06-01", "--term",
                                                           "36",        "--rate",     "3.35"}
                                  << "本息合计（税后）：220100.00元";
+        // The coupons and tiers of known issues, from the bundled issue table.
+        QTest::newRow("bondCertificate_B1")
+            << "储蓄国债（凭证式）"
+            << "10000"
+            << "2024-03-10"
+            << ""
+            << "三年"
+            << "" << QStringList{"bond",      "--kind",     "certificate", "--amount", "10000",
+                                 "--deposit", "2024-03-10", "--term",      "36"}
+            << "本息合计（税后）：10714.00元";
+        QTest::newRow("bondCertificate_B3")
+            << "储蓄国债（凭证式）"
+            << "10000"
+            << "2023-03-10"
+            << "2024-09-10"
+            << "五年"
+            << "" << QStringList{"bond",  "--kind",       "certificate", "--amount",
+                                 "10000", "--deposit",    "2023-03-10",  "--term",
+                                 "60",    "--withdrawal", "2024-09-10"}
+            << "本息合计（税后）：10211.10元";
+        QTest::newRow("bondElectronic_B4")
+            << "储蓄国债（电子式）"
+            << "10000"
+            << "2024-06-10"
+            << "2025-12-10"
+            << "三年"
+            << "" << QStringList{"bond",  "--kind",       "electronic", "--amount",
+                                 "10000", "--deposit",    "2024-06-10", "--term",
+                                 "36",    "--withdrawal", "2025-12-10"}
+            << "本息合计（税后）：10229.96元";
     }
 
     void eachProduct_byKeyboard_agreesWithTheCli() {

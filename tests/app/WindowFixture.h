@@ -45,6 +45,7 @@ class WindowFixture {
         CopyBundled(calc::kBigBankRateFile, ProgramDir());
         CopyBundled(calc::kProductRateFile, ProgramDir());
         CopyBundled(calc::kBigBankProductRateFile, ProgramDir());
+        CopyBundled(calc::kBondIssueFile, ProgramDir());
         CopyBundled(kInstructionsFile, CurrentDir());
         CopyBundled(kLedgerTemplate, CurrentDir());
     }

@@ -96,9 +96,9 @@ long double TierOf(const char* name, const Inputs& inputs, const Tables& tables,
             return *rate;
         }
     }
-    throw rtl::Exception(std::string("不知道") + rtl::IsoDate(inputs.deposit) + "起息的" + name +
-                         "持有第" + rtl::IntToStr(yearsHeld + 1) +
-                         "档的提前兑取利率：请按凭证输入分档利率");
+    throw UnknownTier(std::string("不知道") + rtl::IsoDate(inputs.deposit) + "起息的" + name +
+                      "持有第" + rtl::IntToStr(yearsHeld + 1) +
+                      "档的提前兑取利率：请按凭证输入分档利率");
 }
 
 void AddRedemptionFee(SavingsSchedule& schedule, const BondHolding& holding) {

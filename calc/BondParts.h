@@ -40,6 +40,13 @@ BondHolding HoldingOf(const Product& product, const Inputs& inputs);
 // UnknownRate naming the bond and the date, asking for it, where neither is known.
 long double CouponOf(const char* name, const char* column, const Inputs& inputs,
                      const Tables& tables);
+// An early-redemption rate neither typed nor known for the issue: a comparison leaves the choice
+// out, as it does one whose rate the set does not know.
+class UnknownTier : public RateNotInSet {
+  public:
+    using RateNotInSet::RateNotInSet;
+};
+
 // The certificate kind's early-redemption rate for a holding of that many whole years (0: six
 // months to a year): the one typed, or the known issue's; a message asking for the tiers.
 long double TierOf(const char* name, const Inputs& inputs, const Tables& tables, int yearsHeld);

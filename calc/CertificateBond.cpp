@@ -72,7 +72,7 @@ const Product kCertificateBondProduct{
     .schedule = nullptr,
     .savings = CertificateBondSchedule,
     .listedRate = CertificateCoupon,
-    .compared = false,
+    .compared = true,
 };
 
 } // namespace calc

@@ -80,7 +80,7 @@ const Product kElectronicBondProduct{
     .schedule = nullptr,
     .savings = ElectronicBondSchedule,
     .listedRate = ElectronicCoupon,
-    .compared = false,
+    .compared = true,
 };
 
 } // namespace calc

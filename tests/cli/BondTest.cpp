@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
+
 namespace {
 
 struct BondCase {
@@ -146,6 +148,29 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 "--tiers is not taken by --kind electronic"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The comparison lists a bond whose coupon the issue table knows for the start date, named with
+// it, and none for a start date that is no issue's value date.
+TEST(BondComparison, listsAKnownIssueWithItsCoupon) {
+    const auto bonds = [](const char* deposit) {
+        const Result result = RunCli({"compare", "--amount", "10000", "--deposit", deposit,
+                                      "--withdrawal", "2028-06-10", "--format", "json"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        std::map<std::string, std::string> listed;
+        for (const auto& choice : nlohmann::json::parse(result.out)["choices"]) {
+            const std::string name = choice["name"];
+            if (name.rfind("储蓄国债", 0) == 0) {
+                listed[name] = choice["afterTax"];
+            }
+        }
+        return listed;
+    };
+    const std::map<std::string, std::string> known = bonds("2025-06-10");
+    ASSERT_EQ(known.count("储蓄国债（电子式）三年（1.63%）"), 1u);
+    EXPECT_EQ(known.at("储蓄国债（电子式）三年（1.63%）"), "10489.00");
+    EXPECT_EQ(known.count("储蓄国债（电子式）五年（1.70%）"), 1u);
+    EXPECT_TRUE(bonds("2025-06-11").empty());
+}
 
 // A book prices bonds by its kind column, with the single command's figures and messages.
 TEST(BondBook, kindColumnPicksTheBond) {

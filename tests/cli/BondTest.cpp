@@ -157,7 +157,8 @@ TEST(BondComparison, listsAKnownIssueWithItsCoupon) {
                                       "--withdrawal", "2028-06-10", "--format", "json"});
         EXPECT_EQ(result.status, 0) << result.err;
         std::map<std::string, std::string> listed;
-        for (const auto& choice : nlohmann::json::parse(result.out)["choices"]) {
+        const nlohmann::json json = nlohmann::json::parse(result.out);
+        for (const auto& choice : json["choices"]) {
             const std::string name = choice["name"];
             if (name.rfind("储蓄国债", 0) == 0) {
                 listed[name] = choice["afterTax"];

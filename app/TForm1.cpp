@@ -369,24 +369,8 @@ void TForm1::LoadProductRates(const calc::Conventions& conventions) {
 }
 
 QString TForm1::BundledRatesKnownTo() const {
-    QStringList lines;
-    for (const calc::RateSetInfo& info : calc::RateSets()) {
-        if (!info.rateFile) {
-            continue;
-        }
-        calc::Conventions set;
-        set.rateSet = info.rateSet;
-        QString knownTo = "未找到";
-        try {
-            Zdyzh::Grid rates;
-            Zdyzh::LoadTableFile(ProgramFile(info.rateFile), rates);
-            knownTo =
-                QString::fromStdString(rtl::IsoDate(rtl::DecodeDate(rates::LastRowDate(rates))));
-        } catch (const std::exception&) {
-        }
-        lines << QString::fromStdString(set.RateSetName()) + "截至" + knownTo;
-    }
-    return lines.join('\n');
+    return QString::fromStdString(
+        frontend::BundledTablesKnownTo(frontend::DataFiles(environment_.programDir.toStdString())));
 }
 
 DatesDialog* TForm1::EnterDates() {

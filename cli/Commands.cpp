@@ -487,6 +487,10 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     CLI::App app("Interest on renminbi savings deposits", "vantel-cli");
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("vantel-cli ") + VANTEL_VERSION);
+    // Read only when the help is shown: how current the bundled rates and bond issues are.
+    app.footer([&programDir] {
+        return "\n" + frontend::BundledTablesKnownTo(frontend::DataFiles(programDir)) + "\n";
+    });
 
     // Each product of the catalogue is a subcommand: the schedules first, then the comparison,
     // the ledger, the batch and the table converter.

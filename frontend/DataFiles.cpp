@@ -1,5 +1,7 @@
 #include "frontend/DataFiles.h"
 
+#include "Zdyzh/Zdyzh.h"
+#include "rates/Rates.h"
 #include "rtl/errors.h"
 
 #include <cstdlib>
@@ -98,6 +100,32 @@ bool DataFiles::FromUsersFolder() {
 
 std::string DataFiles::NotFound(const char* name) const {
     return NotFoundMessage(name, programDir_, programDir_);
+}
+
+namespace {
+
+std::string LastRowOf(const DataFiles& files, const char* name) {
+    try {
+        Zdyzh::Grid table;
+        Zdyzh::LoadTableFile(files.ProgramFile(name), table);
+        return rtl::IsoDate(rtl::DecodeDate(rates::LastRowDate(table)));
+    } catch (const std::exception&) {
+        return "未找到";
+    }
+}
+
+} // namespace
+
+std::string BundledTablesKnownTo(const DataFiles& files) {
+    std::string lines;
+    for (const calc::RateSetInfo& info : calc::RateSets()) {
+        if (info.rateFile) {
+            calc::Conventions set;
+            set.rateSet = info.rateSet;
+            lines += set.RateSetName() + "截至" + LastRowOf(files, info.rateFile) + "\n";
+        }
+    }
+    return lines + "储蓄国债发行表截至" + LastRowOf(files, calc::kBondIssueFile);
 }
 
 } // namespace frontend

@@ -45,4 +45,8 @@ class DataFiles {
     std::string programDir_;
 };
 
+// How current the bundled tables are, a line each: "人民银行基准利率截至2015-10-24", ...,
+// "储蓄国债发行表截至2025-06-10" (the last row's date; "未找到" for a file no place holds).
+std::string BundledTablesKnownTo(const DataFiles& files);
+
 } // namespace frontend

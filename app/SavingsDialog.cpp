@@ -2,6 +2,7 @@
 
 #include "app/ResultMenu.h"
 #include "calc/Conventions.h"
+#include "calc/Insurance.h"
 #include "calc/ScheduleDates.h"
 #include "calc/ScheduleGrid.h"
 #include "report/Report.h"
@@ -126,6 +127,9 @@ void SavingsDialog::CreateControls() {
     RatesKnownToLabel = new QLabel(this);
     RatesKnownToLabel->setObjectName("RatesKnownToLabel");
     layout->addWidget(RatesKnownToLabel);
+    InsuranceLabel = new QLabel(this);
+    InsuranceLabel->setObjectName("InsuranceLabel");
+    layout->addWidget(InsuranceLabel);
     auto* actions = new QHBoxLayout();
     CopyButton = new QPushButton("复制(&O)", this);
     CsvButton = new QPushButton("导出CSV(&V)…", this);
@@ -303,6 +307,7 @@ void SavingsDialog::ClearResult() {
     ResultGrid->Sync();
     SummaryLabel->clear();
     RatesKnownToLabel->clear();
+    InsuranceLabel->clear();
 }
 
 void SavingsDialog::TablesChanged() {
@@ -331,6 +336,10 @@ void SavingsDialog::Calculate() {
         calc::RatesKnownTo(window_.tables().rates, rtl::DecodeDate(outcome.Total().end));
     RatesKnownToLabel->setText(
         knownTo.empty() ? QString() : QString("利率截至%1").arg(QString::fromStdString(knownTo)));
+    if (const std::optional<calc::InsuranceNote> insured = calc::InsuranceOf(outcome)) {
+        InsuranceLabel->setText("存款保险：" +
+                                QString::fromStdString(calc::InsuranceText(*insured)));
+    }
     result_ = Result{std::move(inputs), std::move(outcome), window_.conventions()};
 }
 

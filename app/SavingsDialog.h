@@ -60,6 +60,7 @@ class SavingsDialog : public QDialog {
     widgets::StringGrid* ResultGrid;
     QLabel* SummaryLabel;
     QLabel* RatesKnownToLabel; // "利率截至…" when the withdrawal is past the set's last change
+    QLabel* InsuranceLabel;    // "存款保险：…" when the deposit's value exceeds the limit
     QPushButton* CopyButton;
     QPushButton* CsvButton;
     QPushButton* PrintButton;

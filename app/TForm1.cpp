@@ -7,6 +7,7 @@
 #include "calc/Catalogue.h"
 #include "calc/Compare.h"
 #include "calc/Demand.h"
+#include "calc/Insurance.h"
 #include "calc/ScheduleGrid.h"
 #include "frontend/DataFiles.h"
 #include "frontend/RateFile.h"
@@ -201,6 +202,11 @@ void TForm1::CreateControls() {
     ConventionsLabel = MakeLabel("", this, 328, 394, 449, 18);
     ConventionsLabel->setFont(SongFont(13, false));
     ConventionsLabel->hide();
+    // Below that: how much of a large deposit lies above the deposit-insurance limit.
+    InsuranceLabel = MakeLabel("", this, 328, 414, 449, 18);
+    InsuranceLabel->setFont(SongFont(13, false));
+    SetTextColor(InsuranceLabel, QPalette::WindowText, Qt::darkRed);
+    InsuranceLabel->hide();
 }
 
 void TForm1::AddAltKeys() {
@@ -279,6 +285,15 @@ void TForm1::SyncGrids() {
 void TForm1::SetSummary(const QString& text) {
     Label5->setText(text);
     Label5->adjustSize();
+    // A new summary: no insurance line stands for another result.
+    ShowInsuranceLine("");
+}
+
+void TForm1::ShowInsuranceLine(const QString& line) {
+    InsuranceLabel->setText(
+        InsuranceLabel->fontMetrics().elidedText(line, Qt::ElideMiddle, InsuranceLabel->width()));
+    InsuranceLabel->setToolTip(line);
+    InsuranceLabel->setVisible(!line.isEmpty());
 }
 
 std::string TForm1::ProgramFile(const char* name) const {
@@ -455,6 +470,9 @@ void TForm1::RunTermCalculation(calc::DepositType type) {
     calc::ScheduleGridWriter writer(StringGrid2->Cells());
     calc::TermOutcome outcome = calc::TermSchedule(type, inputs, tables, writer);
     SetSummary(QString::fromStdString(outcome.summary));
+    if (const std::optional<calc::InsuranceNote> insured = calc::InsuranceOf(outcome)) {
+        ShowInsuranceLine("存款保险：" + QString::fromStdString(calc::InsuranceText(*insured)));
+    }
     snapshot_.type = type;
     snapshot_.schedule =
         TermCalculation{inputs, std::move(outcome), snapshot_.conventions,

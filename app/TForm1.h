@@ -76,6 +76,7 @@ class TForm1 : public QWidget {
     // set and the rules when they are not the defaults.
     ResultMenu* ResultGridMenu;
     QLabel* ConventionsLabel;
+    QLabel* InsuranceLabel;
 
     // Event handlers.
     void FormCreate(QObject* Sender);
@@ -150,6 +151,7 @@ class TForm1 : public QWidget {
     void HoldDayToMonth(const widgets::SpinEdit* year, const widgets::SpinEdit* month,
                         widgets::SpinEdit* day);
     void SetSummary(const QString& text);
+    void ShowInsuranceLine(const QString& line);
     void SyncGrids();
     // The data files: beside the program (rates, tax) or in the current folder (the guide, the
     // ledger template), else where an installed program keeps them (frontend/DataFiles.h).

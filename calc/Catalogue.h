@@ -46,6 +46,8 @@ struct Product {
     long double (*listedRate)(const Inputs& inputs, const Tables& tables);
     // Compared with the other choices for the same amount and dates.
     bool compared;
+    // A deposit, which deposit insurance covers up to its limit; a savings bond is not one.
+    bool insured = true;
 
     // How the product takes the field; nullptr when it does not.
     const FieldUse* Use(Field field) const;

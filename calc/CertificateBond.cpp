@@ -73,6 +73,7 @@ const Product kCertificateBondProduct{
     .savings = CertificateBondSchedule,
     .listedRate = CertificateCoupon,
     .compared = true,
+    .insured = false,
 };
 
 } // namespace calc

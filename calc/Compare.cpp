@@ -2,6 +2,7 @@
 
 #include "calc/Catalogue.h"
 #include "calc/Demand.h"
+#include "calc/Insurance.h"
 #include "calc/ScheduleDates.h"
 #include "calc/TermSchedule.h"
 #include "rtl/convert.h"
@@ -16,7 +17,8 @@ namespace {
 
 Choice FromSchedule(std::string name, const TermOutcome& outcome) {
     const ScheduleRow& total = outcome.Total();
-    return {std::move(name), total.interest, total.tax, total.principal};
+    return {std::move(name), total.interest, total.tax, total.principal,
+            InsuranceOf(outcome).has_value()};
 }
 
 // Left on demand: one ledger entry on the deposit date and a settlement row on the withdrawal
@@ -27,7 +29,9 @@ Choice OnDemand(const Product& product, const std::string& amount, const rtl::Ym
     const rtl::DateSerial start = Serial(deposit);
     const rtl::DateSerial end = Serial(withdrawal);
     const SettledBalance settled = SettledOnDemand(tables, start, end, balance);
-    return {product.name, settled.earned.interest, settled.earned.tax, settled.closing};
+    return {product.name, settled.earned.interest, settled.earned.tax, settled.closing,
+            product.insured &&
+                rtl::RoundMoney(settled.closing + settled.earned.tax) > kInsuredLimit};
 }
 
 struct TermChoice {
@@ -174,7 +178,8 @@ std::vector<std::string> ComparisonHeadings() {
 }
 
 std::vector<std::string> ComparisonCells(const Choice& choice) {
-    return {choice.name, rtl::FormatMoney(choice.interest), rtl::FormatMoney(choice.tax),
+    return {choice.name + (choice.aboveInsuredLimit ? "（超出存款保险限额）" : ""),
+            rtl::FormatMoney(choice.interest), rtl::FormatMoney(choice.tax),
             rtl::FormatMoney(choice.afterTax)};
 }
 

@@ -23,6 +23,8 @@ struct Choice {
     long double interest = 0; // before tax
     long double tax = 0;
     long double afterTax = 0; // principal and interest after tax
+    // Principal and interest above the deposit-insurance limit; the table marks its name.
+    bool aboveInsuredLimit = false;
 };
 
 struct Comparison {

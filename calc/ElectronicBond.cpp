@@ -81,6 +81,7 @@ const Product kElectronicBondProduct{
     .savings = ElectronicBondSchedule,
     .listedRate = ElectronicCoupon,
     .compared = true,
+    .insured = false,
 };
 
 } // namespace calc

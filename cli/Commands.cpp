@@ -4,6 +4,7 @@
 #include "calc/Catalogue.h"
 #include "calc/Compare.h"
 #include "calc/Demand.h"
+#include "calc/Insurance.h"
 #include "calc/ScheduleGrid.h"
 #include "cli/Batch.h"
 #include "cli/Destination.h"
@@ -239,9 +240,13 @@ void RunProductCommand(const CommandOptions& options, const calc::Product& produ
         WriteSchedulePdf(inputs, outcome, options.tables.conventions, out);
         return;
     }
+    std::string note = options.tables.Note();
+    if (const std::optional<calc::InsuranceNote> insured = calc::InsuranceOf(outcome)) {
+        note = "存款保险：" + calc::InsuranceText(*insured) + (note.empty() ? "" : "\n" + note);
+    }
     Deliver(out,
             {grid, outcome.summary, false,
-             ScheduleJson(inputs, outcome, options.tables.conventions), options.tables.Note()},
+             ScheduleJson(inputs, outcome, options.tables.conventions), note},
             options.format);
 }
 

@@ -1,5 +1,7 @@
 #include "cli/TypedJson.h"
 
+#include "calc/Insurance.h"
+
 #include "calc/Catalogue.h"
 #include "calc/InputLines.h"
 #include "rtl/money.h"
@@ -152,17 +154,27 @@ Json ScheduleJson(const calc::Inputs& inputs, const calc::TermOutcome& outcome,
     const calc::Product& product = *outcome.product;
     const rtl::Ymd withdrawal =
         calc::WithdrawalShown(*product.Use(calc::Field::Withdrawal), inputs, outcome);
-    return ResultJson(InputsJson(product.fields, inputs, withdrawal, conventions), outcome);
+    Json json = ResultJson(InputsJson(product.fields, inputs, withdrawal, conventions), outcome);
+    if (const std::optional<calc::InsuranceNote> note = calc::InsuranceOf(outcome)) {
+        json["insurance"] = {{"covered", rtl::FormatMoney(calc::kInsuredLimit)},
+                             {"above", rtl::FormatMoney(note->above)},
+                             {"coveredPrincipal", rtl::FormatMoney(note->principal)}};
+    }
+    return json;
 }
 
 Json ComparisonJson(const calc::Inputs& inputs, const calc::Comparison& comparison,
                     const calc::Conventions& conventions) {
     Json choices = Json::array();
     for (const calc::Choice& choice : comparison.choices) {
-        choices.push_back({{"name", choice.name},
-                           {"interest", rtl::FormatMoney(choice.interest)},
-                           {"tax", rtl::FormatMoney(choice.tax)},
-                           {"afterTax", rtl::FormatMoney(choice.afterTax)}});
+        Json row = {{"name", choice.name},
+                    {"interest", rtl::FormatMoney(choice.interest)},
+                    {"tax", rtl::FormatMoney(choice.tax)},
+                    {"afterTax", rtl::FormatMoney(choice.afterTax)}};
+        if (choice.aboveInsuredLimit) {
+            row["aboveInsuredLimit"] = true;
+        }
+        choices.push_back(std::move(row));
     }
     return {{"inputs",
              InputsJson(calc::kCompareFields, inputs, inputs.withdrawal.value(), conventions)},

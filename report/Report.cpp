@@ -2,6 +2,7 @@
 
 #include "calc/Catalogue.h"
 #include "calc/InputLines.h"
+#include "calc/Insurance.h"
 #include "calc/ScheduleGrid.h"
 #include "report/Fonts.h"
 #include "rtl/money.h"
@@ -82,6 +83,9 @@ Report SchedulePage(const calc::Inputs& inputs, const calc::TermOutcome& outcome
     for (const calc::InputLine& line : calc::InputLines(*outcome.product, inputs, outcome)) {
         page.inputs.append(
             {QString::fromStdString(line.label), QString::fromStdString(line.value)});
+    }
+    if (const std::optional<calc::InsuranceNote> insured = calc::InsuranceOf(outcome)) {
+        page.inputs.append({"存款保险", QString::fromStdString(calc::InsuranceText(*insured))});
     }
     AddConventions(page, conventions);
     if (!outcome.withdrawalBeforeDeposit) {

@@ -225,6 +225,22 @@ class ResultMenuTest : public QObject {
         QVERIFY(fixture->boxes[0].text.startsWith("无法写入文件："));
     }
 
+    // A deposit whose principal and interest exceed the deposit-insurance limit: the line under
+    // the summary and the page say how much lies above it; a smaller one says nothing.
+    void largeDeposit_showsTheInsuranceLineInTheWindowAndOnThePage() {
+        const QString line = "存款保险：本息638923.28元，超出限额（500000元）138923.28元；"
+                             "本金不超过469539.94元可全额受保";
+        Form().Edit1->setText("600000");
+        QVERIFY(Form().InsuranceLabel->isVisible());
+        QCOMPARE(Form().InsuranceLabel->toolTip(), line);
+        QVERIFY(Menu().Page().inputs.contains(qMakePair(QString("存款保险"), line.mid(5))));
+        Form().Edit1->setText("400000");
+        QVERIFY(!Form().InsuranceLabel->isVisible());
+        for (const auto& [label, value] : Menu().Page().inputs) {
+            QVERIFY(label != "存款保险");
+        }
+    }
+
     void pageAfterAFailedRecalculation_carriesTheInputsOfTheScheduleItShows() {
         TForm1& form = Form();
         form.Edit1->setText("10000..");

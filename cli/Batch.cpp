@@ -1,5 +1,8 @@
 #include "cli/Batch.h"
 
+#include "calc/Insurance.h"
+#include "rtl/money.h"
+
 #include "Zdyzh/GridText.h"
 #include "Zdyzh/Zdyzh.h"
 #include "cli/InputTable.h"
@@ -61,6 +64,9 @@ struct Layout {
     std::vector<Column> columns;
     std::size_t product = 0;
     std::optional<std::size_t> kind; // picks among products that share a command
+    // Passed through, and also what a depositor holds at each bank is summed by.
+    std::optional<std::size_t> bank;
+    std::optional<std::size_t> depositor;
     std::vector<std::size_t> passed; // the columns passed through, in order
     std::vector<std::string> output; // the output's header: those columns, then the figures
 };
@@ -110,6 +116,11 @@ Layout LayoutOf(std::span<const std::string_view> header) {
         } else if (column.use == Use::Kind) {
             layout.kind = layout.columns.size();
         } else if (column.use == Use::PassThrough) {
+            if (name == "bank") {
+                layout.bank = layout.columns.size();
+            } else if (name == "depositor") {
+                layout.depositor = layout.columns.size();
+            }
             layout.passed.push_back(layout.columns.size());
             layout.output.push_back(column.name);
         }
@@ -156,6 +167,14 @@ struct Block {
     std::string text;
     std::vector<std::size_t> widths; // text: each output column's display width
     std::size_t failed = 0;
+    // Each priced deposit's bank, depositor and principal with interest, where the book names
+    // banks.
+    struct Insured {
+        std::string bank;
+        std::string depositor;
+        long double value;
+    };
+    std::vector<Insured> insured;
 
     RowCells Row(std::size_t row) const {
         const std::uint32_t first = row == 0 ? 0 : rowEnds[row - 1];
@@ -300,6 +319,12 @@ void PriceBlock(Block& block, const Layout& layout, const RowFormat& format,
         } else {
             priced = products.Price(read[layout.product],
                                     layout.kind ? read[*layout.kind] : std::string_view(), fields);
+        }
+        if (layout.bank && priced.insuredValue) {
+            block.insured.push_back(
+                {std::string(read[*layout.bank]),
+                 layout.depositor ? std::string(read[*layout.depositor]) : std::string(),
+                 *priced.insuredValue});
         }
         priced.error = SafeCell(std::move(priced.error));
         std::size_t out = 0;
@@ -503,6 +528,21 @@ std::vector<std::size_t> MeasuredWidths(const std::string& path, const BatchSett
 
 } // namespace
 
+std::string InsuredCsv(const BatchCount& count) {
+    std::string csv;
+    const std::string_view header[] = {"bank", "depositor", "deposits", "value", "above"};
+    Zdyzh::AppendCsvRow(csv, header);
+    for (const auto& [owner, holding] : count.insured) {
+        const long double value = rtl::RoundMoney(holding.value);
+        const std::string deposits = std::to_string(holding.deposits);
+        const std::string total = rtl::FormatMoney(value);
+        const std::string above = rtl::FormatMoney(std::max(0.0L, value - calc::kInsuredLimit));
+        const std::string_view cells[] = {owner.first, owner.second, deposits, total, above};
+        Zdyzh::AppendCsvRow(csv, cells);
+    }
+    return csv;
+}
+
 BatchCount RunBatch(const BatchSettings& settings, const calc::Tables& tables, Destination& out,
                     std::ostream& err) {
     // Rows and blocks of a megabyte or more go back to the system when priced, rather than stay
@@ -522,6 +562,11 @@ BatchCount RunBatch(const BatchSettings& settings, const calc::Tables& tables, D
         const auto counted = [&](Block& block) {
             count.rows += block.rows;
             count.failed += block.failed;
+            for (const Block::Insured& deposit : block.insured) {
+                InsuredHolding& holding = count.insured[{deposit.bank, deposit.depositor}];
+                ++holding.deposits;
+                holding.value += deposit.value;
+            }
             bytesRead += block.bytesRead;
             progress.Update(count.rows, bytesRead);
         };
@@ -540,6 +585,7 @@ BatchCount RunBatch(const BatchSettings& settings, const calc::Tables& tables, D
             PassOver(
                 path, settings, tables, formatFor,
                 [&](const Layout& layout, const RowFormat& format) {
+                    count.bankColumn = layout.bank.has_value();
                     if (settings.header && settings.format != Format::Json) {
                         Block header;
                         format.Append(header, Views(layout.output));

@@ -10,9 +10,11 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace cli {
 
@@ -25,10 +27,23 @@ struct BatchSettings {
     std::optional<rtl::Encoding> encoding; // the book's, when the user names it
 };
 
+// What a depositor holds at one bank, as the book's bank and depositor columns name them: the
+// deposits priced and their principal and interest together (savings bonds are not deposits).
+struct InsuredHolding {
+    std::size_t deposits = 0;
+    long double value = 0;
+};
+
 struct BatchCount {
     std::size_t rows = 0;
     std::size_t failed = 0;
+    bool bankColumn = false;
+    std::map<std::pair<std::string, std::string>, InsuredHolding> insured; // by bank, depositor
 };
+
+// The holdings as CSV: bank, depositor, deposits, value, above (what lies above the
+// deposit-insurance limit, 0.00 within it), by bank and depositor.
+std::string InsuredCsv(const BatchCount& count);
 
 // A book whose reading ended in a fault of its own after its header (broken quoting at line N, a
 // record without end): "<file>: <fault>；账本在此中断，已写出M行". The rows before the fault

@@ -396,6 +396,7 @@ struct BatchCommand {
     std::string format = "csv";
     std::string output;
     std::string encoding;
+    std::string insured;
 };
 
 CLI::App* AddBatchCommand(CLI::App& app, BatchCommand& batch) {
@@ -415,6 +416,10 @@ CLI::App* AddBatchCommand(CLI::App& app, BatchCommand& batch) {
         ->check(CLI::IsMember({"text", "csv", "json"}));
     AddOutputOption(*command, batch.output);
     AddEncodingOption(*command, batch.encoding);
+    command->add_option("--insured", batch.insured,
+                        "also write FILE: each bank's and depositor's deposits, their principal "
+                        "and interest, and what lies above the deposit-insurance limit (CSV; the "
+                        "book needs a bank column)");
     return command;
 }
 
@@ -430,6 +435,14 @@ bool RunBatchCommand(const BatchCommand& batch, Destination& out, std::ostream& 
                                  errIsStandardError && ::isatty(STDERR_FILENO) == 1,
                                  EncodingNamed(batch.encoding)};
     const BatchCount count = RunBatch(settings, batch.tables.View(loaded), out, err);
+    if (!batch.insured.empty()) {
+        if (!count.bankColumn) {
+            throw CalculationFailed{"--insured：账本的表头没有bank列，无法按银行汇总存款保险"};
+        }
+        Destination insured(std::cout, batch.insured);
+        insured.Write(InsuredCsv(count));
+        insured.Commit();
+    }
     err << "已处理" << count.rows << "行，出错" << count.failed << "行\n";
     return count.failed > 0;
 }

@@ -165,8 +165,15 @@ PricedRow ProductRows::Price(std::string_view name, std::string_view kind,
         calc::NoSink none;
         const calc::TermOutcome outcome = ProductOutcome(*product, inputs, tables_, none);
         const calc::ScheduleRow& total = outcome.Total();
-        return {
-            rtl::FormatMoney(total.interest), rtl::FormatMoney(total.tax), outcome.afterTax, {}};
+        std::optional<long double> insuredValue;
+        if (product->insured) {
+            insuredValue = rtl::RoundMoney(total.principal + total.tax);
+        }
+        return {rtl::FormatMoney(total.interest),
+                rtl::FormatMoney(total.tax),
+                outcome.afterTax,
+                {},
+                insuredValue};
     } catch (const CalculationFailed& failure) {
         return {{}, {}, {}, failure.message};
     } catch (const UsageError& usage) {

@@ -24,6 +24,8 @@ struct PricedRow {
     std::string tax;
     std::string afterTax;
     std::string error; // empty when priced
+    // A deposit's principal and interest before tax; none for a failure or a savings bond.
+    std::optional<long double> insuredValue;
 };
 
 // A cell of the row that gives a field: a value, one item of a list, or a switch turned off.

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+
 namespace {
 
 struct InsuranceCase {
@@ -62,5 +64,37 @@ INSTANTIATE_TEST_SUITE_P(
                       "",
                       ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A book naming banks and depositors: what each depositor holds at each bank, summed, and what
+// lies above the limit; the bond on the same bank is not counted.
+TEST(InsuredBook, sumsEachDepositorsDepositsByBank) {
+    TempDir dir;
+    const std::string book =
+        dir.Write("book.csv", "bank,depositor,product,kind,amount,deposit,withdrawal,term\n"
+                              "工商银行,张三,time,,400000,2025-06-01,2030-06-01,60\n"
+                              "工商银行,张三,time,,200000,2025-06-01,2026-06-01,12\n"
+                              "建设银行,张三,time,,300000,2025-06-01,2030-06-01,60\n"
+                              "工商银行,李四,flexible,,100000,2025-06-01,2026-06-01,\n"
+                              "工商银行,张三,bond,certificate,600000,2024-03-10,,60\n");
+    const std::string insured = (dir.Path() / "insured.csv").string();
+    const Result batch =
+        RunCli({"batch", book, "--rate-set", "big-banks", "--insured", insured, "--jobs", "2"});
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(FileBytes(insured), "bank,depositor,deposits,value,above\r\n"
+                                  "工商银行,张三,2,627900.00,127900.00\r\n"
+                                  "工商银行,李四,1,100570.00,0.00\r\n"
+                                  "建设银行,张三,1,319500.00,0.00\r\n");
+}
+
+TEST(InsuredBook, withoutABankColumn_isRefusedAndWritesNothing) {
+    TempDir dir;
+    const std::string book = dir.Write("book.csv", "product,amount,deposit,withdrawal,term\n"
+                                                   "time,600000,2025-06-01,2030-06-01,60\n");
+    const std::string insured = (dir.Path() / "insured.csv").string();
+    const Result batch = RunCli({"batch", book, "--insured", insured});
+    EXPECT_EQ(batch.status, 1);
+    EXPECT_EQ(batch.err.rfind("--insured：账本的表头没有bank列", 0), 0u) << batch.err;
+    EXPECT_FALSE(std::filesystem::exists(insured));
+}
 
 } // namespace

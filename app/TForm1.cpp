@@ -202,11 +202,6 @@ void TForm1::CreateControls() {
     ConventionsLabel = MakeLabel("", this, 328, 394, 449, 18);
     ConventionsLabel->setFont(SongFont(13, false));
     ConventionsLabel->hide();
-    // Below that: how much of a large deposit lies above the deposit-insurance limit.
-    InsuranceLabel = MakeLabel("", this, 328, 414, 449, 18);
-    InsuranceLabel->setFont(SongFont(13, false));
-    SetTextColor(InsuranceLabel, QPalette::WindowText, Qt::darkRed);
-    InsuranceLabel->hide();
 }
 
 void TForm1::AddAltKeys() {
@@ -290,10 +285,8 @@ void TForm1::SetSummary(const QString& text) {
 }
 
 void TForm1::ShowInsuranceLine(const QString& line) {
-    InsuranceLabel->setText(
-        InsuranceLabel->fontMetrics().elidedText(line, Qt::ElideMiddle, InsuranceLabel->width()));
-    InsuranceLabel->setToolTip(line);
-    InsuranceLabel->setVisible(!line.isEmpty());
+    insuranceLine_ = line;
+    ShowConventionsLine(ratesKnownTo_);
 }
 
 std::string TForm1::ProgramFile(const char* name) const {
@@ -624,11 +617,15 @@ void TForm1::ConventionsChanged() {
 }
 
 void TForm1::ShowConventionsLine(const std::string& ratesKnownTo) {
+    ratesKnownTo_ = ratesKnownTo;
     const calc::Conventions& conventions = snapshot_.conventions;
     QString line =
         conventions.IsDefault() ? QString() : QString::fromStdString(conventions.InForce());
     if (!ratesKnownTo.empty()) {
         line += (line.isEmpty() ? "" : "；") + QString("利率截至%1").arg(ratesKnownTo.c_str());
+    }
+    if (!insuranceLine_.isEmpty()) {
+        line += (line.isEmpty() ? "" : "；") + insuranceLine_;
     }
     ConventionsLabel->setText(ConventionsLabel->fontMetrics().elidedText(
         line, Qt::ElideMiddle, ConventionsLabel->width()));

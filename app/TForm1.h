@@ -76,7 +76,6 @@ class TForm1 : public QWidget {
     // set and the rules when they are not the defaults.
     ResultMenu* ResultGridMenu;
     QLabel* ConventionsLabel;
-    QLabel* InsuranceLabel;
 
     // Event handlers.
     void FormCreate(QObject* Sender);
@@ -175,12 +174,16 @@ class TForm1 : public QWidget {
     void ConventionsChanged();
     // The line under the summary: the rate set and rules when not the defaults, and how current
     // the rates are when the withdrawal lies after the last change the set knows.
+    // The line under the summary: the rate set and rules when not the defaults, how current the
+    // rates are, and how much of the deposit lies above the deposit-insurance limit.
     void ShowConventionsLine(const std::string& ratesKnownTo);
 
     Environment environment_;
     std::optional<Zdyzh::Grid> productRates_;
     // The savings bonds' known issues; none: every coupon is asked for.
     std::optional<Zdyzh::Grid> bondIssues_;
+    std::string ratesKnownTo_;
+    QString insuranceLine_;
     SavingsDialog* savingsDialog_ = nullptr;
     bool settingDates_ = false;
     int calculationsRun_ = 0;

@@ -231,11 +231,11 @@ class ResultMenuTest : public QObject {
         const QString line = "存款保险：本息638923.28元，超出限额（500000元）138923.28元；"
                              "本金不超过469539.94元可全额受保";
         Form().Edit1->setText("600000");
-        QVERIFY(Form().InsuranceLabel->isVisible());
-        QCOMPARE(Form().InsuranceLabel->toolTip(), line);
+        QVERIFY(Form().ConventionsLabel->isVisible());
+        QCOMPARE(Form().ConventionsLabel->toolTip(), line);
         QVERIFY(Menu().Page().inputs.contains(qMakePair(QString("存款保险"), line.mid(5))));
         Form().Edit1->setText("400000");
-        QVERIFY(!Form().InsuranceLabel->isVisible());
+        QVERIFY(!Form().ConventionsLabel->isVisible());
         for (const auto& [label, value] : Menu().Page().inputs) {
             QVERIFY(label != "存款保险");
         }

@@ -51,9 +51,13 @@ TermOutcome CertificateBondSchedule(const Inputs& inputs, const Tables& tables) 
     return schedule.Close(holding.amount, holding.valueDate, holding.redemption);
 }
 
-constexpr FieldUse kFields[] = {{Field::Amount, true}, {Field::Deposit, true},
-                                {Field::Withdrawal},   {Field::Term, true, kBondTerms},
-                                {Field::Rate},         {Field::Tiers}};
+constexpr FieldUse kFields[] = {
+    {.field = Field::Amount, .required = true, .pageLabel = "购买金额（元）"},
+    {.field = Field::Deposit, .required = true, .pageLabel = "起息日期"},
+    {.field = Field::Withdrawal, .pageLabel = "兑取日期"},
+    {.field = Field::Term, .required = true, .offers = kBondTerms},
+    {.field = Field::Rate, .pageLabel = "票面利率（%）"},
+    {.field = Field::Tiers}};
 
 } // namespace
 

@@ -119,6 +119,10 @@ std::vector<long double> TiersOf(const std::string& text) {
     return tiers;
 }
 
+const char* FieldUse::PageLabel() const {
+    return pageLabel ? pageLabel : InfoOf(field).pageLabel;
+}
+
 const char* OfferName(std::span<const Offer> offers, int value) {
     for (const Offer& offer : offers) {
         if (offer.value == value) {

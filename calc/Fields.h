@@ -64,6 +64,9 @@ struct FieldUse {
     Field field;
     bool required = false;
     std::span<const Offer> offers = {}; // the terms, intervals or notice kinds; empty: any
+    const char* pageLabel = nullptr; // the product's own word for it on the page ("起息日期")
+
+    const char* PageLabel() const;
 };
 
 // "0.35,1.47,2.49": rates in per cent, separated by commas, 、 or blanks; raises the message

@@ -15,7 +15,7 @@ std::string MonthText(const rtl::Ymd& month) {
 void AddLines(const FieldUse& use, const Inputs& inputs, const TermOutcome& outcome,
               std::vector<InputLine>& lines) {
     const FieldInfo& info = InfoOf(use.field);
-    const std::string label = info.pageLabel;
+    const std::string label = use.PageLabel();
     if (info.choice) {
         lines.push_back({label, OfferName(use.offers, inputs.*info.choice)});
         return;

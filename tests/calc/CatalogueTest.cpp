@@ -249,8 +249,9 @@ TEST_P(PageLines, showExactlyTheFieldsTheProductTakes) {
         if (field == calc::Field::Parts) {
             continue; // each part is a line of its own, below
         }
-        EXPECT_EQ(page.count(calc::InfoOf(field).pageLabel) == 1, product.Takes(field))
-            << product.name << " " << calc::InfoOf(field).pageLabel;
+        const calc::FieldUse* use = product.Use(field);
+        const std::string label = use ? use->PageLabel() : calc::InfoOf(field).pageLabel;
+        EXPECT_EQ(page.count(label) == 1, product.Takes(field)) << product.name << " " << label;
     }
     // A part is a line of its own.
     EXPECT_EQ(page.count("第1次支取") == 1, product.Takes(calc::Field::Parts)) << product.name;

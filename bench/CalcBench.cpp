@@ -1,7 +1,8 @@
 // The demand ledger worked out: twenty entries from 2000 to 2099 on the bundled rate and tax
-// files.
+// files; the best ways to fill a thirty-year horizon.
 
 #include "calc/Demand.h"
+#include "calc/Planner.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +29,20 @@ void BM_Ledger20Entries(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Ledger20Entries)->Unit(benchmark::kMicrosecond);
+
+// 最佳存款组合 over thirty years from 1995, the top ten: months × terms × ten legs priced.
+void BM_Plan30Years(benchmark::State& state) {
+    const calc::LoadedTables tables =
+        calc::LoadTables(std::string(VANTEL_DATA_DIR "/") + calc::kRateFile,
+                         std::string(VANTEL_DATA_DIR "/") + calc::kTaxFile);
+    for (auto _ : state) {
+        const calc::Planning planning =
+            calc::BestPlans("100000", {1995, 6, 1}, {2025, 6, 1}, 10, tables.View());
+        benchmark::DoNotOptimize(planning.plans.front().afterTax);
+    }
+}
+
+BENCHMARK(BM_Plan30Years)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -53,6 +53,7 @@ dbf=$(field reader_bench 'BM_LoadDbf' bytes_per_second peak_rss_mb file_mb)
 startup_ms=$(field window_bench 'BM_Startup' real_time)
 recalc_us=$(field window_bench 'BM_RecalculateDayStep60Terms' real_time)
 ledger_us=$(field calc_bench 'BM_Ledger20Entries' real_time)
+plan_ms=$(field calc_bench 'BM_Plan30Years' real_time)
 # vantel-cli grid as a whole process (times in ms), beside pandas and dbfread doing the same.
 cli_csv=$(field user_path_bench 'CliGrid/dhf_csv/' real_time peak_rss_mb file_mb)
 cli_csv_tenth=$(field user_path_bench 'CliGrid/dhf_csv_tenth/' real_time)
@@ -96,6 +97,7 @@ report "LoadTableFile dBase peak memory / file size" "$(awk -v r="$dbf_rss" -v f
 report "Start-up sequence after Qt is up" "$startup_ms" 5 le ms
 report "Day stepped, 60-term schedule" "$recalc_us" 200 le us
 report "Ledger of 20 entries, 2000 to 2099" "$(awk -v u="$ledger_us" 'BEGIN{print u/1000}')" 2 le ms
+report "Best plans over 30 years, top ten" "$plan_ms" 1000 le ms
 report "10x rows: time ratio" "$(awk -v a="$dhf_ms" -v b="$small_ms" 'BEGIN{print a/b}')" 11 le x
 show() { printf '%-44s %12.6g %-4s\n' "$1" "$2" "$3"; } # name value unit: a figure with no target
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{print a/b}'; }

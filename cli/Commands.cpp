@@ -5,6 +5,8 @@
 #include "calc/Compare.h"
 #include "calc/Demand.h"
 #include "calc/Insurance.h"
+#include "calc/Planner.h"
+#include "calc/ScheduleDates.h"
 #include "calc/ScheduleGrid.h"
 #include "cli/Batch.h"
 #include "cli/Destination.h"
@@ -338,6 +340,78 @@ void AddProductCommands(CLI::App& app, ProductCommands& products) {
     }
 }
 
+struct PlanCommand {
+    std::string amount;
+    std::string deposit;
+    std::string withdrawal;
+    int years = 0;
+    int top = 10;
+    TableOptions tables;
+    std::string format = "text";
+    std::string output;
+};
+
+CLI::App* AddPlanCommand(CLI::App& app, PlanCommand& plan) {
+    CLI::App* command =
+        app.add_subcommand("plan", "the best ways to hold an amount to an end date (最佳存款组合)");
+    command->add_option("--amount", plan.amount, "amount in yuan, as typed")->required();
+    command->add_option("--deposit", plan.deposit, "the first day")
+        ->required()
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                try {
+                    ParseDate(text);
+                } catch (const CLI::ValidationError& error) {
+                    return std::string(error.what());
+                }
+                return std::string();
+            },
+            "YYYY-MM-DD"));
+    CLI::Option* withdrawal =
+        command->add_option("--withdrawal", plan.withdrawal, "the day the money is wanted");
+    CLI::Option* years =
+        command->add_option("--years", plan.years, "or the years from the first day")
+            ->check(CLI::Range(1, 50))
+            ->excludes(withdrawal);
+    withdrawal->excludes(years);
+    command->add_option("--top", plan.top, "how many plans (default 10)")
+        ->check(CLI::Range(1, 100));
+    AddTableOptions(*command, plan.tables);
+    AddFormatOptions(*command, plan.format, plan.output);
+    return command;
+}
+
+// The plans as a table: one row each, best first, with the longest single term and the
+// assumption on the rates to come after it.
+void RunPlanCommand(const PlanCommand& plan, Destination& out) {
+    if (plan.withdrawal.empty() && plan.years == 0) {
+        throw UsageError{"--withdrawal or --years is required"};
+    }
+    const calc::LoadedTables loaded = LoadTables(plan.tables);
+    const rtl::Ymd start = ParseDate(plan.deposit);
+    const rtl::Ymd end =
+        plan.years > 0 ? calc::MonthsAfter(start, 12 * plan.years) : ParseDate(plan.withdrawal);
+    const calc::Planning planning =
+        calc::BestPlans(plan.amount, start, end, plan.top, plan.tables.View(loaded));
+    Zdyzh::Grid grid(4, static_cast<int>(planning.plans.size()) + 1, 0, 1);
+    grid.SetRowCells(0, {"存法", "税前利息(元)", "利息税(元)", "本息合计（税后）(元)"});
+    int row = 1;
+    for (const calc::Plan& each : planning.plans) {
+        grid.SetRowCells(row++, {each.Name(), rtl::FormatMoney(each.interest),
+                                 rtl::FormatMoney(each.tax), rtl::FormatMoney(each.afterTax)});
+    }
+    std::string note = planning.assumption;
+    if (planning.longest) {
+        note += "；最长存期" + planning.longest->Name() + "：" +
+                rtl::FormatMoney(planning.longest->afterTax) + "元";
+    }
+    if (!plan.tables.Note().empty()) {
+        note += "\n" + plan.tables.Note();
+    }
+    Deliver(out, {grid, std::nullopt, false, PlanningJson(planning, plan.tables.conventions), note},
+            plan.format);
+}
+
 struct LedgerCommand {
     std::string file;
     TableOptions tables;
@@ -528,6 +602,11 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                           calc::kCompareFields, false, compare),
          &compare.tables, &compare.output, nullptr,
          [&compare](Destination& destination) { RunCompareCommand(compare, destination); }});
+
+    PlanCommand plan;
+    subcommands.push_back(
+        {AddPlanCommand(app, plan), &plan.tables, &plan.output, nullptr,
+         [&plan](Destination& destination) { RunPlanCommand(plan, destination); }});
 
     std::list<LedgerCommand> ledgers;
     for (const calc::Product& product : calc::Catalogue()) {

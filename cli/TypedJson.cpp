@@ -182,6 +182,45 @@ Json ComparisonJson(const calc::Inputs& inputs, const calc::Comparison& comparis
             {"leftOut", comparison.leftOut}};
 }
 
+namespace {
+
+Json PlanJson(const calc::Plan& plan) {
+    Json legs = Json::array();
+    for (const calc::PlanLeg& leg : plan.legs) {
+        legs.push_back({{"product", leg.termMonths == 0 ? "demand" : "time"},
+                        {"term", leg.termMonths},
+                        {"amount", leg.amount},
+                        {"start", rtl::IsoDate(rtl::DecodeDate(leg.start))},
+                        {"end", rtl::IsoDate(rtl::DecodeDate(leg.end))},
+                        {"rate", rtl::FormatMoney(leg.rate)},
+                        {"interest", rtl::FormatMoney(leg.interest)},
+                        {"tax", rtl::FormatMoney(leg.tax)},
+                        {"afterTax", rtl::FormatMoney(leg.afterTax)}});
+    }
+    return {{"name", plan.Name()},
+            {"legs", std::move(legs)},
+            {"totals",
+             {{"interest", rtl::FormatMoney(plan.interest)},
+              {"tax", rtl::FormatMoney(plan.tax)},
+              {"afterTax", rtl::FormatMoney(plan.afterTax)}}}};
+}
+
+} // namespace
+
+Json PlanningJson(const calc::Planning& planning, const calc::Conventions& conventions) {
+    Json plans = Json::array();
+    for (const calc::Plan& plan : planning.plans) {
+        plans.push_back(PlanJson(plan));
+    }
+    Json json = {{"inputs", ConventionsJson(conventions)},
+                 {"assumption", planning.assumption},
+                 {"plans", std::move(plans)}};
+    if (planning.longest) {
+        json["longest"] = PlanJson(*planning.longest);
+    }
+    return json;
+}
+
 Json LedgerJson(const calc::Conventions& conventions) {
     return {{"inputs", ConventionsJson(conventions)}};
 }

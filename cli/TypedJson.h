@@ -5,6 +5,7 @@
 #include "calc/Compare.h"
 #include "calc/Conventions.h"
 #include "calc/Demand.h"
+#include "calc/Planner.h"
 #include "calc/Savings.h"
 #include "calc/TermSchedule.h"
 #include "cli/Output.h"
@@ -19,6 +20,10 @@ nlohmann::ordered_json ScheduleJson(const calc::Inputs& inputs, const calc::Term
 nlohmann::ordered_json ComparisonJson(const calc::Inputs& inputs,
                                       const calc::Comparison& comparison,
                                       const calc::Conventions& conventions);
+// The plans best first, each with its legs and totals, the longest single term and the assumption
+// on the rates to come.
+nlohmann::ordered_json PlanningJson(const calc::Planning& planning,
+                                    const calc::Conventions& conventions);
 // The ledger's inputs; its entries, one object each, are written one by one (LedgerEntriesJson).
 nlohmann::ordered_json LedgerJson(const calc::Conventions& conventions);
 StreamedArray LedgerEntriesJson(const calc::LedgerResult& ledger);

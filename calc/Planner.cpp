@@ -1,0 +1,186 @@
+#include "calc/Planner.h"
+
+#include "calc/Catalogue.h"
+#include "calc/Demand.h"
+#include "calc/ScheduleDates.h"
+#include "rtl/convert.h"
+#include "rtl/money.h"
+
+#include <algorithm>
+
+namespace calc {
+
+namespace {
+
+// A holding on its way through the horizon: the legs so far and what they left.
+struct Holding {
+    std::vector<PlanLeg> legs;
+    std::string amount; // as the next leg is priced
+    long double value;
+    rtl::DateSerial date;
+};
+
+// One time deposit from the holding's day for the term, withdrawn at maturity; none when it
+// matures after the end.
+std::optional<PlanLeg> LegOf(const Holding& holding, int termMonths, rtl::DateSerial end,
+                             const Tables& tables) {
+    const rtl::Ymd start = rtl::DecodeDate(holding.date);
+    const rtl::DateSerial maturity = MaturityAfter(DepositStart(start), termMonths);
+    if (maturity > end) {
+        return std::nullopt;
+    }
+    Inputs inputs;
+    inputs.amount = holding.amount;
+    inputs.deposit = start;
+    inputs.withdrawal = rtl::DecodeDate(maturity);
+    inputs.termMonths = termMonths;
+    inputs.rollover = false;
+    const TermOutcome outcome = TermSchedule(DepositType::Time, inputs, tables);
+    const ScheduleRow& total = outcome.Total();
+    // As the saver is paid: to the fen, which is also the principal of the next leg.
+    return PlanLeg{termMonths,
+                   holding.amount,
+                   holding.date,
+                   maturity,
+                   outcome.rows.front().rate,
+                   rtl::RoundMoney(total.interest),
+                   rtl::RoundMoney(total.tax),
+                   rtl::RoundMoney(total.principal)};
+}
+
+// The days left at the demand rate, as a ledger settles them.
+std::optional<PlanLeg> RestOnDemand(const Holding& holding, rtl::DateSerial end,
+                                    const Tables& tables) {
+    if (holding.date >= end) {
+        return std::nullopt;
+    }
+    const SettledBalance settled = SettledOnDemand(tables, holding.date, end, holding.value);
+    return PlanLeg{0,
+                   holding.amount,
+                   holding.date,
+                   end,
+                   DepositRate(tables, end, 0, tables.Policy().effective),
+                   rtl::RoundMoney(settled.earned.interest),
+                   rtl::RoundMoney(settled.earned.tax),
+                   rtl::RoundMoney(settled.closing)};
+}
+
+Holding Followed(const Holding& holding, const PlanLeg& leg) {
+    Holding next = holding;
+    next.legs.push_back(leg);
+    next.value = leg.afterTax;
+    next.amount = rtl::FormatMoney(leg.afterTax);
+    next.date = leg.end;
+    return next;
+}
+
+Plan Finished(const Holding& holding, rtl::DateSerial end, const Tables& tables) {
+    Plan plan;
+    plan.legs = holding.legs;
+    if (const std::optional<PlanLeg> rest = RestOnDemand(holding, end, tables)) {
+        plan.legs.push_back(*rest);
+    }
+    plan.afterTax = plan.legs.empty() ? holding.value : plan.legs.back().afterTax;
+    for (const PlanLeg& leg : plan.legs) {
+        plan.interest += leg.interest;
+        plan.tax += leg.tax;
+    }
+    return plan;
+}
+
+// Keeps the `top` best, best first; a tie keeps the one found first.
+template <typename Item, typename Value>
+void KeepBest(std::vector<Item>& best, Item item, int top, Value value) {
+    const auto place =
+        std::upper_bound(best.begin(), best.end(), item,
+                         [&](const Item& a, const Item& b) { return value(a) > value(b); });
+    if (static_cast<int>(place - best.begin()) < top) {
+        best.insert(place, std::move(item));
+        if (static_cast<int>(best.size()) > top) {
+            best.pop_back();
+        }
+    }
+}
+
+std::string TermName(int months) {
+    return months == 0 ? "活期" : OfferName(kTerms, months);
+}
+
+} // namespace
+
+std::string Plan::Name() const {
+    std::string name;
+    for (std::size_t i = 0; i < legs.size();) {
+        std::size_t run = 1;
+        while (i + run < legs.size() && legs[i + run].termMonths == legs[i].termMonths) {
+            ++run;
+        }
+        name += (name.empty() ? "" : "＋") + TermName(legs[i].termMonths) +
+                (run > 1 ? "×" + rtl::IntToStr(static_cast<long>(run)) : "");
+        i += run;
+    }
+    return name.empty() ? "活期" : name;
+}
+
+Planning BestPlans(const std::string& amount, const rtl::Ymd& start, const rtl::Ymd& end, int top,
+                   const Tables& tables) {
+    const rtl::DateSerial first = Serial(start);
+    const rtl::DateSerial last = Serial(end);
+    if (last < first) {
+        throw rtl::Exception(kWithdrawalBeforeDeposit);
+    }
+    const int months = WholeMonths(start, end);
+    const auto value = [](const Holding& h) { return h.value; };
+    std::vector<std::vector<Holding>> byMonth(static_cast<std::size_t>(months) + 1);
+    byMonth[0].push_back({{}, amount, rtl::StrToFloat(amount), first});
+    Planning planning;
+    const auto planValue = [](const Plan& p) { return p.afterTax; };
+    // A way through a stretch whose rate the set does not know is left out; the last such
+    // message is the answer when no way is left.
+    std::optional<RateNotInSet> unknown;
+    const auto priced = [&unknown](const auto& price) {
+        try {
+            price();
+        } catch (const RateNotInSet& error) {
+            unknown = error;
+        }
+    };
+    for (int month = 0; month <= months; ++month) {
+        for (const Holding& holding : byMonth[static_cast<std::size_t>(month)]) {
+            priced(
+                [&] { KeepBest(planning.plans, Finished(holding, last, tables), top, planValue); });
+            for (const Offer& term : kTerms) {
+                if (month + term.value > months) {
+                    continue;
+                }
+                priced([&] {
+                    if (const std::optional<PlanLeg> leg =
+                            LegOf(holding, term.value, last, tables)) {
+                        KeepBest(byMonth[static_cast<std::size_t>(month + term.value)],
+                                 Followed(holding, *leg), top, value);
+                    }
+                });
+            }
+        }
+    }
+    if (planning.plans.empty() && unknown) {
+        throw *unknown;
+    }
+    const Holding opening = byMonth[0].front();
+    for (auto term = std::rbegin(kTerms); term != std::rend(kTerms) && !planning.longest; ++term) {
+        if (term->value <= months) {
+            priced([&] {
+                if (const std::optional<PlanLeg> leg = LegOf(opening, term->value, last, tables)) {
+                    planning.longest = Finished(Followed(opening, *leg), last, tables);
+                }
+            });
+        }
+    }
+    const rtl::DateSerial known = rates::LastRowDate(tables.rates);
+    planning.assumption = last > known && known != 0
+                              ? "按" + rtl::IsoDate(rtl::DecodeDate(known)) + "的利率不变计算"
+                              : "按历史利率计算";
+    return planning;
+}
+
+} // namespace calc

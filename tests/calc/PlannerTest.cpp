@@ -1,0 +1,108 @@
+// The best ways to fill a horizon: the worked example's figures, and each plan's total equal to
+// its legs priced one by one, over history and past the set's last change, under both rule sets.
+
+#include "calc/Planner.h"
+#include "calc/Catalogue.h"
+#include "calc/Demand.h"
+#include "calc/ScheduleDates.h"
+#include "rtl/money.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+namespace {
+
+const calc::LoadedTables& Loaded(const char* rateFile) {
+    static std::map<std::string, calc::LoadedTables> loaded;
+    auto [place, added] = loaded.try_emplace(rateFile);
+    if (added) {
+        place->second = calc::LoadTables(std::string(VANTEL_DATA_DIR "/") + rateFile,
+                                         std::string(VANTEL_DATA_DIR "/") + calc::kTaxFile);
+    }
+    return place->second;
+}
+
+std::map<std::string, std::string> TotalsByName(const calc::Planning& planning) {
+    std::map<std::string, std::string> totals;
+    for (const calc::Plan& plan : planning.plans) {
+        totals.emplace(plan.Name(), rtl::FormatMoney(plan.afterTax));
+    }
+    return totals;
+}
+
+// 10,000 from 2025-06-01 for five years on the large banks' list of 2025-05-20, held.
+TEST(BestPlans, workedExample_givesEachCombinationsFigure) {
+    const calc::Planning planning =
+        calc::BestPlans("10000", {2025, 6, 1}, {2030, 6, 1}, 1000,
+                        Loaded(calc::kBigBankRateFile).View(calc::RuleSet::Vantel));
+    EXPECT_EQ(planning.plans.front().Name(), "五年");
+    const std::map<std::string, std::string> totals = TotalsByName(planning);
+    const std::pair<const char*, const char*> expected[] = {
+        {"五年", "10650.00"},         {"三年＋二年", "10592.88"},   {"二年＋三年", "10592.88"},
+        {"三年＋一年×2", "10573.05"}, {"二年×2＋一年", "10523.44"}, {"一年×5", "10484.10"}};
+    for (const auto& [name, total] : expected) {
+        ASSERT_EQ(totals.count(name), 1u) << name;
+        EXPECT_EQ(totals.at(name), total) << name;
+    }
+    EXPECT_EQ(planning.assumption, "按2025-05-20的利率不变计算");
+    ASSERT_TRUE(planning.longest);
+    EXPECT_EQ(planning.longest->Name(), "五年");
+}
+
+// Each of the best plans, for horizons drawn at random from 1995 on, equals its legs priced one
+// after the other as the time deposit and the demand ledger price them.
+TEST(BestPlans, eachPlansTotal_isItsLegsPricedOneByOne) {
+    std::mt19937 random(20261214);
+    int planned = 0;
+    for (const char* rateFile : {calc::kRateFile, calc::kBigBankRateFile}) {
+        for (const calc::RuleSet rules : {calc::RuleSet::Vantel, calc::RuleSet::Bank}) {
+            const calc::Tables tables = Loaded(rateFile).View(rules);
+            for (int draw = 0; draw < 6; ++draw) {
+                const rtl::Ymd start{1995 + static_cast<int>(random() % 31),
+                                     1 + static_cast<int>(random() % 12),
+                                     1 + static_cast<int>(random() % 28)};
+                const rtl::Ymd end = calc::MonthsAfter(start, 3 + static_cast<int>(random() % 90));
+                calc::Planning planning;
+                try {
+                    planning = calc::BestPlans("50000", start, end, 5, tables);
+                } catch (const calc::RateNotInSet&) {
+                    continue; // every way runs through a stretch the set does not know
+                }
+                ++planned;
+                ASSERT_FALSE(planning.plans.empty());
+                for (const calc::Plan& plan : planning.plans) {
+                    std::string amount = "50000";
+                    long double value = 50000;
+                    for (const calc::PlanLeg& leg : plan.legs) {
+                        EXPECT_EQ(leg.amount, amount) << plan.Name();
+                        if (leg.termMonths == 0) {
+                            value =
+                                calc::SettledOnDemand(tables, leg.start, leg.end, value).closing;
+                        } else {
+                            calc::Inputs inputs;
+                            inputs.amount = amount;
+                            inputs.deposit = rtl::DecodeDate(leg.start);
+                            inputs.withdrawal = rtl::DecodeDate(leg.end);
+                            inputs.termMonths = leg.termMonths;
+                            inputs.rollover = false;
+                            value = calc::TermSchedule(calc::DepositType::Time, inputs, tables)
+                                        .Total()
+                                        .principal;
+                        }
+                        amount = rtl::FormatMoney(value);
+                    }
+                    EXPECT_EQ(rtl::FormatMoney(plan.afterTax), amount)
+                        << plan.Name() << " from " << rtl::IsoDate(start);
+                }
+                for (std::size_t i = 1; i < planning.plans.size(); ++i) {
+                    EXPECT_GE(planning.plans[i - 1].afterTax, planning.plans[i].afterTax);
+                }
+            }
+        }
+    }
+    EXPECT_GT(planned, 18);
+}
+
+} // namespace

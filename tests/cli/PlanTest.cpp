@@ -1,0 +1,40 @@
+// vantel-cli plan: the plans best first with typed legs, the assumption on the rates to come, and
+// the usage it asks for.
+
+#include "RunCli.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+TEST(PlanCommand, listsThePlansBestFirstWithTheirLegs) {
+    const Result result = RunCli({"plan", "--amount", "10000", "--deposit", "2025-06-01", "--years",
+                                  "5", "--rate-set", "big-banks", "--format", "json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const nlohmann::json json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["assumption"], "按2025-05-20的利率不变计算");
+    const nlohmann::json& best = json["plans"][0];
+    EXPECT_EQ(best["name"], "五年");
+    EXPECT_EQ(best["totals"]["afterTax"], "10650.00");
+    ASSERT_EQ(best["legs"].size(), 1u);
+    EXPECT_EQ(best["legs"][0]["product"], "time");
+    EXPECT_EQ(best["legs"][0]["term"], 60);
+    EXPECT_EQ(best["legs"][0]["start"], "2025-06-01");
+    EXPECT_EQ(best["legs"][0]["end"], "2030-06-01");
+    EXPECT_EQ(best["legs"][0]["rate"], "1.30");
+    const nlohmann::json& second = json["plans"][1];
+    EXPECT_EQ(second["totals"]["afterTax"], "10592.88");
+    ASSERT_EQ(second["legs"].size(), 2u);
+    EXPECT_EQ(second["legs"][1]["amount"], second["legs"][0]["afterTax"]);
+    EXPECT_EQ(json["longest"]["name"], "五年");
+    EXPECT_EQ(json["plans"].size(), 10u);
+}
+
+TEST(PlanCommand, withoutAnEnd_isAUsageError) {
+    const Result result = RunCli({"plan", "--amount", "10000", "--deposit", "2025-06-01"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.rfind("--withdrawal or --years is required", 0), 0u) << result.err;
+}
+
+} // namespace

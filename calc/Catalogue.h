@@ -48,6 +48,8 @@ struct Product {
     bool compared;
     // A deposit, which deposit insurance covers up to its limit; a savings bond is not one.
     bool insured = true;
+    // The amounts it takes go by this many fen: a savings bond's by hundreds of yuan.
+    long long amountStep = 1;
 
     // How the product takes the field; nullptr when it does not.
     const FieldUse* Use(Field field) const;

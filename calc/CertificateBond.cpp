@@ -78,6 +78,7 @@ const Product kCertificateBondProduct{
     .listedRate = CertificateCoupon,
     .compared = true,
     .insured = false,
+    .amountStep = 10000,
 };
 
 } // namespace calc

@@ -83,6 +83,7 @@ const Product kElectronicBondProduct{
     .listedRate = ElectronicCoupon,
     .compared = true,
     .insured = false,
+    .amountStep = 10000,
 };
 
 } // namespace calc

@@ -8,6 +8,7 @@
 #include "calc/Planner.h"
 #include "calc/ScheduleDates.h"
 #include "calc/ScheduleGrid.h"
+#include "calc/Solve.h"
 #include "cli/Batch.h"
 #include "cli/Destination.h"
 #include "cli/InputTable.h"
@@ -200,6 +201,9 @@ void Deliver(Destination& out, const Printed& printed, const std::string& format
 // A product command's options: the fields', the tables' and the output's.
 struct CommandOptions {
     std::string kind; // of products that share the command
+    // solve: the total after tax to reach, or the interest a rate must give
+    std::string target;
+    std::string interest;
     ProductOptions fields;
     TableOptions tables;
     std::string format = "text";
@@ -312,7 +316,8 @@ std::vector<calc::FieldUse> FieldsOfAny(const std::vector<const calc::Product*>&
     return fields;
 }
 
-void AddProductCommands(CLI::App& app, ProductCommands& products) {
+// solve: the amount is what is sought, or given with the interest.
+void AddProductCommands(CLI::App& app, ProductCommands& products, bool amountSought = false) {
     std::vector<std::vector<const calc::Product*>> groups;
     for (const calc::Product* product : CommandProducts()) {
         const auto same = std::find_if(groups.begin(), groups.end(), [&](const auto& group) {
@@ -335,9 +340,74 @@ void AddProductCommands(CLI::App& app, ProductCommands& products) {
         CommandOptions& options = products.options.emplace_back();
         ProductCommand& entry = products.entries.emplace_back(
             ProductCommand{nullptr, group, FieldsOfAny(group), &options});
+        for (calc::FieldUse& use : entry.fields) {
+            if (amountSought &&
+                (use.field == calc::Field::Amount || use.field == calc::Field::Monthly)) {
+                use.required = false;
+            }
+        }
         entry.command = AddFieldsCommand(app, first.command, first.description, entry.fields,
                                          first.printable, options, kinds);
     }
+}
+
+// solve PRODUCT: the product's command with --target or --interest.
+void AddSolveCommands(CLI::App& app, ProductCommands& products) {
+    CLI::App* solve = app.add_subcommand(
+        "solve", "the amount that reaches a target, or the rate a printed interest implies");
+    solve->require_subcommand(1);
+    AddProductCommands(*solve, products, true);
+    for (ProductCommand& entry : products.entries) {
+        CLI::Option* target = entry.command->add_option("--target", entry.options->target,
+                                                        "the total after tax to reach, in yuan");
+        CLI::Option* interest = entry.command->add_option(
+            "--interest", entry.options->interest,
+            "the interest before tax printed, in yuan: the rate that gives it");
+        target->excludes(interest);
+        interest->excludes(target);
+    }
+}
+
+// What was sought, as a two-column table: the amount (or monthly amount) or the rate.
+void RunSolveCommand(const ProductCommand& entry, Destination& out) {
+    const CommandOptions& options = *entry.options;
+    const calc::Product& product = entry.Chosen();
+    if (options.target.empty() == options.interest.empty()) {
+        throw UsageError{"--target or --interest is required"};
+    }
+    const calc::LoadedTables loaded = LoadTables(options.tables);
+    const calc::Tables tables = options.tables.View(loaded);
+    const calc::Field amountField =
+        product.Takes(calc::Field::Monthly) ? calc::Field::Monthly : calc::Field::Amount;
+    std::string label;
+    std::string key;
+    std::string value;
+    if (!options.target.empty()) {
+        const std::optional<std::string> amount = calc::AmountReaching(
+            product, InputsOf(options.fields), rtl::StrToFloat(options.target), tables);
+        if (!amount) {
+            throw CalculationFailed{"没有金额能使本息合计（税后）达到" + options.target + "元"};
+        }
+        label = product.Use(amountField)->PageLabel();
+        key = calc::InfoOf(amountField).key;
+        value = *amount;
+    } else {
+        if (options.fields.amount.empty()) {
+            throw UsageError{OptionName(amountField) + " is required with --interest"};
+        }
+        const std::optional<long double> rate =
+            calc::RateGiving(product, InputsOf(options.fields), options.interest, tables);
+        if (!rate) {
+            throw CalculationFailed{"没有利率（0.01%至100%）能得出利息" + options.interest + "元"};
+        }
+        label = "年利率（%）";
+        key = "rate";
+        value = rtl::FormatMoney(*rate);
+    }
+    Zdyzh::Grid grid(2, 1, 0, 0);
+    grid.SetRowCells(0, {label, value});
+    Deliver(out, {grid, std::nullopt, false, {{"solved", {{key, value}}}}, options.tables.Note()},
+            options.format);
 }
 
 struct PlanCommand {
@@ -602,6 +672,14 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                           calc::kCompareFields, false, compare),
          &compare.tables, &compare.output, nullptr,
          [&compare](Destination& destination) { RunCompareCommand(compare, destination); }});
+
+    ProductCommands solved;
+    AddSolveCommands(app, solved);
+    for (const ProductCommand& entry : solved.entries) {
+        subcommands.push_back(
+            {entry.command, &entry.options->tables, &entry.options->output, nullptr,
+             [&entry](Destination& destination) { RunSolveCommand(entry, destination); }});
+    }
 
     PlanCommand plan;
     subcommands.push_back(

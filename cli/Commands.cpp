@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "Zdyzh/Zdyzh.h"
+#include "calc/Breakeven.h"
 #include "calc/Catalogue.h"
 #include "calc/Compare.h"
 #include "calc/Demand.h"
@@ -410,6 +411,87 @@ void RunSolveCommand(const ProductCommand& entry, Destination& out) {
             options.format);
 }
 
+struct BreakevenCommand {
+    std::string amount;
+    std::string deposit;
+    int term = 0;
+    std::string rate;
+    std::string newRate;
+    std::string on;
+    TableOptions tables;
+    std::string format = "text";
+    std::string output;
+};
+
+CLI::App* AddBreakevenCommand(CLI::App& app, BreakevenCommand& breakeven) {
+    CLI::App* command = app.add_subcommand(
+        "breakeven", "keep a time deposit, or break it for a new rate (转存临界点)");
+    const auto day = CLI::Validator(
+        [](std::string& text) {
+            try {
+                ParseDate(text);
+            } catch (const CLI::ValidationError& error) {
+                return std::string(error.what());
+            }
+            return std::string();
+        },
+        "YYYY-MM-DD");
+    std::vector<int> terms;
+    for (const calc::Offer& term : calc::kTerms) {
+        terms.push_back(term.value);
+    }
+    command->add_option("--amount", breakeven.amount, "amount in yuan, as typed")->required();
+    command->add_option("--deposit", breakeven.deposit, "the day it was deposited")
+        ->required()
+        ->check(day);
+    command->add_option("--term", breakeven.term, "term in months")
+        ->required()
+        ->check(CLI::IsMember(terms));
+    command->add_option("--rate", breakeven.rate, "its annual rate, in per cent")->required();
+    command->add_option("--new-rate", breakeven.newRate, "the rate on offer, in per cent")
+        ->required();
+    command->add_option("--on", breakeven.on, "the day it would be broken")->required()->check(day);
+    AddTableOptions(*command, breakeven.tables);
+    AddFormatOptions(*command, breakeven.format, breakeven.output);
+    return command;
+}
+
+nlohmann::ordered_json PathJson(const calc::BreakevenPath& path) {
+    return {{"interest", rtl::FormatMoney(path.interest)},
+            {"tax", rtl::FormatMoney(path.tax)},
+            {"afterTax", rtl::FormatMoney(path.afterTax)}};
+}
+
+// Both paths to the same end date, and the formula's critical days beside them.
+void RunBreakevenCommand(const BreakevenCommand& command, Destination& out) {
+    const calc::LoadedTables loaded = LoadTables(command.tables);
+    const calc::Breakeven answer = calc::WorthBreaking(
+        command.amount, ParseDate(command.deposit), command.term, rtl::StrToFloat(command.rate),
+        rtl::StrToFloat(command.newRate), ParseDate(command.on), command.tables.View(loaded));
+    Zdyzh::Grid grid(4, 3, 0, 1);
+    grid.SetRowCells(0, {"存法", "税前利息(元)", "利息税(元)", "本息合计（税后）(元)"});
+    const auto row = [](const char* name, const calc::BreakevenPath& path) {
+        return std::vector<std::string>{name, rtl::FormatMoney(path.interest),
+                                        rtl::FormatMoney(path.tax),
+                                        rtl::FormatMoney(path.afterTax)};
+    };
+    grid.SetRowCells(1, row("不转存（到期后按新利率）", answer.keep));
+    grid.SetRowCells(2, row("提前支取后按新利率转存", answer.broken));
+    const std::string end = rtl::IsoDate(rtl::DecodeDate(answer.end));
+    std::string note = "都算到" + end + "；临界天数" + rtl::FormatMoney(answer.criticalDays) +
+                       "天，已存" + std::to_string(answer.daysHeld) + "天：" +
+                       (answer.broken.afterTax > answer.keep.afterTax ? "转存合算" : "不转存合算");
+    if (!command.tables.Note().empty()) {
+        note += "\n" + command.tables.Note();
+    }
+    nlohmann::ordered_json json = {{"end", end},
+                                   {"daysHeld", answer.daysHeld},
+                                   {"criticalDays", rtl::FormatMoney(answer.criticalDays)},
+                                   {"keep", PathJson(answer.keep)},
+                                   {"break", PathJson(answer.broken)}};
+    Deliver(out, {grid, std::nullopt, false, std::move(json), note}, command.format);
+}
+
 struct PlanCommand {
     std::string amount;
     std::string deposit;
@@ -680,6 +762,11 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             {entry.command, &entry.options->tables, &entry.options->output, nullptr,
              [&entry](Destination& destination) { RunSolveCommand(entry, destination); }});
     }
+
+    BreakevenCommand breakeven;
+    subcommands.push_back(
+        {AddBreakevenCommand(app, breakeven), &breakeven.tables, &breakeven.output, nullptr,
+         [&breakeven](Destination& destination) { RunBreakevenCommand(breakeven, destination); }});
 
     PlanCommand plan;
     subcommands.push_back(

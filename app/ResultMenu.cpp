@@ -248,7 +248,7 @@ void ResultMenu::Compare() {
     table->SetColWidth(0, 220);
     table->SetColWidth(3, 160);
     layout->addWidget(table);
-    dialog->resize(660, 420);
+    dialog->resize(940, 420);
     dialog->show();
 }
 

@@ -9,6 +9,7 @@
 #include "rtl/money.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace calc {
@@ -157,6 +158,16 @@ Comparison CompareChoices(const std::string& amount, const rtl::Ymd& deposit,
         }
     }
 
+    const long double principal = rtl::RoundMoney(rtl::StrToFloat(amount));
+    const long double years = (Serial(withdrawal) - Serial(deposit)) / 365.0L;
+    for (Choice& choice : comparison.choices) {
+        if (years > 0 && principal > 0) {
+            const long double grown = rtl::RoundMoney(choice.afterTax) / principal;
+            choice.yield = (grown - 1) / years * 100;
+            choice.compoundYield = (std::pow(grown, 1 / years) - 1) * 100;
+        }
+    }
+
     // Choices that show the same total keep their order.
     std::stable_sort(comparison.choices.begin(), comparison.choices.end(),
                      [](const Choice& a, const Choice& b) {
@@ -174,17 +185,25 @@ std::string LeftOutNote(const Comparison& comparison) {
 }
 
 std::vector<std::string> ComparisonHeadings() {
-    return {"存款方式", "税前利息(元)", "利息税(元)", "本息合计（税后）(元)"};
+    return {"存款方式",
+            "税前利息(元)",
+            "利息税(元)",
+            "本息合计（税后）(元)",
+            "年化收益率（税后，%）",
+            "复利年化（%）"};
 }
 
 std::vector<std::string> ComparisonCells(const Choice& choice) {
     return {choice.name + (choice.aboveInsuredLimit ? "（超出存款保险限额）" : ""),
-            rtl::FormatMoney(choice.interest), rtl::FormatMoney(choice.tax),
-            rtl::FormatMoney(choice.afterTax)};
+            rtl::FormatMoney(choice.interest),
+            rtl::FormatMoney(choice.tax),
+            rtl::FormatMoney(choice.afterTax),
+            rtl::FormatMoney(choice.yield),
+            rtl::FormatMoney(choice.compoundYield)};
 }
 
 void WriteComparison(const Comparison& comparison, Zdyzh::Grid& grid) {
-    grid.SetColCount(4);
+    grid.SetColCount(static_cast<int>(ComparisonHeadings().size()));
     grid.SetRowCount(static_cast<int>(comparison.choices.size()) + 1);
     grid.SetRowCells(0, ComparisonHeadings());
     int row = 1;

@@ -25,6 +25,10 @@ struct Choice {
     long double afterTax = 0; // principal and interest after tax
     // Principal and interest above the deposit-insurance limit; the table marks its name.
     bool aboveInsuredLimit = false;
+    // The interest after tax a year, in per cent of the amount: simple, and compounded yearly
+    // (so that a five-year deposit and a one-year one rolled over compare).
+    long double yield = 0;
+    long double compoundYield = 0;
 };
 
 struct Comparison {

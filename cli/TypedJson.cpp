@@ -170,7 +170,9 @@ Json ComparisonJson(const calc::Inputs& inputs, const calc::Comparison& comparis
         Json row = {{"name", choice.name},
                     {"interest", rtl::FormatMoney(choice.interest)},
                     {"tax", rtl::FormatMoney(choice.tax)},
-                    {"afterTax", rtl::FormatMoney(choice.afterTax)}};
+                    {"afterTax", rtl::FormatMoney(choice.afterTax)},
+                    {"yield", rtl::FormatMoney(choice.yield)},
+                    {"compoundYield", rtl::FormatMoney(choice.compoundYield)}};
         if (choice.aboveInsuredLimit) {
             row["aboveInsuredLimit"] = true;
         }

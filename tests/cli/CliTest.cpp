@@ -327,8 +327,10 @@ TEST(CliCompare, listsEveryChoiceBestFirst) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1 + 14 + 18);
     EXPECT_EQ(result.out.substr(0, result.out.find("\r\n", result.out.find("\r\n") + 2)),
-              "存款方式,税前利息(元),利息税(元),本息合计（税后）(元)\r\n"
-              "整存整取一年（自动转存）,648.69,55.96,10592.73");
+              "存款方式,税前利息(元),利息税(元),本息合计（税后）(元),年化收益率（税后，%）,"
+              "复利年化（%）\r\n"
+              // 592.73 after tax over 745 days: 2.904 % a year, 2.861 % compounded.
+              "整存整取一年（自动转存）,648.69,55.96,10592.73,2.90,2.86");
 }
 
 TEST(CliOutput, chineseCharactersTakeTwoColumns) {

@@ -31,6 +31,18 @@ TEST(PlanCommand, listsThePlansBestFirstWithTheirLegs) {
     EXPECT_EQ(json["plans"].size(), 10u);
 }
 
+// The comparison's yields: five years at 1.30 % is 1.30 % a year simple, 1.27 % compounded.
+TEST(ComparisonYield, givesSimpleAndCompoundAnnualYields) {
+    const Result result = RunCli({"compare", "--amount", "10000", "--deposit", "2025-06-01",
+                                  "--withdrawal", "2030-06-01", "--rate-set", "big-banks",
+                                  "--format", "json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const nlohmann::json best = nlohmann::json::parse(result.out)["choices"][0];
+    EXPECT_EQ(best["name"], "整存整取五年（自动转存）");
+    EXPECT_EQ(best["yield"], "1.30");
+    EXPECT_EQ(best["compoundYield"], "1.27");
+}
+
 TEST(PlanCommand, withoutAnEnd_isAUsageError) {
     const Result result = RunCli({"plan", "--amount", "10000", "--deposit", "2025-06-01"});
     EXPECT_EQ(result.status, 2);

@@ -6,6 +6,7 @@
 #include "calc/Compare.h"
 #include "calc/Demand.h"
 #include "calc/Insurance.h"
+#include "calc/Ladder.h"
 #include "calc/Planner.h"
 #include "calc/ScheduleDates.h"
 #include "calc/ScheduleGrid.h"
@@ -426,16 +427,7 @@ struct BreakevenCommand {
 CLI::App* AddBreakevenCommand(CLI::App& app, BreakevenCommand& breakeven) {
     CLI::App* command = app.add_subcommand(
         "breakeven", "keep a time deposit, or break it for a new rate (转存临界点)");
-    const auto day = CLI::Validator(
-        [](std::string& text) {
-            try {
-                ParseDate(text);
-            } catch (const CLI::ValidationError& error) {
-                return std::string(error.what());
-            }
-            return std::string();
-        },
-        "YYYY-MM-DD");
+    const CLI::Validator day = RealDay();
     std::vector<int> terms;
     for (const calc::Offer& term : calc::kTerms) {
         terms.push_back(term.value);
@@ -492,6 +484,93 @@ void RunBreakevenCommand(const BreakevenCommand& command, Destination& out) {
     Deliver(out, {grid, std::nullopt, false, std::move(json), note}, command.format);
 }
 
+struct LadderCommand {
+    std::string amount;
+    std::vector<int> terms;
+    std::string monthly;
+    int months = 12;
+    std::string deposit;
+    std::string horizon;
+    TableOptions tables;
+    std::string format = "text";
+    std::string output;
+};
+
+CLI::App* AddLadderCommand(CLI::App& app, LadderCommand& ladder) {
+    CLI::App* command = app.add_subcommand(
+        "ladder", "a ladder of certificates (阶梯存款法), or one a month (十二存单法)");
+    std::vector<int> offered;
+    for (const calc::Offer& term : calc::kTerms) {
+        offered.push_back(term.value);
+    }
+    CLI::Option* amount =
+        command->add_option("--amount", ladder.amount, "amount in yuan, split over the terms");
+    command->add_option("--terms", ladder.terms, "the terms in months: 12,24,36 (default)")
+        ->delimiter(',')
+        ->check(CLI::IsMember(offered))
+        ->needs(amount);
+    CLI::Option* monthly =
+        command->add_option("--monthly", ladder.monthly, "amount deposited every month");
+    command->add_option("--months", ladder.months, "months of deposits (default 12)")
+        ->check(CLI::Range(1, 120))
+        ->needs(monthly);
+    amount->excludes(monthly);
+    monthly->excludes(amount);
+    command->add_option("--deposit", ladder.deposit, "the first day")->required()->check(RealDay());
+    command
+        ->add_option("--horizon", ladder.horizon,
+                     "the day everything is drawn (default: the longest term's first "
+                     "maturity, or two years for monthly certificates)")
+        ->check(RealDay());
+    AddTableOptions(*command, ladder.tables);
+    AddFormatOptions(*command, ladder.format, ladder.output);
+    return command;
+}
+
+// The calendar of what is opened and falls due when, and the total at the horizon.
+void RunLadderCommand(const LadderCommand& command, Destination& out) {
+    if (command.amount.empty() == command.monthly.empty()) {
+        throw UsageError{"--amount or --monthly is required"};
+    }
+    const calc::LoadedTables loaded = LoadTables(command.tables);
+    const calc::Tables tables = command.tables.View(loaded);
+    const rtl::Ymd start = ParseDate(command.deposit);
+    std::vector<int> terms = command.terms.empty() ? std::vector<int>{12, 24, 36} : command.terms;
+    const int longest = *std::max_element(terms.begin(), terms.end());
+    const rtl::Ymd horizon = !command.horizon.empty()  ? ParseDate(command.horizon)
+                             : command.monthly.empty() ? calc::MonthsAfter(start, longest)
+                                                       : calc::MonthsAfter(start, 24);
+    const calc::Ladder ladder =
+        command.monthly.empty()
+            ? calc::TermLadder(command.amount, terms, start, horizon, tables)
+            : calc::MonthlyLadder(command.monthly, command.months, start, horizon, tables);
+    Zdyzh::Grid grid(4, static_cast<int>(ladder.calendar.size()) + 1, 0, 1);
+    grid.SetRowCells(0, {"日期", "存单", "金额(元)", "事项"});
+    nlohmann::ordered_json calendar = nlohmann::ordered_json::array();
+    int row = 1;
+    for (const calc::LadderEvent& event : ladder.calendar) {
+        const std::string date = rtl::IsoDate(rtl::DecodeDate(event.date));
+        grid.SetRowCells(row++, {date, "第" + std::to_string(event.certificate) + "张",
+                                 event.amount, event.what});
+        calendar.push_back({{"date", date},
+                            {"certificate", event.certificate},
+                            {"amount", event.amount},
+                            {"what", event.what}});
+    }
+    std::string summary =
+        "到" + rtl::IsoDate(horizon) + "共计（税后）：" + rtl::FormatMoney(ladder.afterTax) + "元";
+    nlohmann::ordered_json json = {{"calendar", std::move(calendar)},
+                                   {"totals",
+                                    {{"interest", rtl::FormatMoney(ladder.interest)},
+                                     {"tax", rtl::FormatMoney(ladder.tax)},
+                                     {"afterTax", rtl::FormatMoney(ladder.afterTax)}}}};
+    if (!command.monthly.empty() && ladder.recurringAfterTax > 0) {
+        summary += "；同额零存整取一年：" + rtl::FormatMoney(ladder.recurringAfterTax) + "元";
+        json["recurringAfterTax"] = rtl::FormatMoney(ladder.recurringAfterTax);
+    }
+    Deliver(out, {grid, summary, false, std::move(json), command.tables.Note()}, command.format);
+}
+
 struct PlanCommand {
     std::string amount;
     std::string deposit;
@@ -507,18 +586,7 @@ CLI::App* AddPlanCommand(CLI::App& app, PlanCommand& plan) {
     CLI::App* command =
         app.add_subcommand("plan", "the best ways to hold an amount to an end date (最佳存款组合)");
     command->add_option("--amount", plan.amount, "amount in yuan, as typed")->required();
-    command->add_option("--deposit", plan.deposit, "the first day")
-        ->required()
-        ->check(CLI::Validator(
-            [](std::string& text) {
-                try {
-                    ParseDate(text);
-                } catch (const CLI::ValidationError& error) {
-                    return std::string(error.what());
-                }
-                return std::string();
-            },
-            "YYYY-MM-DD"));
+    command->add_option("--deposit", plan.deposit, "the first day")->required()->check(RealDay());
     CLI::Option* withdrawal =
         command->add_option("--withdrawal", plan.withdrawal, "the day the money is wanted");
     CLI::Option* years =
@@ -762,6 +830,11 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             {entry.command, &entry.options->tables, &entry.options->output, nullptr,
              [&entry](Destination& destination) { RunSolveCommand(entry, destination); }});
     }
+
+    LadderCommand ladder;
+    subcommands.push_back(
+        {AddLadderCommand(app, ladder), &ladder.tables, &ladder.output, nullptr,
+         [&ladder](Destination& destination) { RunLadderCommand(ladder, destination); }});
 
     BreakevenCommand breakeven;
     subcommands.push_back(

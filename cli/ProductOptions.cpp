@@ -26,19 +26,6 @@ std::optional<rtl::Ymd> PlainDate(const std::string& text) {
     return rtl::Ymd{number(0, 4), number(5, 2), number(8, 2)};
 }
 
-CLI::Validator RealDay() {
-    return CLI::Validator(
-        [](std::string& text) {
-            try {
-                ParseDate(text);
-            } catch (const CLI::ValidationError& error) {
-                return std::string(error.what());
-            }
-            return std::string();
-        },
-        "YYYY-MM-DD");
-}
-
 CLI::Validator MonthOfYear() {
     return CLI::Validator(
         [](std::string& text) {
@@ -166,6 +153,19 @@ const calc::TermOutcome& Shown(const calc::TermOutcome& outcome) {
 }
 
 } // namespace
+
+CLI::Validator RealDay() {
+    return CLI::Validator(
+        [](std::string& text) {
+            try {
+                ParseDate(text);
+            } catch (const CLI::ValidationError& error) {
+                return std::string(error.what());
+            }
+            return std::string();
+        },
+        "YYYY-MM-DD");
+}
 
 std::string OptionName(calc::Field field) {
     const char* key = calc::InfoOf(field).key;

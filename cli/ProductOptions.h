@@ -51,6 +51,8 @@ void AddFieldOptions(CLI::App& command, std::span<const calc::FieldUse> fields,
 // Where a field's checked text goes.
 void SetField(ProductOptions& options, calc::Field field, const std::string& text);
 
+// Checks a real day as YYYY-MM-DD.
+CLI::Validator RealDay();
 // YYYY-MM-DD; raises CLI::ValidationError for any other text.
 rtl::Ymd ParseDate(const std::string& text);
 

@@ -33,14 +33,58 @@ TEST(PlanCommand, listsThePlansBestFirstWithTheirLegs) {
 
 // The comparison's yields: five years at 1.30 % is 1.30 % a year simple, 1.27 % compounded.
 TEST(ComparisonYield, givesSimpleAndCompoundAnnualYields) {
-    const Result result = RunCli({"compare", "--amount", "10000", "--deposit", "2025-06-01",
-                                  "--withdrawal", "2030-06-01", "--rate-set", "big-banks",
-                                  "--format", "json"});
+    const Result result =
+        RunCli({"compare", "--amount", "10000", "--deposit", "2025-06-01", "--withdrawal",
+                "2030-06-01", "--rate-set", "big-banks", "--format", "json"});
     ASSERT_EQ(result.status, 0) << result.err;
     const nlohmann::json best = nlohmann::json::parse(result.out)["choices"][0];
     EXPECT_EQ(best["name"], "整存整取五年（自动转存）");
     EXPECT_EQ(best["yield"], "1.30");
     EXPECT_EQ(best["compoundYield"], "1.27");
+}
+
+std::string AfterTax(std::vector<std::string> args) {
+    args.insert(args.end(), {"--rate-set", "big-banks", "--format", "json"});
+    const Result result = RunCli(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    return nlohmann::json::parse(result.out)["totals"]["afterTax"];
+}
+
+// A ladder of one and two years to a horizon of two: the first rung rolled into two years at its
+// maturity and drawn early at the horizon, the second drawn at maturity; each priced by the time
+// command.
+TEST(LadderCommand, rungsAreTheirTimeDepositsPricedOneByOne) {
+    const Result result =
+        RunCli({"ladder", "--amount", "20000", "--terms", "12,24", "--deposit", "2025-06-01",
+                "--horizon", "2027-06-01", "--rate-set", "big-banks", "--format", "json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const nlohmann::json json = nlohmann::json::parse(result.out);
+    const std::string first =
+        AfterTax({"time", "--amount", "10000", "--deposit", "2025-06-01", "--withdrawal",
+                  "2026-06-01", "--term", "12", "--no-rollover"});
+    const std::string rolled =
+        AfterTax({"time", "--amount", first, "--deposit", "2026-06-01", "--withdrawal",
+                  "2027-06-01", "--term", "24", "--no-rollover"});
+    const std::string second =
+        AfterTax({"time", "--amount", "10000", "--deposit", "2025-06-01", "--withdrawal",
+                  "2027-06-01", "--term", "24", "--no-rollover"});
+    EXPECT_NEAR(std::stold(json["totals"]["afterTax"].get<std::string>()),
+                std::stold(rolled) + std::stold(second), 0.001);
+    ASSERT_EQ(json["calendar"].size(), 5u);
+    EXPECT_EQ(json["calendar"][2]["what"], "到期转存二年");
+    EXPECT_EQ(json["calendar"][2]["amount"], first);
+}
+
+// Twelve monthly certificates beside 零存整取 of the same monthly amount, both to the horizon.
+TEST(LadderCommand, monthlyCertificatesStandBesideRecurring) {
+    const Result result = RunCli({"ladder", "--monthly", "1000", "--deposit", "2024-01-01",
+                                  "--rate-set", "big-banks", "--format", "json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const nlohmann::json json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["calendar"].size(), 24u);
+    EXPECT_EQ(json["recurringAfterTax"],
+              AfterTax({"recurring", "--monthly", "1000", "--deposit", "2024-01-01", "--term", "12",
+                        "--withdrawal", "2026-01-01"}));
 }
 
 TEST(PlanCommand, withoutAnEnd_isAUsageError) {

@@ -183,4 +183,62 @@ Planning BestPlans(const std::string& amount, const rtl::Ymd& start, const rtl::
     return planning;
 }
 
+Zdyzh::Grid RatesMovedFrom(const Zdyzh::Grid& rates, const rtl::Ymd& from, long double change) {
+    // As every rate table reads: the row number in column 0, the date in 1 to 3, the rates after
+    // them; two heading rows.
+    constexpr std::size_t kFirstRate = 4;
+    const rtl::DateSerial day = Serial(from);
+    const auto cells = [&rates](int row) {
+        std::vector<std::string> texts;
+        for (int col = 0; col < rates.ColCount(); ++col) {
+            texts.push_back(rates.Cell(col, row));
+        }
+        return texts;
+    };
+    const auto moved = [change](std::vector<std::string> row) {
+        for (std::size_t col = kFirstRate; col < row.size(); ++col) {
+            if (!row[col].empty()) {
+                row[col] = rtl::FormatMoney(std::max(0.0L, rtl::StrToFloat(row[col]) + change));
+            }
+        }
+        return row;
+    };
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> inForce;
+    for (int row = 0; row < rates.RowCount(); ++row) {
+        std::vector<std::string> texts = cells(row);
+        if (row >= 2 && rtl::EncodeDate(rtl::StrToInt(texts[1]), rtl::StrToInt(texts[2]),
+                                        rtl::StrToInt(texts[3])) < day) {
+            inForce = texts;
+        } else if (row >= 2) {
+            break;
+        }
+        rows.push_back(std::move(texts));
+    }
+    // A row on the day with the rates then in force, moved; every later row moved.
+    const std::size_t later = rows.size();
+    if (!inForce.empty()) {
+        std::vector<std::string> opening = moved(inForce);
+        opening[1] = rtl::IntToStr(from.year);
+        opening[2] = rtl::IntToStr(from.month);
+        opening[3] = rtl::IntToStr(from.day);
+        rows.push_back(std::move(opening));
+    }
+    for (int row = static_cast<int>(later); row < rates.RowCount(); ++row) {
+        std::vector<std::string> texts = moved(cells(row));
+        if (texts[1] == rows.back()[1] && texts[2] == rows.back()[2] &&
+            texts[3] == rows.back()[3]) {
+            rows.back() = std::move(texts); // a change on the day itself stands for the day
+        } else {
+            rows.push_back(std::move(texts));
+        }
+    }
+    Zdyzh::Grid result(rates.ColCount(), static_cast<int>(rows.size()), rates.FixedCols(),
+                       rates.FixedRows());
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        result.SetRowCells(static_cast<int>(row), rows[row]);
+    }
+    return result;
+}
+
 } // namespace calc

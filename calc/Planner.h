@@ -49,4 +49,8 @@ struct Planning {
 Planning BestPlans(const std::string& amount, const rtl::Ymd& start, const rtl::Ymd& end, int top,
                    const Tables& tables);
 
+// The saver's assumption for the rates to come: every rate of the table moved by `change` (per
+// cent) from the day on, never below 0; a rate the table leaves unknown stays unknown.
+Zdyzh::Grid RatesMovedFrom(const Zdyzh::Grid& rates, const rtl::Ymd& from, long double change);
+
 } // namespace calc

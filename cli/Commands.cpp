@@ -577,6 +577,7 @@ struct PlanCommand {
     std::string withdrawal;
     int years = 0;
     int top = 10;
+    std::string assume; // DATE:CHANGE
     TableOptions tables;
     std::string format = "text";
     std::string output;
@@ -596,6 +597,9 @@ CLI::App* AddPlanCommand(CLI::App& app, PlanCommand& plan) {
     withdrawal->excludes(years);
     command->add_option("--top", plan.top, "how many plans (default 10)")
         ->check(CLI::Range(1, 100));
+    command->add_option("--assume", plan.assume,
+                        "DATE:CHANGE: every rate moved by CHANGE per cent from DATE on "
+                        "(default: the set's last rates stay)");
     AddTableOptions(*command, plan.tables);
     AddFormatOptions(*command, plan.format, plan.output);
     return command;
@@ -607,12 +611,27 @@ void RunPlanCommand(const PlanCommand& plan, Destination& out) {
     if (plan.withdrawal.empty() && plan.years == 0) {
         throw UsageError{"--withdrawal or --years is required"};
     }
-    const calc::LoadedTables loaded = LoadTables(plan.tables);
+    calc::LoadedTables loaded = LoadTables(plan.tables);
+    std::string assumption;
+    if (!plan.assume.empty()) {
+        const std::size_t colon = plan.assume.find(':');
+        if (colon == std::string::npos) {
+            throw UsageError{"--assume '" + plan.assume + "' is not DATE:CHANGE"};
+        }
+        const rtl::Ymd from = ParseDate(plan.assume.substr(0, colon));
+        const long double change = rtl::StrToFloat(plan.assume.substr(colon + 1));
+        loaded.rates = calc::RatesMovedFrom(loaded.rates, from, change);
+        assumption = "按" + rtl::IsoDate(from) + "起各档利率" + (change >= 0 ? "+" : "") +
+                     rtl::FormatMoney(change) + "、此后不变计算";
+    }
     const rtl::Ymd start = ParseDate(plan.deposit);
     const rtl::Ymd end =
         plan.years > 0 ? calc::MonthsAfter(start, 12 * plan.years) : ParseDate(plan.withdrawal);
-    const calc::Planning planning =
+    calc::Planning planning =
         calc::BestPlans(plan.amount, start, end, plan.top, plan.tables.View(loaded));
+    if (!assumption.empty()) {
+        planning.assumption = assumption;
+    }
     Zdyzh::Grid grid(4, static_cast<int>(planning.plans.size()) + 1, 0, 1);
     grid.SetRowCells(0, {"存法", "税前利息(元)", "利息税(元)", "本息合计（税后）(元)"});
     int row = 1;

@@ -105,4 +105,26 @@ TEST(BestPlans, eachPlansTotal_isItsLegsPricedOneByOne) {
     EXPECT_GT(planned, 18);
 }
 
+// The saver's assumption: a row on the day with the rates then in force, moved; later rows moved;
+// an unknown rate stays unknown and none goes below 0.
+TEST(RatesMovedFrom, addsTheDayAndMovesWhatFollows) {
+    Zdyzh::Grid rates(4 + 2, 4, 1, 1);
+    rates.SetRowCells(0, {"", "N4.0", "N2.0", "N2.0", "C0", "C12"});
+    rates.SetRowCells(1, {"", "年", "月", "日", "活期", "一年"});
+    rates.SetRowCells(2, {"1", "2020", "1", "1", "0.05", "2.00"});
+    rates.SetRowCells(3, {"2", "2027", "1", "1", "0.30", ""});
+    const Zdyzh::Grid moved = calc::RatesMovedFrom(rates, {2025, 6, 1}, -0.10L);
+    ASSERT_EQ(moved.RowCount(), 5);
+    const auto row = [&moved](int r) {
+        std::vector<std::string> cells;
+        for (int col = 1; col < moved.ColCount(); ++col) {
+            cells.push_back(moved.Cell(col, r));
+        }
+        return cells;
+    };
+    EXPECT_EQ(row(2), (std::vector<std::string>{"2020", "1", "1", "0.05", "2.00"}));
+    EXPECT_EQ(row(3), (std::vector<std::string>{"2025", "6", "1", "0.00", "1.90"}));
+    EXPECT_EQ(row(4), (std::vector<std::string>{"2027", "1", "1", "0.20", ""}));
+}
+
 } // namespace

@@ -87,6 +87,20 @@ TEST(LadderCommand, monthlyCertificatesStandBesideRecurring) {
                         "--withdrawal", "2026-01-01"}));
 }
 
+// An assumption moves the rates of every leg that starts after its day, and is stated.
+TEST(PlanCommand, assumptionMovesTheRatesToCome) {
+    const Result result =
+        RunCli({"plan", "--amount", "10000", "--deposit", "2025-06-01", "--years", "5",
+                "--rate-set", "big-banks", "--assume", "2026-06-01:-0.10", "--format", "json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const nlohmann::json json = nlohmann::json::parse(result.out);
+    EXPECT_EQ(json["assumption"], "按2026-06-01起各档利率-0.10、此后不变计算");
+    const nlohmann::json& second = json["plans"][1];
+    EXPECT_EQ(second["name"], "三年＋二年");
+    EXPECT_EQ(second["legs"][0]["rate"], "1.25");
+    EXPECT_EQ(second["legs"][1]["rate"], "0.95");
+}
+
 TEST(PlanCommand, withoutAnEnd_isAUsageError) {
     const Result result = RunCli({"plan", "--amount", "10000", "--deposit", "2025-06-01"});
     EXPECT_EQ(result.status, 2);

@@ -1,20 +1,19 @@
 #include "cli/Commands.h"
 
 #include "Zdyzh/Zdyzh.h"
-#include "calc/Breakeven.h"
 #include "calc/Catalogue.h"
 #include "calc/Compare.h"
 #include "calc/Demand.h"
 #include "calc/Insurance.h"
-#include "calc/Ladder.h"
-#include "calc/Planner.h"
 #include "calc/ScheduleDates.h"
 #include "calc/ScheduleGrid.h"
 #include "calc/Solve.h"
 #include "cli/Batch.h"
+#include "cli/CommandParts.h"
 #include "cli/Destination.h"
 #include "cli/InputTable.h"
 #include "cli/Output.h"
+#include "cli/PlanningCommands.h"
 #include "cli/ProductOptions.h"
 #include "cli/ProductRows.h"
 #include "cli/TableOutput.h"
@@ -44,116 +43,6 @@
 namespace cli {
 
 namespace {
-
-struct TableOptions {
-    std::string rates;
-    std::string productRates; // a bundled set's product rates; none for a rate file
-    std::string bondIssues;   // the savings bonds' known issues, when the program has them
-    std::string tax;
-    std::string rateSet = "benchmark";
-    std::string rules = "vantel";
-    calc::Conventions conventions; // as worked out from the options above
-
-    calc::Tables View(const calc::LoadedTables& loaded) const {
-        return loaded.View(conventions.rules);
-    }
-    // Text output names the rate set and the rules when they are not the defaults.
-    std::string Note() const { return conventions.IsDefault() ? "" : conventions.InForce(); }
-};
-
-// The tax file first, then the rates, as start-up reads them; a failure names its file.
-calc::LoadedTables LoadTables(const TableOptions& options) {
-    calc::LoadedTables loaded;
-    Zdyzh::Grid taxGrid;
-    loaded.tax = InFile(options.tax, [&] {
-        const InputTable input(options.tax);
-        Zdyzh::LoadRateTableFile(input.Path(), taxGrid);
-        return rates::BuildTaxTable(taxGrid);
-    });
-    InFile(options.rates, [&] {
-        const InputTable input(options.rates);
-        frontend::RequireRateFile(input.Path());
-        Zdyzh::LoadRateTableFile(input.Path(), loaded.rates);
-    });
-    if (!options.productRates.empty()) {
-        InFile(options.productRates, [&] {
-            Zdyzh::LoadRateTableFile(options.productRates, loaded.productRates.emplace());
-        });
-    }
-    if (!options.bondIssues.empty()) {
-        InFile(options.bondIssues,
-               [&] { Zdyzh::LoadRateTableFile(options.bondIssues, loaded.bondIssues.emplace()); });
-    }
-    loaded.rateSetName = options.conventions.RateSetName();
-    loaded.rateFileName = calc::FileNameOf(options.rates);
-    if (!options.productRates.empty()) {
-        loaded.productRateFileName = calc::FileNameOf(options.productRates);
-    }
-    return loaded;
-}
-
-void AddOutputOption(CLI::App& command, std::string& output) {
-    command.add_option("--output", output,
-                       "write to FILE instead of standard output, whole or not at all");
-}
-
-// A table's encoding as the user names it, for a shard of a book that has no line of its own to
-// tell it by.
-void AddEncodingOption(CLI::App& command, std::string& encoding) {
-    command
-        .add_option("--encoding", encoding,
-                    "utf-8 or gbk: the file's encoding (default: judged from its lines)")
-        ->check(CLI::IsMember({"utf-8", "gbk"}));
-}
-
-std::optional<rtl::Encoding> EncodingNamed(const std::string& name) {
-    if (name.empty()) {
-        return std::nullopt;
-    }
-    return name == "gbk" ? rtl::Encoding::Gbk : rtl::Encoding::Utf8;
-}
-
-void AddFormatOptions(CLI::App& command, std::string& format, std::string& output) {
-    command.add_option("--format", format, "text, csv or json")
-        ->check(CLI::IsMember({"text", "csv", "json"}));
-    AddOutputOption(command, output);
-}
-
-// The schedules can also be written as a printed page.
-void AddScheduleFormatOptions(CLI::App& command, std::string& format, std::string& output) {
-    command.add_option("--format", format, "text, csv, json or pdf (pdf needs --output)")
-        ->check(CLI::IsMember({"text", "csv", "json", "pdf"}));
-    AddOutputOption(command, output);
-}
-
-Format FormatNamed(const std::string& name) {
-    return name == "csv" ? Format::Csv : name == "json" ? Format::Json : Format::Text;
-}
-
-void AddTableOptions(CLI::App& command, TableOptions& tables) {
-    std::vector<std::string> bundled;
-    for (const calc::RateSetInfo& info : calc::RateSets()) {
-        if (info.rateFile) {
-            bundled.push_back(info.key);
-        }
-    }
-    CLI::Option* rateSet =
-        command
-            .add_option("--rate-set", tables.rateSet,
-                        "bundled rate history: " + CLI::detail::join(bundled, ", "))
-            ->check(CLI::IsMember(bundled));
-    command.add_option("--rates", tables.rates, "rate file (instead of a bundled rate history)")
-        ->excludes(rateSet);
-    command.add_option("--tax", tables.tax, "interest-tax file (default: beside the program)");
-    std::vector<std::string> rules;
-    std::vector<std::string> explained;
-    for (const calc::RuleSetInfo& info : calc::RuleSets()) {
-        rules.push_back(info.key);
-        explained.push_back(*info.help ? info.key + std::string(" (") + info.help + ")" : info.key);
-    }
-    command.add_option("--rules", tables.rules, CLI::detail::join(explained, " or "))
-        ->check(CLI::IsMember(rules));
-}
 
 // Qt draws the page, offscreen when there is no display; its application lives while the page is
 // drawn and no longer.
@@ -190,14 +79,6 @@ void WriteSchedulePdf(const calc::Inputs& inputs, const calc::TermOutcome& outco
     const QByteArray pdf =
         report::PdfBytes(report::SchedulePage(inputs, outcome, conventions, QDate::currentDate()));
     out.Write(std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
-}
-
-// A calculation is worked out whole before any of it is written, so that a failure prints
-// nothing; the output then goes out as it is made.
-void Deliver(Destination& out, const Printed& printed, const std::string& format) {
-    DestinationStream stream(out);
-    Print(stream, printed, FormatNamed(format));
-    stream.Finish();
 }
 
 // A product command's options: the fields', the tables' and the output's.
@@ -410,245 +291,6 @@ void RunSolveCommand(const ProductCommand& entry, Destination& out) {
     grid.SetRowCells(0, {label, value});
     Deliver(out, {grid, std::nullopt, false, {{"solved", {{key, value}}}}, options.tables.Note()},
             options.format);
-}
-
-struct BreakevenCommand {
-    std::string amount;
-    std::string deposit;
-    int term = 0;
-    std::string rate;
-    std::string newRate;
-    std::string on;
-    TableOptions tables;
-    std::string format = "text";
-    std::string output;
-};
-
-CLI::App* AddBreakevenCommand(CLI::App& app, BreakevenCommand& breakeven) {
-    CLI::App* command = app.add_subcommand(
-        "breakeven", "keep a time deposit, or break it for a new rate (转存临界点)");
-    const CLI::Validator day = RealDay();
-    std::vector<int> terms;
-    for (const calc::Offer& term : calc::kTerms) {
-        terms.push_back(term.value);
-    }
-    command->add_option("--amount", breakeven.amount, "amount in yuan, as typed")->required();
-    command->add_option("--deposit", breakeven.deposit, "the day it was deposited")
-        ->required()
-        ->check(day);
-    command->add_option("--term", breakeven.term, "term in months")
-        ->required()
-        ->check(CLI::IsMember(terms));
-    command->add_option("--rate", breakeven.rate, "its annual rate, in per cent")->required();
-    command->add_option("--new-rate", breakeven.newRate, "the rate on offer, in per cent")
-        ->required();
-    command->add_option("--on", breakeven.on, "the day it would be broken")->required()->check(day);
-    AddTableOptions(*command, breakeven.tables);
-    AddFormatOptions(*command, breakeven.format, breakeven.output);
-    return command;
-}
-
-nlohmann::ordered_json PathJson(const calc::BreakevenPath& path) {
-    return {{"interest", rtl::FormatMoney(path.interest)},
-            {"tax", rtl::FormatMoney(path.tax)},
-            {"afterTax", rtl::FormatMoney(path.afterTax)}};
-}
-
-// Both paths to the same end date, and the formula's critical days beside them.
-void RunBreakevenCommand(const BreakevenCommand& command, Destination& out) {
-    const calc::LoadedTables loaded = LoadTables(command.tables);
-    const calc::Breakeven answer = calc::WorthBreaking(
-        command.amount, ParseDate(command.deposit), command.term, rtl::StrToFloat(command.rate),
-        rtl::StrToFloat(command.newRate), ParseDate(command.on), command.tables.View(loaded));
-    Zdyzh::Grid grid(4, 3, 0, 1);
-    grid.SetRowCells(0, {"存法", "税前利息(元)", "利息税(元)", "本息合计（税后）(元)"});
-    const auto row = [](const char* name, const calc::BreakevenPath& path) {
-        return std::vector<std::string>{name, rtl::FormatMoney(path.interest),
-                                        rtl::FormatMoney(path.tax),
-                                        rtl::FormatMoney(path.afterTax)};
-    };
-    grid.SetRowCells(1, row("不转存（到期后按新利率）", answer.keep));
-    grid.SetRowCells(2, row("提前支取后按新利率转存", answer.broken));
-    const std::string end = rtl::IsoDate(rtl::DecodeDate(answer.end));
-    std::string note = "都算到" + end + "；临界天数" + rtl::FormatMoney(answer.criticalDays) +
-                       "天，已存" + std::to_string(answer.daysHeld) + "天：" +
-                       (answer.broken.afterTax > answer.keep.afterTax ? "转存合算" : "不转存合算");
-    if (!command.tables.Note().empty()) {
-        note += "\n" + command.tables.Note();
-    }
-    nlohmann::ordered_json json = {{"end", end},
-                                   {"daysHeld", answer.daysHeld},
-                                   {"criticalDays", rtl::FormatMoney(answer.criticalDays)},
-                                   {"keep", PathJson(answer.keep)},
-                                   {"break", PathJson(answer.broken)}};
-    Deliver(out, {grid, std::nullopt, false, std::move(json), note}, command.format);
-}
-
-struct LadderCommand {
-    std::string amount;
-    std::vector<int> terms;
-    std::string monthly;
-    int months = 12;
-    std::string deposit;
-    std::string horizon;
-    TableOptions tables;
-    std::string format = "text";
-    std::string output;
-};
-
-CLI::App* AddLadderCommand(CLI::App& app, LadderCommand& ladder) {
-    CLI::App* command = app.add_subcommand(
-        "ladder", "a ladder of certificates (阶梯存款法), or one a month (十二存单法)");
-    std::vector<int> offered;
-    for (const calc::Offer& term : calc::kTerms) {
-        offered.push_back(term.value);
-    }
-    CLI::Option* amount =
-        command->add_option("--amount", ladder.amount, "amount in yuan, split over the terms");
-    command->add_option("--terms", ladder.terms, "the terms in months: 12,24,36 (default)")
-        ->delimiter(',')
-        ->check(CLI::IsMember(offered))
-        ->needs(amount);
-    CLI::Option* monthly =
-        command->add_option("--monthly", ladder.monthly, "amount deposited every month");
-    command->add_option("--months", ladder.months, "months of deposits (default 12)")
-        ->check(CLI::Range(1, 120))
-        ->needs(monthly);
-    amount->excludes(monthly);
-    monthly->excludes(amount);
-    command->add_option("--deposit", ladder.deposit, "the first day")->required()->check(RealDay());
-    command
-        ->add_option("--horizon", ladder.horizon,
-                     "the day everything is drawn (default: the longest term's first "
-                     "maturity, or two years for monthly certificates)")
-        ->check(RealDay());
-    AddTableOptions(*command, ladder.tables);
-    AddFormatOptions(*command, ladder.format, ladder.output);
-    return command;
-}
-
-// The calendar of what is opened and falls due when, and the total at the horizon.
-void RunLadderCommand(const LadderCommand& command, Destination& out) {
-    if (command.amount.empty() == command.monthly.empty()) {
-        throw UsageError{"--amount or --monthly is required"};
-    }
-    const calc::LoadedTables loaded = LoadTables(command.tables);
-    const calc::Tables tables = command.tables.View(loaded);
-    const rtl::Ymd start = ParseDate(command.deposit);
-    std::vector<int> terms = command.terms.empty() ? std::vector<int>{12, 24, 36} : command.terms;
-    const int longest = *std::max_element(terms.begin(), terms.end());
-    const rtl::Ymd horizon = !command.horizon.empty()  ? ParseDate(command.horizon)
-                             : command.monthly.empty() ? calc::MonthsAfter(start, longest)
-                                                       : calc::MonthsAfter(start, 24);
-    const calc::Ladder ladder =
-        command.monthly.empty()
-            ? calc::TermLadder(command.amount, terms, start, horizon, tables)
-            : calc::MonthlyLadder(command.monthly, command.months, start, horizon, tables);
-    Zdyzh::Grid grid(4, static_cast<int>(ladder.calendar.size()) + 1, 0, 1);
-    grid.SetRowCells(0, {"日期", "存单", "金额(元)", "事项"});
-    nlohmann::ordered_json calendar = nlohmann::ordered_json::array();
-    int row = 1;
-    for (const calc::LadderEvent& event : ladder.calendar) {
-        const std::string date = rtl::IsoDate(rtl::DecodeDate(event.date));
-        grid.SetRowCells(row++, {date, "第" + std::to_string(event.certificate) + "张",
-                                 event.amount, event.what});
-        calendar.push_back({{"date", date},
-                            {"certificate", event.certificate},
-                            {"amount", event.amount},
-                            {"what", event.what}});
-    }
-    std::string summary =
-        "到" + rtl::IsoDate(horizon) + "共计（税后）：" + rtl::FormatMoney(ladder.afterTax) + "元";
-    nlohmann::ordered_json json = {{"calendar", std::move(calendar)},
-                                   {"totals",
-                                    {{"interest", rtl::FormatMoney(ladder.interest)},
-                                     {"tax", rtl::FormatMoney(ladder.tax)},
-                                     {"afterTax", rtl::FormatMoney(ladder.afterTax)}}}};
-    if (!command.monthly.empty() && ladder.recurringAfterTax > 0) {
-        summary += "；同额零存整取一年：" + rtl::FormatMoney(ladder.recurringAfterTax) + "元";
-        json["recurringAfterTax"] = rtl::FormatMoney(ladder.recurringAfterTax);
-    }
-    Deliver(out, {grid, summary, false, std::move(json), command.tables.Note()}, command.format);
-}
-
-struct PlanCommand {
-    std::string amount;
-    std::string deposit;
-    std::string withdrawal;
-    int years = 0;
-    int top = 10;
-    std::string assume; // DATE:CHANGE
-    TableOptions tables;
-    std::string format = "text";
-    std::string output;
-};
-
-CLI::App* AddPlanCommand(CLI::App& app, PlanCommand& plan) {
-    CLI::App* command =
-        app.add_subcommand("plan", "the best ways to hold an amount to an end date (最佳存款组合)");
-    command->add_option("--amount", plan.amount, "amount in yuan, as typed")->required();
-    command->add_option("--deposit", plan.deposit, "the first day")->required()->check(RealDay());
-    CLI::Option* withdrawal =
-        command->add_option("--withdrawal", plan.withdrawal, "the day the money is wanted");
-    CLI::Option* years =
-        command->add_option("--years", plan.years, "or the years from the first day")
-            ->check(CLI::Range(1, 50))
-            ->excludes(withdrawal);
-    withdrawal->excludes(years);
-    command->add_option("--top", plan.top, "how many plans (default 10)")
-        ->check(CLI::Range(1, 100));
-    command->add_option("--assume", plan.assume,
-                        "DATE:CHANGE: every rate moved by CHANGE per cent from DATE on "
-                        "(default: the set's last rates stay)");
-    AddTableOptions(*command, plan.tables);
-    AddFormatOptions(*command, plan.format, plan.output);
-    return command;
-}
-
-// The plans as a table: one row each, best first, with the longest single term and the
-// assumption on the rates to come after it.
-void RunPlanCommand(const PlanCommand& plan, Destination& out) {
-    if (plan.withdrawal.empty() && plan.years == 0) {
-        throw UsageError{"--withdrawal or --years is required"};
-    }
-    calc::LoadedTables loaded = LoadTables(plan.tables);
-    std::string assumption;
-    if (!plan.assume.empty()) {
-        const std::size_t colon = plan.assume.find(':');
-        if (colon == std::string::npos) {
-            throw UsageError{"--assume '" + plan.assume + "' is not DATE:CHANGE"};
-        }
-        const rtl::Ymd from = ParseDate(plan.assume.substr(0, colon));
-        const long double change = rtl::StrToFloat(plan.assume.substr(colon + 1));
-        loaded.rates = calc::RatesMovedFrom(loaded.rates, from, change);
-        assumption = "按" + rtl::IsoDate(from) + "起各档利率" + (change >= 0 ? "+" : "") +
-                     rtl::FormatMoney(change) + "、此后不变计算";
-    }
-    const rtl::Ymd start = ParseDate(plan.deposit);
-    const rtl::Ymd end =
-        plan.years > 0 ? calc::MonthsAfter(start, 12 * plan.years) : ParseDate(plan.withdrawal);
-    calc::Planning planning =
-        calc::BestPlans(plan.amount, start, end, plan.top, plan.tables.View(loaded));
-    if (!assumption.empty()) {
-        planning.assumption = assumption;
-    }
-    Zdyzh::Grid grid(4, static_cast<int>(planning.plans.size()) + 1, 0, 1);
-    grid.SetRowCells(0, {"存法", "税前利息(元)", "利息税(元)", "本息合计（税后）(元)"});
-    int row = 1;
-    for (const calc::Plan& each : planning.plans) {
-        grid.SetRowCells(row++, {each.Name(), rtl::FormatMoney(each.interest),
-                                 rtl::FormatMoney(each.tax), rtl::FormatMoney(each.afterTax)});
-    }
-    std::string note = planning.assumption;
-    if (planning.longest) {
-        note += "；最长存期" + planning.longest->Name() + "：" +
-                rtl::FormatMoney(planning.longest->afterTax) + "元";
-    }
-    if (!plan.tables.Note().empty()) {
-        note += "\n" + plan.tables.Note();
-    }
-    Deliver(out, {grid, std::nullopt, false, PlanningJson(planning, plan.tables.conventions), note},
-            plan.format);
 }
 
 struct LedgerCommand {

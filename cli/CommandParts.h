@@ -1,0 +1,53 @@
+#pragma once
+// What vantel-cli's commands share: the tables' options and their loading (the tax file first,
+// then the rates, a failure naming its file), the output's options, and delivering a result
+// worked out whole.
+
+#include "calc/Conventions.h"
+#include "calc/Tables.h"
+#include "cli/Destination.h"
+#include "cli/Output.h"
+#include "rtl/gbk.h"
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+
+namespace cli {
+
+struct TableOptions {
+    std::string rates;
+    std::string productRates; // a bundled set's product rates; none for a rate file
+    std::string bondIssues;   // the savings bonds' known issues, when the program has them
+    std::string tax;
+    std::string rateSet = "benchmark";
+    std::string rules = "vantel";
+    calc::Conventions conventions; // as worked out from the options above
+
+    calc::Tables View(const calc::LoadedTables& loaded) const {
+        return loaded.View(conventions.rules);
+    }
+    // Text output names the rate set and the rules when they are not the defaults.
+    std::string Note() const { return conventions.IsDefault() ? "" : conventions.InForce(); }
+};
+
+// The tax file first, then the rates, as start-up reads them; a failure names its file.
+calc::LoadedTables LoadTables(const TableOptions& options);
+void AddTableOptions(CLI::App& command, TableOptions& tables);
+
+void AddOutputOption(CLI::App& command, std::string& output);
+// A table's encoding as the user names it, for a shard of a book that has no line of its own to
+// tell it by.
+void AddEncodingOption(CLI::App& command, std::string& encoding);
+std::optional<rtl::Encoding> EncodingNamed(const std::string& name);
+// text, csv or json; the schedules also pdf (a printed page).
+void AddFormatOptions(CLI::App& command, std::string& format, std::string& output);
+void AddScheduleFormatOptions(CLI::App& command, std::string& format, std::string& output);
+Format FormatNamed(const std::string& name);
+
+// A calculation is worked out whole before any of it is written, so that a failure prints
+// nothing; the output then goes out as it is made.
+void Deliver(Destination& out, const Printed& printed, const std::string& format);
+
+} // namespace cli

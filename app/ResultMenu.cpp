@@ -91,6 +91,12 @@ ResultMenu::ResultMenu(Window window)
     savingsAction = menu_->addAction("其他储种…");
     connect(savingsAction, &QAction::triggered, this,
             [this] { window_.run([this] { window_.openSavings(); }); });
+    planningAction = menu_->addAction("存款规划…");
+    planningAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    planningAction->setShortcutContext(Qt::WindowShortcut);
+    window_.parent->addAction(planningAction);
+    connect(planningAction, &QAction::triggered, this,
+            [this] { window_.run([this] { window_.openPlanning(); }); });
     menu_->addSeparator();
     copyAction = menu_->addAction("复制");
     exportCsvAction = menu_->addAction("导出CSV…");

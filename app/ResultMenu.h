@@ -49,6 +49,8 @@ class ResultMenu : public QObject {
         std::function<void(calc::RuleSet)> chooseRules;
         // Opens the dialog of the other savings products.
         std::function<void()> openSavings;
+        // Opens the planning dialog.
+        std::function<void()> openPlanning;
         // Opens the dialog that takes both dates at once.
         std::function<void()> enterDates;
         // How current each bundled rate set is, a line each, for the About box.
@@ -67,6 +69,8 @@ class ResultMenu : public QObject {
 
     QAction* compareAction;
     QAction* savingsAction;
+    // "存款规划…" (Ctrl+P anywhere in the window): the best ways to fill a horizon.
+    QAction* planningAction;
     // "输入日期…" (Ctrl+D anywhere in the window): both dates in one step.
     QAction* datesAction;
     QAction* copyAction;

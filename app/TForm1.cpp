@@ -2,6 +2,7 @@
 
 #include "Zdyzh/Zdyzh.h"
 #include "app/DatesDialog.h"
+#include "app/PlanningDialog.h"
 #include "app/ResultMenu.h"
 #include "app/SavingsDialog.h"
 #include "calc/Catalogue.h"
@@ -104,8 +105,8 @@ TForm1::TForm1(Environment environment, QWidget* parent)
          [this](const std::function<void()>& action) { Run(action); },
          [this](calc::RateSet rateSet, const QString& file) { ChooseRateSet(rateSet, file); },
          [this](calc::RuleSet rules) { ChooseRules(rules); }, [this] { OpenSavings(); },
-         [this] { EnterDates(); }, [this] { return BundledRatesKnownTo(); },
-         [this] { return WorkOutLedger(); }});
+         [this] { OpenPlanning(); }, [this] { EnterDates(); },
+         [this] { return BundledRatesKnownTo(); }, [this] { return WorkOutLedger(); }});
     Run([this] { FormCreate(this); });
 }
 
@@ -435,6 +436,19 @@ SavingsDialog* TForm1::OpenSavings() {
     savingsDialog_->raise();
     savingsDialog_->activateWindow();
     return savingsDialog_;
+}
+
+PlanningDialog* TForm1::OpenPlanning() {
+    if (!planningDialog_) {
+        planningDialog_ = new PlanningDialog(
+            {this, [this] { return Tables(); },
+             [this](const std::function<void()>& action) { Run(action); }, Edit1->text(),
+             QDate(SpinEdit1->Value(), SpinEdit2->Value(), SpinEdit3->Value())});
+    }
+    planningDialog_->show();
+    planningDialog_->raise();
+    planningDialog_->activateWindow();
+    return planningDialog_;
 }
 
 calc::Inputs TForm1::ReadTermInputs() const {

@@ -29,6 +29,7 @@ class QListWidget;
 class QPushButton;
 class QSettings;
 class ResultMenu;
+class PlanningDialog;
 class SavingsDialog;
 class DatesDialog;
 
@@ -123,6 +124,7 @@ class TForm1 : public QWidget {
     void ChooseRules(calc::RuleSet rules);
     // "其他储种…": the dialog of the other savings products, on the tables in force.
     SavingsDialog* OpenSavings();
+    PlanningDialog* OpenPlanning();
     // "输入日期…": both dates typed at once; accepting sets them and works the result out once.
     DatesDialog* EnterDates();
     // Sets the six date spin edits without working anything out on the way, then recalculates.
@@ -185,6 +187,7 @@ class TForm1 : public QWidget {
     std::string ratesKnownTo_;
     QString insuranceLine_;
     SavingsDialog* savingsDialog_ = nullptr;
+    PlanningDialog* planningDialog_ = nullptr;
     bool settingDates_ = false;
     int calculationsRun_ = 0;
     rates::TaxTable taxTable_;

@@ -114,8 +114,8 @@ Ladder MonthlyLadder(const std::string& monthly, int months, const rtl::Ymd& sta
     recurring.termMonths = 12;
     recurring.rate.reset();
     try {
-        ladder.recurringAfterTax = rtl::StrToFloat(
-            ProductOf(DepositType::Recurring).savings(recurring, tables).afterTax);
+        ladder.recurringAfterTax =
+            rtl::StrToFloat(ProductOf(DepositType::Recurring).savings(recurring, tables).afterTax);
     } catch (const RateNotInSet&) {
         ladder.recurringAfterTax = 0; // the set lists no 零存整取 rate then
     }

@@ -152,8 +152,11 @@ PricedRow ProductRows::Price(std::string_view name, std::string_view kind,
     const auto named = std::find_if(products_.begin(), products_.end(), [&](const Checked& c) {
         return c.product->command == name && (!c.product->kind || c.product->kind == kind);
     });
-    if (std::string fault = KindFault(name, kind, cells); !fault.empty()) {
-        return {{}, {}, {}, std::move(fault)};
+    // Only a row that names no product of its own may name one among kinds.
+    if (named == products_.end() || named->product->kind) {
+        if (std::string fault = KindFault(name, kind, cells); !fault.empty()) {
+            return {{}, {}, {}, std::move(fault)};
+        }
     }
     if (named == products_.end()) {
         return {{}, {}, {}, NotAProduct(name)};

@@ -38,7 +38,8 @@ std::optional<PlanLeg> LegOf(const Holding& holding, int termMonths, rtl::DateSe
     const TermOutcome outcome = TermSchedule(DepositType::Time, inputs, tables);
     const ScheduleRow& total = outcome.Total();
     // As the saver is paid: to the fen, which is also the principal of the next leg.
-    return PlanLeg{termMonths,
+    return PlanLeg{LegKind::Time,
+                   termMonths,
                    holding.amount,
                    holding.date,
                    maturity,
@@ -49,13 +50,10 @@ std::optional<PlanLeg> LegOf(const Holding& holding, int termMonths, rtl::DateSe
 }
 
 // The days left at the demand rate, as a ledger settles them.
-std::optional<PlanLeg> RestOnDemand(const Holding& holding, rtl::DateSerial end,
-                                    const Tables& tables) {
-    if (holding.date >= end) {
-        return std::nullopt;
-    }
+PlanLeg OnDemand(const Holding& holding, rtl::DateSerial end, const Tables& tables) {
     const SettledBalance settled = SettledOnDemand(tables, holding.date, end, holding.value);
-    return PlanLeg{0,
+    return PlanLeg{LegKind::Demand,
+                   0,
                    holding.amount,
                    holding.date,
                    end,
@@ -63,6 +61,42 @@ std::optional<PlanLeg> RestOnDemand(const Holding& holding, rtl::DateSerial end,
                    rtl::RoundMoney(settled.earned.interest),
                    rtl::RoundMoney(settled.earned.tax),
                    rtl::RoundMoney(settled.closing)};
+}
+
+// The same days at seven days' notice, drawn whole at the end; none where the notice deposit
+// does not take the amount or the set does not know its rate.
+std::optional<PlanLeg> AtNotice(const Holding& holding, rtl::DateSerial end, const Tables& tables) {
+    Inputs inputs;
+    inputs.amount = holding.amount;
+    inputs.deposit = rtl::DecodeDate(holding.date);
+    inputs.withdrawal = rtl::DecodeDate(end);
+    inputs.noticeDays = 7;
+    try {
+        const TermOutcome outcome = ProductOf(DepositType::Notice).savings(inputs, tables);
+        const ScheduleRow& total = outcome.Total();
+        return PlanLeg{LegKind::Notice,
+                       0,
+                       holding.amount,
+                       holding.date,
+                       end,
+                       outcome.rows.front().rate,
+                       rtl::RoundMoney(total.interest),
+                       rtl::RoundMoney(total.tax),
+                       rtl::RoundMoney(total.principal)};
+    } catch (const DepositRuleBroken&) {
+    } catch (const RateNotInSet&) {
+    }
+    return std::nullopt;
+}
+
+// The days left: on demand, or at seven days' notice where that gives more.
+std::optional<PlanLeg> Rest(const Holding& holding, rtl::DateSerial end, const Tables& tables) {
+    if (holding.date >= end) {
+        return std::nullopt;
+    }
+    const PlanLeg demand = OnDemand(holding, end, tables);
+    const std::optional<PlanLeg> notice = AtNotice(holding, end, tables);
+    return notice && notice->afterTax > demand.afterTax ? *notice : demand;
 }
 
 Holding Followed(const Holding& holding, const PlanLeg& leg) {
@@ -77,7 +111,7 @@ Holding Followed(const Holding& holding, const PlanLeg& leg) {
 Plan Finished(const Holding& holding, rtl::DateSerial end, const Tables& tables) {
     Plan plan;
     plan.legs = holding.legs;
-    if (const std::optional<PlanLeg> rest = RestOnDemand(holding, end, tables)) {
+    if (const std::optional<PlanLeg> rest = Rest(holding, end, tables)) {
         plan.legs.push_back(*rest);
     }
     plan.afterTax = plan.legs.empty() ? holding.value : plan.legs.back().afterTax;
@@ -102,8 +136,16 @@ void KeepBest(std::vector<Item>& best, Item item, int top, Value value) {
     }
 }
 
-std::string TermName(int months) {
-    return months == 0 ? "活期" : OfferName(kTerms, months);
+std::string LegName(const PlanLeg& leg) {
+    switch (leg.kind) {
+    case LegKind::Demand:
+        return "活期";
+    case LegKind::Notice:
+        return "七天通知";
+    case LegKind::Time:
+        break;
+    }
+    return OfferName(kTerms, leg.termMonths);
 }
 
 } // namespace
@@ -112,10 +154,10 @@ std::string Plan::Name() const {
     std::string name;
     for (std::size_t i = 0; i < legs.size();) {
         std::size_t run = 1;
-        while (i + run < legs.size() && legs[i + run].termMonths == legs[i].termMonths) {
+        while (i + run < legs.size() && LegName(legs[i + run]) == LegName(legs[i])) {
             ++run;
         }
-        name += (name.empty() ? "" : "＋") + TermName(legs[i].termMonths) +
+        name += (name.empty() ? "" : "＋") + LegName(legs[i]) +
                 (run > 1 ? "×" + rtl::IntToStr(static_cast<long>(run)) : "");
         i += run;
     }

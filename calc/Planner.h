@@ -1,7 +1,8 @@
 #pragma once
 // 最佳存款组合: every way to hold an amount from a start to an end with time deposits rolled by
 // hand, leg after leg (each on the whole proceeds of the one before, from the day it matured), the
-// days left at the demand rate, ranked by what the saver holds at the end after tax. Each leg is
+// days left on demand or, where the amount allows, at seven days' notice (whichever gives more),
+// ranked by what the saver holds at the end after tax. Each leg is
 // priced by the time deposit's own calculation, so a plan's figures are those of its legs priced
 // one by one. Past the rate set's last change the rates of its last row stay in force.
 
@@ -14,8 +15,12 @@
 
 namespace calc {
 
+// How a leg holds the money: a time deposit, or the days left on demand or at seven days' notice.
+enum class LegKind { Time, Demand, Notice };
+
 struct PlanLeg {
-    int termMonths;     // 0: the days left at the demand rate
+    LegKind kind;
+    int termMonths;     // a time deposit's
     std::string amount; // the principal, as the leg is priced
     rtl::DateSerial start;
     rtl::DateSerial end;
@@ -31,7 +36,8 @@ struct Plan {
     long double tax = 0;
     long double afterTax = 0;
 
-    // "三年＋二年", "一年×5", "六个月×2＋活期"; "活期" for the demand account alone.
+    // "三年＋二年", "一年×5", "六个月×2＋活期", "三年＋七天通知"; "活期" for the demand account
+    // alone.
     std::string Name() const;
 };
 

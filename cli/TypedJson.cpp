@@ -189,7 +189,10 @@ namespace {
 Json PlanJson(const calc::Plan& plan) {
     Json legs = Json::array();
     for (const calc::PlanLeg& leg : plan.legs) {
-        legs.push_back({{"product", leg.termMonths == 0 ? "demand" : "time"},
+        const char* product = leg.kind == calc::LegKind::Time     ? "time"
+                              : leg.kind == calc::LegKind::Notice ? "notice"
+                                                                  : "demand";
+        legs.push_back({{"product", product},
                         {"term", leg.termMonths},
                         {"amount", leg.amount},
                         {"start", rtl::IsoDate(rtl::DecodeDate(leg.start))},

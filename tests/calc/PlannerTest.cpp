@@ -3,23 +3,34 @@
 
 #include "calc/Planner.h"
 #include "calc/Catalogue.h"
+#include "calc/Conventions.h"
 #include "calc/Demand.h"
 #include "calc/ScheduleDates.h"
+#include "rtl/convert.h"
 #include "rtl/money.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
 namespace {
 
+// A bundled set with its products' rates (the notice deposit's among them).
 const calc::LoadedTables& Loaded(const char* rateFile) {
     static std::map<std::string, calc::LoadedTables> loaded;
     auto [place, added] = loaded.try_emplace(rateFile);
     if (added) {
-        place->second = calc::LoadTables(std::string(VANTEL_DATA_DIR "/") + rateFile,
-                                         std::string(VANTEL_DATA_DIR "/") + calc::kTaxFile);
+        const calc::RateSetInfo& set =
+            *std::find_if(calc::RateSets().begin(), calc::RateSets().end(),
+                          [rateFile](const calc::RateSetInfo& info) {
+                              return info.rateFile && std::string(info.rateFile) == rateFile;
+                          });
+        place->second =
+            calc::LoadTables(std::string(VANTEL_DATA_DIR "/") + rateFile,
+                             std::string(VANTEL_DATA_DIR "/") + set.productRateFile,
+                             std::string(VANTEL_DATA_DIR "/") + calc::kTaxFile, set.name);
     }
     return place->second;
 }
@@ -66,20 +77,30 @@ TEST(BestPlans, eachPlansTotal_isItsLegsPricedOneByOne) {
                 const rtl::Ymd end = calc::MonthsAfter(start, 3 + static_cast<int>(random() % 90));
                 calc::Planning planning;
                 try {
-                    planning = calc::BestPlans("50000", start, end, 5, tables);
+                    planning = calc::BestPlans("100000", start, end, 5, tables);
                 } catch (const calc::RateNotInSet&) {
                     continue; // every way runs through a stretch the set does not know
                 }
                 ++planned;
                 ASSERT_FALSE(planning.plans.empty());
                 for (const calc::Plan& plan : planning.plans) {
-                    std::string amount = "50000";
-                    long double value = 50000;
+                    std::string amount = "100000";
+                    long double value = 100000;
                     for (const calc::PlanLeg& leg : plan.legs) {
                         EXPECT_EQ(leg.amount, amount) << plan.Name();
-                        if (leg.termMonths == 0) {
+                        if (leg.kind == calc::LegKind::Demand) {
                             value =
                                 calc::SettledOnDemand(tables, leg.start, leg.end, value).closing;
+                        } else if (leg.kind == calc::LegKind::Notice) {
+                            calc::Inputs inputs;
+                            inputs.amount = amount;
+                            inputs.deposit = rtl::DecodeDate(leg.start);
+                            inputs.withdrawal = rtl::DecodeDate(leg.end);
+                            inputs.noticeDays = 7;
+                            value = calc::ProductOf(calc::DepositType::Notice)
+                                        .savings(inputs, tables)
+                                        .Total()
+                                        .principal;
                         } else {
                             calc::Inputs inputs;
                             inputs.amount = amount;
@@ -103,6 +124,33 @@ TEST(BestPlans, eachPlansTotal_isItsLegsPricedOneByOne) {
         }
     }
     EXPECT_GT(planned, 18);
+}
+
+// The days after the last term at seven days' notice where that gives more than demand, priced as
+// the notice deposit prices them.
+TEST(BestPlans, daysLeftGoToSevenDaysNotice_whereThatGivesMore) {
+    static const calc::LoadedTables loaded =
+        calc::LoadTables(std::string(VANTEL_DATA_DIR "/") + calc::kRateFile,
+                         std::string(VANTEL_DATA_DIR "/") + calc::kProductRateFile,
+                         std::string(VANTEL_DATA_DIR "/") + calc::kTaxFile, "人民银行基准利率");
+    const calc::Tables tables = loaded.View(calc::RuleSet::Vantel);
+    const calc::Planning planning =
+        calc::BestPlans("100000", {2012, 1, 1}, {2013, 4, 20}, 1, tables);
+    const calc::Plan& best = planning.plans.front();
+    EXPECT_EQ(best.Name(), "三个月＋一年＋七天通知");
+    const calc::PlanLeg& rest = best.legs.back();
+    ASSERT_EQ(rest.kind, calc::LegKind::Notice);
+    calc::Inputs inputs;
+    inputs.amount = rest.amount;
+    inputs.deposit = rtl::DecodeDate(rest.start);
+    inputs.withdrawal = rtl::DecodeDate(rest.end);
+    inputs.noticeDays = 7;
+    const calc::ScheduleRow notice =
+        calc::ProductOf(calc::DepositType::Notice).savings(inputs, tables).Total();
+    EXPECT_EQ(rtl::FormatMoney(best.afterTax), rtl::FormatMoney(notice.principal));
+    EXPECT_GT(
+        notice.principal,
+        calc::SettledOnDemand(tables, rest.start, rest.end, rtl::StrToFloat(rest.amount)).closing);
 }
 
 // The saver's assumption: a row on the day with the rates then in force, moved; later rows moved;

@@ -1,10 +1,12 @@
 #include "app/FieldInputs.h"
 
 #include "rtl/errors.h"
+#include "widgets/Controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -168,6 +170,14 @@ void FieldInput::ReadUntaken(calc::Inputs&) const {}
 
 bool FieldInput::IsBlank() const {
     return false;
+}
+
+QDateEdit* MakeDateEdit(QWidget* parent, const QString& name, const QDate& date) {
+    auto* edit = new widgets::DateEdit(date, parent);
+    edit->setObjectName(name);
+    edit->setDateRange(QDate(1990, 1, 1), QDate(2100, 12, 31));
+    edit->setDate(date);
+    return edit;
 }
 
 std::vector<std::unique_ptr<FieldInput>> MakeFieldInputs(QWidget* parent,

@@ -14,6 +14,8 @@
 #include <span>
 #include <vector>
 
+class QDate;
+class QDateEdit;
 class QWidget;
 
 class FieldInput {
@@ -47,6 +49,9 @@ struct FieldSignals {
     std::function<void()> changed;
     std::function<void()> settled;
 };
+
+// A day the dialogs take (1990 to 2100), typed as digits, showing the date given.
+QDateEdit* MakeDateEdit(QWidget* parent, const QString& name, const QDate& date);
 
 // The inputs of every such field, in the order of the fields.
 std::vector<std::unique_ptr<FieldInput>> MakeFieldInputs(QWidget* parent,

@@ -1,8 +1,9 @@
 #include "app/PlanningDialog.h"
 
+#include "app/FieldInputs.h"
+
 #include "calc/Planner.h"
 #include "rtl/money.h"
-#include "widgets/Controls.h"
 #include "widgets/StringGrid.h"
 
 #include <QDateEdit>
@@ -18,14 +19,6 @@ namespace {
 
 rtl::Ymd YmdOf(const QDate& date) {
     return {date.year(), date.month(), date.day()};
-}
-
-QDateEdit* MakeDateEdit(QWidget* parent, const QString& name, const QDate& date) {
-    auto* edit = new widgets::DateEdit(date, parent);
-    edit->setObjectName(name);
-    edit->setDateRange(QDate(1990, 1, 1), QDate(2100, 12, 31));
-    edit->setDate(date);
-    return edit;
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include "report/Report.h"
 #include "rtl/convert.h"
 #include "rtl/money.h"
-#include "widgets/Controls.h"
 #include "widgets/StringGrid.h"
 
 #include <QCheckBox>
@@ -31,13 +30,6 @@ QString LabelOf(calc::Field field) {
 
 rtl::Ymd YmdOf(const QDate& date) {
     return {date.year(), date.month(), date.day()};
-}
-
-QDateEdit* MakeDateEdit(QWidget* parent, const QString& name) {
-    auto* edit = new widgets::DateEdit(QDate(2000, 1, 1), parent);
-    edit->setObjectName(name);
-    edit->setDateRange(QDate(1990, 1, 1), QDate(2100, 12, 31));
-    return edit;
 }
 
 } // namespace
@@ -77,14 +69,12 @@ void SavingsDialog::CreateControls() {
     AmountLabel->setBuddy(AmountEdit);
     form_->addRow(AmountLabel, AmountEdit);
     const QDate today = window_.today();
-    DepositDate = MakeDateEdit(this, "DepositDate");
-    DepositDate->setDate(today);
+    DepositDate = MakeDateEdit(this, "DepositDate", today);
     form_->addRow(LabelOf(calc::Field::Deposit), DepositDate);
     AtMaturityCheck = new QCheckBox("到期支取(&M)", this);
     AtMaturityCheck->setObjectName("AtMaturityCheck");
     AtMaturityCheck->setChecked(true);
-    WithdrawalDate = MakeDateEdit(this, "WithdrawalDate");
-    WithdrawalDate->setDate(today);
+    WithdrawalDate = MakeDateEdit(this, "WithdrawalDate", today);
     WithdrawalDate->setEnabled(false);
     auto* withdrawal = new QHBoxLayout();
     withdrawal->addWidget(AtMaturityCheck);
@@ -215,8 +205,7 @@ QWidget* SavingsDialog::InputOf(calc::Field field) const {
 
 void SavingsDialog::ShowProductsInputs() {
     const calc::Product& product = Product();
-    AmountLabel->setText(
-        LabelOf(product.Takes(calc::Field::Monthly) ? calc::Field::Monthly : calc::Field::Amount));
+    AmountLabel->setText(LabelOf(product.AmountField()));
     for (const auto& input : fieldInputs_) {
         input->Offer(product.Offers(input->Field()));
         form_->setRowVisible(input->Widget(), product.Takes(input->Field()));

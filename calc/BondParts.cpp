@@ -59,7 +59,8 @@ int BondHolding::WholeYearsHeld() const {
 BondHolding HoldingOf(const Product& product, const Inputs& inputs) {
     RequireForm(product, inputs);
     const long double amount = AmountOf(inputs.amount, "购买金额");
-    if (amount < 100 || std::fmod(amount, 100) != 0) {
+    const long double step = static_cast<long double>(product.amountStep) / 100;
+    if (amount < step || std::fmod(amount, step) != 0) {
         throw DepositRuleBroken("储蓄国债从100元起购，金额应为100元的整数倍");
     }
     BondHolding holding{amount, inputs.deposit,        Serial(inputs.deposit), 0,

@@ -13,14 +13,8 @@ namespace {
 // A time deposit priced by its own calculation, to the fen as it is paid.
 BreakevenPath TimeDeposit(const std::string& amount, const rtl::Ymd& start, rtl::DateSerial end,
                           int termMonths, long double rate, const Tables& tables) {
-    Inputs inputs;
-    inputs.amount = amount;
-    inputs.deposit = start;
-    inputs.withdrawal = rtl::DecodeDate(end);
-    inputs.termMonths = termMonths;
-    inputs.rollover = false;
-    inputs.rate = rate;
-    const ScheduleRow total = TermSchedule(DepositType::Time, inputs, tables).Total();
+    const ScheduleRow total =
+        TimeDepositTo(amount, start, rtl::DecodeDate(end), termMonths, false, tables, rate).Total();
     return {rtl::RoundMoney(total.interest), rtl::RoundMoney(total.tax),
             rtl::RoundMoney(total.principal)};
 }

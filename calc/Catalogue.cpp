@@ -47,6 +47,23 @@ TermOutcome TermSchedule(DepositType type, const Inputs& inputs, const Tables& t
     return TermSchedule(type, inputs, tables, none);
 }
 
+TermOutcome TimeDepositTo(const std::string& amount, const rtl::Ymd& start, const rtl::Ymd& drawn,
+                          int termMonths, bool rollover, const Tables& tables,
+                          std::optional<long double> rate) {
+    Inputs inputs;
+    inputs.amount = amount;
+    inputs.deposit = start;
+    inputs.withdrawal = drawn;
+    inputs.termMonths = termMonths;
+    inputs.rollover = rollover;
+    inputs.rate = rate;
+    return TermSchedule(DepositType::Time, inputs, tables);
+}
+
+TermOutcome Product::Price(const Inputs& inputs, const Tables& tables, ScheduleSink& sink) const {
+    return schedule ? schedule(inputs, tables, sink) : savings(inputs, tables);
+}
+
 const FieldUse* Product::Use(Field field) const {
     for (const FieldUse& use : fields) {
         if (use.field == field) {

@@ -56,6 +56,10 @@ struct Product {
     bool Takes(Field field) const { return Use(field) != nullptr; }
     // The values the product offers for the field; empty when it takes any or none.
     std::span<const Offer> Offers(Field field) const;
+    // Its amount: the monthly amount for a product deposited every month.
+    Field AmountField() const { return Takes(Field::Monthly) ? Field::Monthly : Field::Amount; }
+    // Its schedule, a lump sum's rows handed to the sink as they come.
+    TermOutcome Price(const Inputs& inputs, const Tables& tables, ScheduleSink& sink) const;
 };
 
 // Every product, in the order of DepositType: the window's deposit types are the first three, by
@@ -68,6 +72,12 @@ const Product& ProductOf(DepositType type);
 TermOutcome TermSchedule(DepositType type, const Inputs& inputs, const Tables& tables,
                          ScheduleSink& sink);
 TermOutcome TermSchedule(DepositType type, const Inputs& inputs, const Tables& tables);
+
+// A time deposit of the amount (as typed) from start for the term, drawn on the day given; at the
+// rate given, or the set's.
+TermOutcome TimeDepositTo(const std::string& amount, const rtl::Ymd& start, const rtl::Ymd& drawn,
+                          int termMonths, bool rollover, const Tables& tables,
+                          std::optional<long double> rate = std::nullopt);
 
 // A term and an interval the product offers, or ImpossibleInput.
 void RequireForm(const Product& product, const Inputs& inputs);

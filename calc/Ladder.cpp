@@ -12,15 +12,11 @@ namespace calc {
 namespace {
 
 // A time deposit from start, priced to the day it is drawn.
-ScheduleRow TimeDepositTo(const std::string& amount, rtl::DateSerial start, rtl::DateSerial drawn,
-                          int termMonths, bool rollover, const Tables& tables) {
-    Inputs inputs;
-    inputs.amount = amount;
-    inputs.deposit = rtl::DecodeDate(start);
-    inputs.withdrawal = rtl::DecodeDate(drawn);
-    inputs.termMonths = termMonths;
-    inputs.rollover = rollover;
-    return TermSchedule(DepositType::Time, inputs, tables).Total();
+ScheduleRow TotalTo(const std::string& amount, rtl::DateSerial start, rtl::DateSerial drawn,
+                    int termMonths, bool rollover, const Tables& tables) {
+    return TimeDepositTo(amount, rtl::DecodeDate(start), rtl::DecodeDate(drawn), termMonths,
+                         rollover, tables)
+        .Total();
 }
 
 void Add(Ladder& ladder, const ScheduleRow& total) {
@@ -70,7 +66,7 @@ Ladder TermLadder(const std::string& amount, const std::vector<int>& termMonths,
             const rtl::DateSerial maturity =
                 MaturityAfter(DepositStart(rtl::DecodeDate(opened)), months);
             const ScheduleRow total =
-                TimeDepositTo(principal, opened, std::min(maturity, end), months, false, tables);
+                TotalTo(principal, opened, std::min(maturity, end), months, false, tables);
             if (maturity >= end) {
                 Add(ladder, total);
                 ladder.calendar.push_back({end, certificate,
@@ -102,7 +98,7 @@ Ladder MonthlyLadder(const std::string& monthly, int months, const rtl::Ymd& sta
             break;
         }
         ladder.calendar.push_back({opened, month + 1, monthly, "存入一年（自动转存）"});
-        const ScheduleRow total = TimeDepositTo(monthly, opened, end, 12, true, tables);
+        const ScheduleRow total = TotalTo(monthly, opened, end, 12, true, tables);
         Add(ladder, total);
         ladder.calendar.push_back(
             {end, month + 1, rtl::FormatMoney(rtl::RoundMoney(total.principal)), "支取"});
@@ -112,7 +108,6 @@ Ladder MonthlyLadder(const std::string& monthly, int months, const rtl::Ymd& sta
     recurring.deposit = start;
     recurring.withdrawal = horizon;
     recurring.termMonths = 12;
-    recurring.rate.reset();
     try {
         ladder.recurringAfterTax =
             rtl::StrToFloat(ProductOf(DepositType::Recurring).savings(recurring, tables).afterTax);

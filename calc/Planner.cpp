@@ -29,13 +29,8 @@ std::optional<PlanLeg> LegOf(const Holding& holding, int termMonths, rtl::DateSe
     if (maturity > end) {
         return std::nullopt;
     }
-    Inputs inputs;
-    inputs.amount = holding.amount;
-    inputs.deposit = start;
-    inputs.withdrawal = rtl::DecodeDate(maturity);
-    inputs.termMonths = termMonths;
-    inputs.rollover = false;
-    const TermOutcome outcome = TermSchedule(DepositType::Time, inputs, tables);
+    const TermOutcome outcome =
+        TimeDepositTo(holding.amount, start, rtl::DecodeDate(maturity), termMonths, false, tables);
     const ScheduleRow& total = outcome.Total();
     // As the saver is paid: to the fen, which is also the principal of the next leg.
     return PlanLeg{LegKind::Time,

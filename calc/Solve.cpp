@@ -13,8 +13,7 @@ namespace {
 
 TermOutcome Priced(const Product& product, const Inputs& inputs, const Tables& tables) {
     NoSink none;
-    return product.schedule ? product.schedule(inputs, tables, none)
-                            : product.savings(inputs, tables);
+    return product.Price(inputs, tables, none);
 }
 
 // The total after tax at that amount; none where the product refuses the amount (below its

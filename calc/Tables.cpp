@@ -14,6 +14,17 @@ constexpr RuleSetInfo kRuleSets[] = {
     {RuleSet::Bank, "bank", "银行规定", "", kBankRules},
 };
 
+// Every calculation asks for its policy, often: the rows stand in the order of RuleSet.
+constexpr bool InRuleSetOrder() {
+    for (std::size_t i = 0; i < std::size(kRuleSets); ++i) {
+        if (static_cast<std::size_t>(kRuleSets[i].rules) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(InRuleSetOrder());
+
 } // namespace
 
 std::span<const RuleSetInfo> RuleSets() {
@@ -21,8 +32,7 @@ std::span<const RuleSetInfo> RuleSets() {
 }
 
 const RuleSetInfo& InfoOf(RuleSet rules) {
-    return *std::find_if(std::begin(kRuleSets), std::end(kRuleSets),
-                         [rules](const RuleSetInfo& info) { return info.rules == rules; });
+    return kRuleSets[static_cast<std::size_t>(rules)];
 }
 
 std::string BadCellMessage(const Tables& tables, bool productTable, const rates::BadCell& bad) {

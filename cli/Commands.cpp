@@ -172,8 +172,7 @@ struct ProductCommand {
         });
         for (const calc::FieldUse& use : fields) {
             if (!(*chosen)->Takes(use.field) && command->count(OptionName(use.field)) > 0) {
-                throw UsageError{OptionName(use.field) + " is not taken by --kind " +
-                                 options->kind};
+                throw UsageError{NotTakenByKind(use.field, options->kind)};
             }
         }
         return **chosen;
@@ -260,8 +259,7 @@ void RunSolveCommand(const ProductCommand& entry, Destination& out) {
     }
     const calc::LoadedTables loaded = LoadTables(options.tables);
     const calc::Tables tables = options.tables.View(loaded);
-    const calc::Field amountField =
-        product.Takes(calc::Field::Monthly) ? calc::Field::Monthly : calc::Field::Amount;
+    const calc::Field amountField = product.AmountField();
     std::string label;
     std::string key;
     std::string value;

@@ -173,6 +173,10 @@ std::string OptionName(calc::Field field) {
                                                                  : std::string("--") + key;
 }
 
+std::string NotTakenByKind(calc::Field field, std::string_view kind) {
+    return OptionName(field) + " is not taken by --kind " + std::string(kind);
+}
+
 std::optional<CLI::Validator> ValidatorOf(const calc::FieldUse& use) {
     if (calc::InfoOf(use.field).choice) {
         return OneOf(use.offers);
@@ -313,10 +317,7 @@ calc::Inputs CheckedInputs(const ProductOptions& options, const calc::Product& p
 calc::TermOutcome ProductOutcome(const calc::Product& product, const calc::Inputs& inputs,
                                  const calc::Tables& tables, calc::ScheduleSink& sink) {
     try {
-        return Shown(AskingForRate([&] {
-            return product.schedule ? product.schedule(inputs, tables, sink)
-                                    : product.savings(inputs, tables);
-        }));
+        return Shown(AskingForRate([&] { return product.Price(inputs, tables, sink); }));
     } catch (const calc::ImpossibleInput& error) {
         throw UsageError{error.what()};
     }

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <optional>
+#include <string_view>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ struct ProductOptions {
 
 // The option's name: "--term", or "--no-rollover" for a switch that is on unless turned off.
 std::string OptionName(calc::Field field);
+// "--tiers is not taken by --kind electronic": a field of another kind of the same command.
+std::string NotTakenByKind(calc::Field field, std::string_view kind);
 // What checks a value of the field, if anything does.
 std::optional<CLI::Validator> ValidatorOf(const calc::FieldUse& use);
 // The fields' options, in the order of the fields, required where the product requires them.

@@ -59,7 +59,7 @@ std::string KindFault(std::string_view command, std::string_view kind,
         const bool anyTakes = std::any_of(kinds.begin(), kinds.end(),
                                           [&](const auto* p) { return p->Takes(cell.field); });
         if (anyTakes && !(*chosen)->Takes(cell.field)) {
-            return OptionName(cell.field) + " is not taken by --kind " + std::string(kind);
+            return NotTakenByKind(cell.field, kind);
         }
     }
     return "";

@@ -101,6 +101,13 @@ TEST(PlanCommand, assumptionMovesTheRatesToCome) {
     EXPECT_EQ(second["legs"][1]["rate"], "0.95");
 }
 
+TEST(PlanCommand, anAssumptionWithoutItsChange_isAUsageError) {
+    const Result result = RunCli({"plan", "--amount", "10000", "--deposit", "2025-06-01", "--years",
+                                  "5", "--assume", "2026-06-01"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.rfind("--assume '2026-06-01' is not DATE:CHANGE", 0), 0u) << result.err;
+}
+
 TEST(PlanCommand, withoutAnEnd_isAUsageError) {
     const Result result = RunCli({"plan", "--amount", "10000", "--deposit", "2025-06-01"});
     EXPECT_EQ(result.status, 2);

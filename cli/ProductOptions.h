@@ -11,9 +11,9 @@
 
 #include <map>
 #include <optional>
-#include <string_view>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {

@@ -50,6 +50,9 @@ struct Product {
     bool insured = true;
     // The amounts it takes go by this many fen: a savings bond's by hundreds of yuan.
     long long amountStep = 1;
+    // Paid as one sum at maturity, so a plan may hold the money in it for one of its terms and
+    // roll the proceeds into the next leg.
+    bool oneSumAtMaturity = false;
 
     // How the product takes the field; nullptr when it does not.
     const FieldUse* Use(Field field) const;

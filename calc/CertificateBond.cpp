@@ -79,6 +79,7 @@ const Product kCertificateBondProduct{
     .compared = true,
     .insured = false,
     .amountStep = 10000,
+    .oneSumAtMaturity = true,
 };
 
 } // namespace calc

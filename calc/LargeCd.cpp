@@ -82,6 +82,7 @@ const Product kLargeCdProduct{
     .savings = LargeCdSchedule,
     .listedRate = LargeCdRate,
     .compared = true,
+    .oneSumAtMaturity = true,
 };
 
 } // namespace calc

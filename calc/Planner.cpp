@@ -1,6 +1,5 @@
 #include "calc/Planner.h"
 
-#include "calc/Catalogue.h"
 #include "calc/Demand.h"
 #include "calc/ScheduleDates.h"
 #include "rtl/convert.h"
@@ -42,6 +41,40 @@ std::optional<PlanLeg> LegOf(const Holding& holding, int termMonths, rtl::DateSe
                    rtl::RoundMoney(total.interest),
                    rtl::RoundMoney(total.tax),
                    rtl::RoundMoney(total.principal)};
+}
+
+// The product held for the term from the holding's day, priced as one sum at maturity; none when
+// it matures after the end, or the product does not take the amount or know its rate then.
+std::optional<PlanLeg> OneSumLeg(const Holding& holding, const Product& product, int termMonths,
+                                 rtl::DateSerial end, const Tables& tables) {
+    Inputs inputs;
+    inputs.amount = holding.amount;
+    inputs.deposit = rtl::DecodeDate(holding.date);
+    inputs.termMonths = termMonths;
+    const rtl::DateSerial maturity = MaturityAfter(DepositStart(inputs.deposit), termMonths);
+    if (maturity > end) {
+        return std::nullopt;
+    }
+    inputs.withdrawal = rtl::DecodeDate(maturity);
+    try {
+        NoSink none;
+        const TermOutcome outcome = product.Price(inputs, tables, none);
+        const ScheduleRow& total = outcome.Total();
+        return PlanLeg{LegKind::OneSum,
+                       termMonths,
+                       holding.amount,
+                       holding.date,
+                       maturity,
+                       outcome.rows.front().rate,
+                       rtl::RoundMoney(total.interest),
+                       rtl::RoundMoney(total.tax),
+                       rtl::RoundMoney(total.principal),
+                       &product};
+    } catch (const DepositRuleBroken&) {
+    } catch (const RateNotInSet&) {
+    } catch (const ImpossibleInput&) {
+    }
+    return std::nullopt;
 }
 
 // The days left at the demand rate, as a ledger settles them.
@@ -137,6 +170,9 @@ std::string LegName(const PlanLeg& leg) {
         return "活期";
     case LegKind::Notice:
         return "七天通知";
+    case LegKind::OneSum:
+        return std::string(leg.product->name) +
+               OfferName(leg.product->Offers(Field::Term), leg.termMonths);
     case LegKind::Time:
         break;
     }
@@ -182,6 +218,12 @@ Planning BestPlans(const std::string& amount, const rtl::Ymd& start, const rtl::
             unknown = error;
         }
     };
+    std::vector<const Product*> oneSum;
+    for (const Product& product : Catalogue()) {
+        if (product.oneSumAtMaturity) {
+            oneSum.push_back(&product);
+        }
+    }
     for (int month = 0; month <= months; ++month) {
         for (const Holding& holding : byMonth[static_cast<std::size_t>(month)]) {
             priced(
@@ -197,6 +239,18 @@ Planning BestPlans(const std::string& amount, const rtl::Ymd& start, const rtl::
                                  Followed(holding, *leg), top, value);
                     }
                 });
+            }
+            for (const Product* product : oneSum) {
+                for (const Offer& term : product->Offers(Field::Term)) {
+                    if (month + term.value > months) {
+                        continue;
+                    }
+                    if (const std::optional<PlanLeg> leg =
+                            OneSumLeg(holding, *product, term.value, last, tables)) {
+                        KeepBest(byMonth[static_cast<std::size_t>(month + term.value)],
+                                 Followed(holding, *leg), top, value);
+                    }
+                }
             }
         }
     }

@@ -1,11 +1,13 @@
 #pragma once
 // 最佳存款组合: every way to hold an amount from a start to an end with time deposits rolled by
-// hand, leg after leg (each on the whole proceeds of the one before, from the day it matured), the
-// days left on demand or, where the amount allows, at seven days' notice (whichever gives more),
-// ranked by what the saver holds at the end after tax. Each leg is
-// priced by the time deposit's own calculation, so a plan's figures are those of its legs priced
-// one by one. Past the rate set's last change the rates of its last row stay in force.
+// hand, leg after leg (each on the whole proceeds of the one before, from the day it matured), or
+// with a product paid as one sum at maturity whose rate is known (大额存单, 储蓄国债（凭证式）) as
+// a leg, the days left on demand or, where the amount allows, at seven days' notice (whichever
+// gives more), ranked by what the saver holds at the end after tax. Each leg is priced by its
+// product's own calculation, so a plan's figures are those of its legs priced one by one. Past the
+// rate set's last change the rates of its last row stay in force.
 
+#include "calc/Catalogue.h"
 #include "calc/Tables.h"
 #include "rtl/dates.h"
 
@@ -15,19 +17,21 @@
 
 namespace calc {
 
-// How a leg holds the money: a time deposit, or the days left on demand or at seven days' notice.
-enum class LegKind { Time, Demand, Notice };
+// How a leg holds the money: a time deposit, the days left on demand or at seven days' notice,
+// or another product paid as one sum at maturity.
+enum class LegKind { Time, Demand, Notice, OneSum };
 
 struct PlanLeg {
     LegKind kind;
-    int termMonths;     // a time deposit's
+    int termMonths;     // a time deposit's or a one-sum product's
     std::string amount; // the principal, as the leg is priced
     rtl::DateSerial start;
     rtl::DateSerial end;
     long double rate; // annual, in per cent
     long double interest;
     long double tax;
-    long double afterTax; // the principal with the interest after tax at the leg's end
+    long double afterTax;             // the principal with the interest after tax at the leg's end
+    const Product* product = nullptr; // a one-sum leg's
 };
 
 struct Plan {
@@ -36,8 +40,8 @@ struct Plan {
     long double tax = 0;
     long double afterTax = 0;
 
-    // "三年＋二年", "一年×5", "六个月×2＋活期", "三年＋七天通知"; "活期" for the demand account
-    // alone.
+    // "三年＋二年", "一年×5", "六个月×2＋活期", "三年＋七天通知", "大额存单三年＋二年"; "活期" for
+    // the demand account alone.
     std::string Name() const;
 };
 

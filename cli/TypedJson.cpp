@@ -189,18 +189,23 @@ namespace {
 Json PlanJson(const calc::Plan& plan) {
     Json legs = Json::array();
     for (const calc::PlanLeg& leg : plan.legs) {
-        const char* product = leg.kind == calc::LegKind::Time     ? "time"
+        const char* product = leg.product                         ? leg.product->command
+                              : leg.kind == calc::LegKind::Time   ? "time"
                               : leg.kind == calc::LegKind::Notice ? "notice"
                                                                   : "demand";
-        legs.push_back({{"product", product},
-                        {"term", leg.termMonths},
-                        {"amount", leg.amount},
-                        {"start", rtl::IsoDate(rtl::DecodeDate(leg.start))},
-                        {"end", rtl::IsoDate(rtl::DecodeDate(leg.end))},
-                        {"rate", rtl::FormatMoney(leg.rate)},
-                        {"interest", rtl::FormatMoney(leg.interest)},
-                        {"tax", rtl::FormatMoney(leg.tax)},
-                        {"afterTax", rtl::FormatMoney(leg.afterTax)}});
+        Json json = {{"product", product}};
+        if (leg.product && leg.product->kind) {
+            json["kind"] = leg.product->kind;
+        }
+        json.update(Json{{"term", leg.termMonths},
+                         {"amount", leg.amount},
+                         {"start", rtl::IsoDate(rtl::DecodeDate(leg.start))},
+                         {"end", rtl::IsoDate(rtl::DecodeDate(leg.end))},
+                         {"rate", rtl::FormatMoney(leg.rate)},
+                         {"interest", rtl::FormatMoney(leg.interest)},
+                         {"tax", rtl::FormatMoney(leg.tax)},
+                         {"afterTax", rtl::FormatMoney(leg.afterTax)}});
+        legs.push_back(std::move(json));
     }
     return {{"name", plan.Name()},
             {"legs", std::move(legs)},

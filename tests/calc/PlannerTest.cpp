@@ -2,6 +2,7 @@
 // its legs priced one by one, over history and past the set's last change, under both rule sets.
 
 #include "calc/Planner.h"
+#include "Zdyzh/Zdyzh.h"
 #include "calc/Catalogue.h"
 #include "calc/Conventions.h"
 #include "calc/Demand.h"
@@ -33,6 +34,19 @@ const calc::LoadedTables& Loaded(const char* rateFile) {
                              std::string(VANTEL_DATA_DIR "/") + calc::kTaxFile, set.name);
     }
     return place->second;
+}
+
+// A time deposit's or a one-sum product's leg priced by its own command's calculation.
+calc::TermOutcome OneTerm(const calc::PlanLeg& leg, const calc::Tables& tables) {
+    calc::Inputs inputs;
+    inputs.amount = leg.amount;
+    inputs.deposit = rtl::DecodeDate(leg.start);
+    inputs.withdrawal = rtl::DecodeDate(leg.end);
+    inputs.termMonths = leg.termMonths;
+    inputs.rollover = false;
+    calc::NoSink none;
+    return (leg.product ? *leg.product : calc::ProductOf(calc::DepositType::Time))
+        .Price(inputs, tables, none);
 }
 
 std::map<std::string, std::string> TotalsByName(const calc::Planning& planning) {
@@ -102,15 +116,7 @@ TEST(BestPlans, eachPlansTotal_isItsLegsPricedOneByOne) {
                                         .Total()
                                         .principal;
                         } else {
-                            calc::Inputs inputs;
-                            inputs.amount = amount;
-                            inputs.deposit = rtl::DecodeDate(leg.start);
-                            inputs.withdrawal = rtl::DecodeDate(leg.end);
-                            inputs.termMonths = leg.termMonths;
-                            inputs.rollover = false;
-                            value = calc::TermSchedule(calc::DepositType::Time, inputs, tables)
-                                        .Total()
-                                        .principal;
+                            value = OneTerm(leg, tables).Total().principal;
                         }
                         amount = rtl::FormatMoney(value);
                     }
@@ -151,6 +157,45 @@ TEST(BestPlans, daysLeftGoToSevenDaysNotice_whereThatGivesMore) {
     EXPECT_GT(
         notice.principal,
         calc::SettledOnDemand(tables, rest.start, rest.end, rtl::StrToFloat(rest.amount)).closing);
+}
+
+// A product paid as one sum at maturity is a leg where the set knows its rate and it takes the
+// amount: the savings bond on its issue's value date, a large certificate from 200,000 where a
+// rate file lists it; each leg as its own command prices it.
+TEST(BestPlans, oneSumProducts_areLegsWhereTheirRateIsKnown) {
+    calc::LoadedTables issues = Loaded(calc::kBigBankRateFile);
+    Zdyzh::LoadRateTableFile(std::string(VANTEL_DATA_DIR "/") + calc::kBondIssueFile,
+                             issues.bondIssues.emplace());
+    const calc::Tables bigBanks = issues.View(calc::RuleSet::Vantel);
+    const calc::Planning bond = calc::BestPlans("10000", {2024, 3, 10}, {2029, 3, 10}, 3,
+                                                issues.View(calc::RuleSet::Vantel));
+    ASSERT_EQ(bond.plans.front().Name(), "储蓄国债（凭证式）五年");
+    EXPECT_EQ(rtl::FormatMoney(bond.plans.front().afterTax), "11250.00");
+    EXPECT_EQ(OneTerm(bond.plans.front().legs.front(), issues.View(calc::RuleSet::Vantel)).afterTax,
+              "11250.00");
+    EXPECT_EQ(bond.longest->Name(), "五年"); // the reference stays the time deposit
+    // A day no issue was dated: no bond.
+    for (const calc::Plan& plan : calc::BestPlans("10000", {2024, 3, 11}, {2029, 3, 11}, 20,
+                                                  issues.View(calc::RuleSet::Vantel))
+                                      .plans) {
+        EXPECT_EQ(plan.Name().find("国债"), std::string::npos) << plan.Name();
+    }
+
+    Zdyzh::Grid rates(11, 3, 1, 2);
+    rates.SetRowCells(0,
+                      {"", "N4.0", "N2.0", "N2.0", "C0", "C12", "C24", "C36", "D12", "D24", "D36"});
+    rates.SetRowCells(1, {"", "年", "月", "日", "活期", "一年", "二年", "三年", "大额存单一年",
+                          "大额存单二年", "大额存单三年"});
+    rates.SetRowCells(2, {"1", "2020", "1", "1", "0.30", "1.75", "2.25", "2.75", "", "", "3.35"});
+    const calc::Tables own{rates, bigBanks.tax, calc::RuleSet::Vantel, nullptr, "利率文件"};
+    const calc::Planning large = calc::BestPlans("200000", {2021, 6, 1}, {2024, 6, 1}, 3, own);
+    ASSERT_EQ(large.plans.front().Name(), "大额存单三年");
+    EXPECT_EQ(rtl::FormatMoney(large.plans.front().afterTax), "220100.00");
+    // Below the certificate's minimum it is no leg.
+    for (const calc::Plan& plan :
+         calc::BestPlans("199999", {2021, 6, 1}, {2024, 6, 1}, 20, own).plans) {
+        EXPECT_EQ(plan.Name().find("大额存单"), std::string::npos) << plan.Name();
+    }
 }
 
 // The saver's assumption: a row on the day with the rates then in force, moved; later rows moved;

@@ -5,7 +5,45 @@
 #include "frontend/RateFile.h"
 #include "rates/Rates.h"
 
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <memory>
+
 namespace cli {
+
+namespace {
+
+// Qt draws the page, offscreen when there is no display; its application lives while the page is
+// drawn and no longer.
+class PageDrawing {
+  public:
+    PageDrawing() {
+        if (QGuiApplication::instance()) {
+            return;
+        }
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        // Qt's remarks about the environment (no runtime folder, fonts) are not the command's
+        // output.
+        qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& message) {
+                if (type == QtCriticalMsg || type == QtFatalMsg) {
+                    std::fprintf(stderr, "%s\n", qPrintable(message));
+                }
+            });
+        application_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    }
+
+  private:
+    int argc_ = 1;
+    char name_[11] = "vantel-cli";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QGuiApplication> application_;
+};
+
+} // namespace
 
 calc::LoadedTables LoadTables(const TableOptions& options) {
     calc::LoadedTables loaded;
@@ -62,7 +100,7 @@ void AddFormatOptions(CLI::App& command, std::string& format, std::string& outpu
     AddOutputOption(command, output);
 }
 
-// The schedules can also be written as a printed page.
+// The schedules and the planning answers can also be written as a printed page.
 void AddScheduleFormatOptions(CLI::App& command, std::string& format, std::string& output) {
     command.add_option("--format", format, "text, csv, json or pdf (pdf needs --output)")
         ->check(CLI::IsMember({"text", "csv", "json", "pdf"}));
@@ -102,6 +140,28 @@ void Deliver(Destination& out, const Printed& printed, const std::string& format
     DestinationStream stream(out);
     Print(stream, printed, FormatNamed(format));
     stream.Finish();
+}
+
+void WritePdf(const report::Report& page, Destination& out) {
+    const PageDrawing drawing;
+    const QByteArray pdf = report::PdfBytes(page);
+    out.Write(std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+}
+
+void Deliver(Destination& out, const Printed& printed, const std::string& format,
+             const AnswerHead& head, const calc::Conventions& conventions) {
+    if (format != "pdf") {
+        Deliver(out, printed, format);
+        return;
+    }
+    QList<QPair<QString, QString>> inputs;
+    for (const auto& [label, value] : head.inputs) {
+        inputs.append({QString::fromStdString(label), QString::fromStdString(value)});
+    }
+    WritePdf(report::AnswerPage(QString::fromStdString(head.title), inputs, printed.grid,
+                                printed.grid.FixedRows(), QString::fromStdString(head.summary),
+                                conventions, QDate::currentDate()),
+             out);
 }
 
 } // namespace cli

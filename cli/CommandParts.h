@@ -7,12 +7,15 @@
 #include "calc/Tables.h"
 #include "cli/Destination.h"
 #include "cli/Output.h"
+#include "report/Report.h"
 #include "rtl/gbk.h"
 
 #include <CLI/CLI.hpp>
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace cli {
 
@@ -49,5 +52,20 @@ Format FormatNamed(const std::string& name);
 // A calculation is worked out whole before any of it is written, so that a failure prints
 // nothing; the output then goes out as it is made.
 void Deliver(Destination& out, const Printed& printed, const std::string& format);
+
+// The printed page of a schedule or an answer, as PDF; Qt draws it offscreen where there is no
+// display.
+void WritePdf(const report::Report& page, Destination& out);
+
+// What an answer's printed page says above its table: its title and what was asked.
+struct AnswerHead {
+    std::string title;
+    std::vector<std::pair<std::string, std::string>> inputs; // label, value
+    std::string summary = {};                                // the line below the table
+};
+// An answer delivered as text, CSV or JSON, or as its printed page: the head and the table (its
+// fixed rows as headings).
+void Deliver(Destination& out, const Printed& printed, const std::string& format,
+             const AnswerHead& head, const calc::Conventions& conventions);
 
 } // namespace cli

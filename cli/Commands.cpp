@@ -4,6 +4,7 @@
 #include "calc/Catalogue.h"
 #include "calc/Compare.h"
 #include "calc/Demand.h"
+#include "calc/InputLines.h"
 #include "calc/Insurance.h"
 #include "calc/ScheduleDates.h"
 #include "calc/ScheduleGrid.h"
@@ -26,15 +27,13 @@
 #include "rtl/money.h"
 
 #include <CLI/CLI.hpp>
-#include <QGuiApplication>
+#include <QDate>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <list>
-#include <memory>
 #include <ostream>
 #include <sstream>
 #include <thread>
@@ -43,43 +42,6 @@
 namespace cli {
 
 namespace {
-
-// Qt draws the page, offscreen when there is no display; its application lives while the page is
-// drawn and no longer.
-class PageDrawing {
-  public:
-    PageDrawing() {
-        if (QGuiApplication::instance()) {
-            return;
-        }
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        // Qt's remarks about the environment (no runtime folder, fonts) are not the command's
-        // output.
-        qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext&, const QString& message) {
-                if (type == QtCriticalMsg || type == QtFatalMsg) {
-                    std::fprintf(stderr, "%s\n", qPrintable(message));
-                }
-            });
-        application_ = std::make_unique<QGuiApplication>(argc_, argv_);
-    }
-
-  private:
-    int argc_ = 1;
-    char name_[11] = "vantel-cli";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QGuiApplication> application_;
-};
-
-void WriteSchedulePdf(const calc::Inputs& inputs, const calc::TermOutcome& outcome,
-                      const calc::Conventions& conventions, Destination& out) {
-    const PageDrawing drawing;
-    const QByteArray pdf =
-        report::PdfBytes(report::SchedulePage(inputs, outcome, conventions, QDate::currentDate()));
-    out.Write(std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
-}
 
 // A product command's options: the fields', the tables' and the output's.
 struct CommandOptions {
@@ -126,7 +88,9 @@ void RunProductCommand(const CommandOptions& options, const calc::Product& produ
         grid = calc::ScheduleGrid(outcome);
     }
     if (options.format == "pdf") {
-        WriteSchedulePdf(inputs, outcome, options.tables.conventions, out);
+        WritePdf(
+            report::SchedulePage(inputs, outcome, options.tables.conventions, QDate::currentDate()),
+            out);
         return;
     }
     std::string note = options.tables.Note();
@@ -228,8 +192,9 @@ void AddProductCommands(CLI::App& app, ProductCommands& products, bool amountSou
                 use.required = false;
             }
         }
+        // Every answer of solve has its page.
         entry.command = AddFieldsCommand(app, first.command, first.description, entry.fields,
-                                         first.printable, options, kinds);
+                                         first.printable || amountSought, options, kinds);
     }
 }
 
@@ -260,35 +225,48 @@ void RunSolveCommand(const ProductCommand& entry, Destination& out) {
     const calc::LoadedTables loaded = LoadTables(options.tables);
     const calc::Tables tables = options.tables.View(loaded);
     const calc::Field amountField = product.AmountField();
+    calc::Inputs solved = InputsOf(options.fields);
     std::string label;
     std::string key;
     std::string value;
     if (!options.target.empty()) {
-        const std::optional<std::string> amount = calc::AmountReaching(
-            product, InputsOf(options.fields), rtl::StrToFloat(options.target), tables);
+        const std::optional<std::string> amount =
+            calc::AmountReaching(product, solved, rtl::StrToFloat(options.target), tables);
         if (!amount) {
             throw CalculationFailed{"没有金额能使本息合计（税后）达到" + options.target + "元"};
         }
         label = product.Use(amountField)->PageLabel();
         key = calc::InfoOf(amountField).key;
         value = *amount;
+        solved.amount = *amount;
     } else {
         if (options.fields.amount.empty()) {
             throw UsageError{OptionName(amountField) + " is required with --interest"};
         }
         const std::optional<long double> rate =
-            calc::RateGiving(product, InputsOf(options.fields), options.interest, tables);
+            calc::RateGiving(product, solved, options.interest, tables);
         if (!rate) {
             throw CalculationFailed{"没有利率（0.01%至100%）能得出利息" + options.interest + "元"};
         }
         label = "年利率（%）";
         key = "rate";
         value = rtl::FormatMoney(*rate);
+        solved.rate = *rate;
     }
     Zdyzh::Grid grid(2, 1, 0, 0);
     grid.SetRowCells(0, {label, value});
+    // The page shows the deposit as solved: its inputs with the figure found, and its total.
+    AnswerHead head{std::string(product.name) + "倒算",
+                    {{options.target.empty() ? "利息（元）" : "本息合计（税后）目标（元）",
+                      options.target.empty() ? options.interest : options.target}}};
+    calc::NoSink none;
+    const calc::TermOutcome outcome = product.Price(solved, tables, none);
+    for (const calc::InputLine& line : calc::InputLines(product, solved, outcome)) {
+        head.inputs.push_back({line.label, line.value});
+    }
+    head.summary = outcome.summary;
     Deliver(out, {grid, std::nullopt, false, {{"solved", {{key, value}}}}, options.tables.Note()},
-            options.format);
+            options.format, head, options.tables.conventions);
 }
 
 struct LedgerCommand {
@@ -440,6 +418,7 @@ struct Subcommand {
     const std::string* output;
     const std::string* input; // the table file it reads, if any
     std::function<void(Destination&)> run;
+    const std::string* format = nullptr; // where it may be pdf, which needs --output
 };
 
 // Help and version text, checked like any output: a full device is a failure.
@@ -470,9 +449,11 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     std::vector<Subcommand> subcommands;
     for (const ProductCommand& entry : products.entries) {
         subcommands.push_back({entry.command, &entry.options->tables, &entry.options->output,
-                               nullptr, [&entry](Destination& destination) {
+                               nullptr,
+                               [&entry](Destination& destination) {
                                    RunProductCommand(*entry.options, entry.Chosen(), destination);
-                               }});
+                               },
+                               &entry.options->format});
     }
 
     CommandOptions compare;
@@ -487,23 +468,26 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     for (const ProductCommand& entry : solved.entries) {
         subcommands.push_back(
             {entry.command, &entry.options->tables, &entry.options->output, nullptr,
-             [&entry](Destination& destination) { RunSolveCommand(entry, destination); }});
+             [&entry](Destination& destination) { RunSolveCommand(entry, destination); },
+             &entry.options->format});
     }
 
     LadderCommand ladder;
     subcommands.push_back(
         {AddLadderCommand(app, ladder), &ladder.tables, &ladder.output, nullptr,
-         [&ladder](Destination& destination) { RunLadderCommand(ladder, destination); }});
+         [&ladder](Destination& destination) { RunLadderCommand(ladder, destination); },
+         &ladder.format});
 
     BreakevenCommand breakeven;
     subcommands.push_back(
         {AddBreakevenCommand(app, breakeven), &breakeven.tables, &breakeven.output, nullptr,
-         [&breakeven](Destination& destination) { RunBreakevenCommand(breakeven, destination); }});
+         [&breakeven](Destination& destination) { RunBreakevenCommand(breakeven, destination); },
+         &breakeven.format});
 
     PlanCommand plan;
-    subcommands.push_back(
-        {AddPlanCommand(app, plan), &plan.tables, &plan.output, nullptr,
-         [&plan](Destination& destination) { RunPlanCommand(plan, destination); }});
+    subcommands.push_back({AddPlanCommand(app, plan), &plan.tables, &plan.output, nullptr,
+                           [&plan](Destination& destination) { RunPlanCommand(plan, destination); },
+                           &plan.format});
 
     std::list<LedgerCommand> ledgers;
     for (const calc::Product& product : calc::Catalogue()) {
@@ -556,10 +540,11 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         err << error.what() << '\n' << "Run with --help for more information.\n";
         return 2;
     }
-    const auto pdfWithoutFile = [](const auto& options) {
-        return options.format == "pdf" && (options.output.empty() || options.output == "-");
+    const auto pdfWithoutFile = [](const Subcommand& subcommand) {
+        return subcommand.format && *subcommand.format == "pdf" &&
+               (subcommand.output->empty() || *subcommand.output == "-");
     };
-    if (std::any_of(products.options.begin(), products.options.end(), pdfWithoutFile)) {
+    if (std::any_of(subcommands.begin(), subcommands.end(), pdfWithoutFile)) {
         err << "--output is required with --format pdf\n";
         return 2;
     }

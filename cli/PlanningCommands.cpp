@@ -34,7 +34,7 @@ CLI::App* AddBreakevenCommand(CLI::App& app, BreakevenCommand& breakeven) {
         ->required();
     command->add_option("--on", breakeven.on, "the day it would be broken")->required()->check(day);
     AddTableOptions(*command, breakeven.tables);
-    AddFormatOptions(*command, breakeven.format, breakeven.output);
+    AddScheduleFormatOptions(*command, breakeven.format, breakeven.output);
     return command;
 }
 
@@ -63,9 +63,11 @@ void RunBreakevenCommand(const BreakevenCommand& command, Destination& out) {
     grid.SetRowCells(1, row("不转存（到期后按新利率）", answer.keep));
     grid.SetRowCells(2, row("提前支取后按新利率转存", answer.broken));
     const std::string end = rtl::IsoDate(rtl::DecodeDate(answer.end));
-    std::string note = "都算到" + end + "；临界天数" + rtl::FormatMoney(answer.criticalDays) +
-                       "天，已存" + std::to_string(answer.daysHeld) + "天：" +
-                       (answer.broken.afterTax > answer.keep.afterTax ? "转存合算" : "不转存合算");
+    const std::string verdict =
+        "都算到" + end + "；临界天数" + rtl::FormatMoney(answer.criticalDays) + "天，已存" +
+        std::to_string(answer.daysHeld) + "天：" +
+        (answer.broken.afterTax > answer.keep.afterTax ? "转存合算" : "不转存合算");
+    std::string note = verdict;
     if (!command.tables.Note().empty()) {
         note += "\n" + command.tables.Note();
     }
@@ -74,7 +76,16 @@ void RunBreakevenCommand(const BreakevenCommand& command, Destination& out) {
                                    {"criticalDays", rtl::FormatMoney(answer.criticalDays)},
                                    {"keep", PathJson(answer.keep)},
                                    {"break", PathJson(answer.broken)}};
-    Deliver(out, {grid, std::nullopt, false, std::move(json), note}, command.format);
+    const AnswerHead head{"转存临界点",
+                          {{"存入金额（元）", command.amount},
+                           {"存入日期", command.deposit},
+                           {"存期", calc::OfferName(calc::kTerms, command.term)},
+                           {"年利率（%）", command.rate},
+                           {"新年利率（%）", command.newRate},
+                           {"转存日期", command.on}},
+                          verdict};
+    Deliver(out, {grid, std::nullopt, false, std::move(json), note}, command.format, head,
+            command.tables.conventions);
 }
 
 CLI::App* AddLadderCommand(CLI::App& app, LadderCommand& ladder) {
@@ -104,7 +115,7 @@ CLI::App* AddLadderCommand(CLI::App& app, LadderCommand& ladder) {
                      "maturity, or two years for monthly certificates)")
         ->check(RealDay());
     AddTableOptions(*command, ladder.tables);
-    AddFormatOptions(*command, ladder.format, ladder.output);
+    AddScheduleFormatOptions(*command, ladder.format, ladder.output);
     return command;
 }
 
@@ -148,7 +159,21 @@ void RunLadderCommand(const LadderCommand& command, Destination& out) {
         summary += "；同额零存整取一年：" + rtl::FormatMoney(ladder.recurringAfterTax) + "元";
         json["recurringAfterTax"] = rtl::FormatMoney(ladder.recurringAfterTax);
     }
-    Deliver(out, {grid, summary, false, std::move(json), command.tables.Note()}, command.format);
+    std::vector<std::pair<std::string, std::string>> asked;
+    if (command.monthly.empty()) {
+        std::string names;
+        for (const int term : terms) {
+            names += std::string(names.empty() ? "" : "、") + calc::OfferName(calc::kTerms, term);
+        }
+        asked = {{"金额（元）", command.amount}, {"存期", names}};
+    } else {
+        asked = {{"每月金额（元）", command.monthly}, {"存入月数", std::to_string(command.months)}};
+    }
+    asked.push_back({"开始日期", rtl::IsoDate(start)});
+    asked.push_back({"计算到", rtl::IsoDate(horizon)});
+    Deliver(out, {grid, summary, false, std::move(json), command.tables.Note()}, command.format,
+            {command.monthly.empty() ? "阶梯存款" : "十二存单", std::move(asked), summary},
+            command.tables.conventions);
 }
 
 CLI::App* AddPlanCommand(CLI::App& app, PlanCommand& plan) {
@@ -169,7 +194,7 @@ CLI::App* AddPlanCommand(CLI::App& app, PlanCommand& plan) {
                         "DATE:CHANGE: every rate moved by CHANGE per cent from DATE on "
                         "(default: the set's last rates stay)");
     AddTableOptions(*command, plan.tables);
-    AddFormatOptions(*command, plan.format, plan.output);
+    AddScheduleFormatOptions(*command, plan.format, plan.output);
     return command;
 }
 
@@ -213,8 +238,17 @@ void RunPlanCommand(const PlanCommand& plan, Destination& out) {
     if (!plan.tables.Note().empty()) {
         note += "\n" + plan.tables.Note();
     }
+    AnswerHead head{"最佳存款组合",
+                    {{"存入金额（元）", plan.amount},
+                     {"存入日期", rtl::IsoDate(start)},
+                     {"取出日期", rtl::IsoDate(end)},
+                     {"利率假设", planning.assumption}}};
+    if (planning.longest) {
+        head.inputs.push_back({std::string("最长存期") + planning.longest->Name(),
+                               rtl::FormatMoney(planning.longest->afterTax) + "元"});
+    }
     Deliver(out, {grid, std::nullopt, false, PlanningJson(planning, plan.tables.conventions), note},
-            plan.format);
+            plan.format, head, plan.tables.conventions);
 }
 
 } // namespace cli

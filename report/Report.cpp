@@ -105,6 +105,14 @@ Report LedgerPage(const std::vector<std::string>& headings, const calc::LedgerRe
     return page;
 }
 
+Report AnswerPage(const QString& title, const QList<QPair<QString, QString>>& inputs,
+                  const Zdyzh::Grid& table, int headingRows, const QString& summary,
+                  const calc::Conventions& conventions, const QDate& printedOn) {
+    Report page{title, inputs, table, headingRows, summary, printedOn};
+    AddConventions(page, conventions);
+    return page;
+}
+
 Zdyzh::Grid PageGrid(const Report& report) {
     const int tableRows = report.table ? report.table->RowCount() : 0;
     const int cols = std::max(2, report.table ? report.table->ColCount() : 0);

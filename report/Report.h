@@ -45,6 +45,13 @@ Report SchedulePage(const calc::Inputs& inputs, const calc::TermOutcome& outcome
 Report LedgerPage(const std::vector<std::string>& headings, const calc::LedgerResult& ledger,
                   const calc::Conventions& conventions, const QDate& printedOn);
 
+// The page of a planning answer (a plan, a ladder, a figure solved for, a deposit kept or
+// broken): its title, what was asked, its table under `headingRows` heading rows, its summary;
+// the rate set and the rules when they are not the defaults.
+Report AnswerPage(const QString& title, const QList<QPair<QString, QString>>& inputs,
+                  const Zdyzh::Grid& table, int headingRows, const QString& summary,
+                  const calc::Conventions& conventions, const QDate& printedOn);
+
 // The page as one table for a spreadsheet: the title, a row for each input (label, value), an
 // empty row, the result's rows and the summary.
 Zdyzh::Grid PageGrid(const Report& report);

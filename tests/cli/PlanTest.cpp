@@ -1,10 +1,12 @@
 // vantel-cli plan: the plans best first with typed legs, the assumption on the rates to come, and
-// the usage it asks for.
+// the usage it asks for; each planning answer's printed page.
 
 #include "RunCli.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <fstream>
 
 namespace {
 
@@ -113,5 +115,59 @@ TEST(PlanCommand, withoutAnEnd_isAUsageError) {
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err.rfind("--withdrawal or --years is required", 0), 0u) << result.err;
 }
+
+// Each answer's printed page: its title, what was asked and its figures, as pdftotext reads them;
+// like a schedule's, it needs a file to go to.
+struct AnswerPageCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<const char*> shown;
+};
+
+class AnswerPage : public testing::TestWithParam<AnswerPageCase> {};
+
+TEST_P(AnswerPage, isWrittenAsPdfWithWhatWasAskedAndItsFigures) {
+    TempDir dir;
+    const std::string pdf = (dir.Path() / "answer.pdf").string();
+    std::vector<std::string> args = GetParam().args;
+    args.insert(args.end(), {"--rate-set", "big-banks", "--format", "pdf"});
+    EXPECT_EQ(RunCli(args).status, 2); // no --output
+    args.insert(args.end(), {"--output", pdf});
+    const Result result = RunCli(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    const std::string text = (dir.Path() / "answer.txt").string();
+    ASSERT_EQ(std::system(("pdftotext '" + pdf + "' '" + text + "'").c_str()), 0);
+    std::ifstream in(text);
+    const std::string content((std::istreambuf_iterator<char>(in)), {});
+    for (const char* shown : GetParam().shown) {
+        EXPECT_NE(content.find(shown), std::string::npos) << shown << "\n" << content;
+    }
+}
+
+const AnswerPageCase kAnswerPages[] = {
+    {"plan",
+     {"plan", "--amount", "10000", "--deposit", "2025-06-01", "--years", "5"},
+     {"最佳存款组合", "存入金额（元）：10000", "利率假设：按2025-05-20的利率不变计算", "三年＋二年",
+      "10592.88", "利率表：大型银行挂牌利率"}},
+    {"ladder",
+     {"ladder", "--amount", "30000", "--deposit", "2025-06-01"},
+     {"阶梯存款", "存期：一年、二年、三年", "第3张", "到2028-06-01共计（税后）"}},
+    {"monthlyCertificates",
+     {"ladder", "--monthly", "1000", "--deposit", "2025-06-01"},
+     {"十二存单", "每月金额（元）：1000", "第12张", "到2027-06-01共计（税后）"}},
+    {"breakeven",
+     {"breakeven", "--amount", "10000", "--deposit", "2025-01-01", "--term", "36", "--rate", "2.0",
+      "--new-rate", "2.5", "--on", "2025-02-01"},
+     {"转存临界点", "新年利率（%）：2.5", "提前支取后按新利率转存", "临界天数225.00天"}},
+    {"solve",
+     {"solve", "time", "--target", "100000", "--deposit", "2025-06-01", "--withdrawal",
+      "2028-06-01", "--term", "36"},
+     {"整存整取倒算", "本息合计（税后）目标（元）：100000", "存款金额（元）：96385.56",
+      "本息合计（税后）：100000.00元"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Planning, AnswerPage, testing::ValuesIn(kAnswerPages),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "calc/Solve.h"
 
+#include "calc/ScheduleDates.h"
 #include "rtl/convert.h"
 #include "rtl/money.h"
 
@@ -55,6 +56,20 @@ std::optional<std::string> AmountReaching(const Product& product, Inputs inputs,
         (reaches(middle) ? high : low) = middle;
     }
     return rtl::FormatMoney(static_cast<long double>(high * step) / 100);
+}
+
+std::optional<int> TermReaching(const Product& product, Inputs inputs, long double target,
+                                const Tables& tables) {
+    for (const Offer& term : product.Offers(Field::Term)) {
+        inputs.termMonths = term.value;
+        inputs.withdrawal =
+            rtl::DecodeDate(MaturityAfter(DepositStart(inputs.deposit), term.value));
+        const TermOutcome outcome = Priced(product, inputs, tables);
+        if (rtl::RoundMoney(rtl::StrToFloat(outcome.afterTax)) >= rtl::RoundMoney(target)) {
+            return term.value;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<long double> RateGiving(const Product& product, Inputs inputs,

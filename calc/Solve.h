@@ -1,6 +1,7 @@
 #pragma once
 // Working a product backwards, on its own calculation: the smallest amount whose total after tax
-// reaches a target, and the certificate rate whose interest is the one printed. Interest on whole
+// reaches a target, the shortest term that reaches it, and the certificate rate whose interest is
+// the one printed. Interest on whole
 // yuan and rounding to the fen make a total a step function of the amount, so both search.
 
 #include "calc/Catalogue.h"
@@ -15,6 +16,11 @@ namespace calc {
 // The inputs' amount is ignored.
 std::optional<std::string> AmountReaching(const Product& product, Inputs inputs, long double target,
                                           const Tables& tables);
+
+// The shortest term the product offers at which the amount, held to that term's maturity, reaches
+// the target after tax; none when no term does. The inputs' term and withdrawal are ignored.
+std::optional<int> TermReaching(const Product& product, Inputs inputs, long double target,
+                                const Tables& tables);
 
 // The annual rate, to 0.01 %, at which the product's interest before tax is the one given; none
 // when no rate from 0.01 to 100 gives it.

@@ -186,9 +186,11 @@ void AddProductCommands(CLI::App& app, ProductCommands& products, bool amountSou
         CommandOptions& options = products.options.emplace_back();
         ProductCommand& entry = products.entries.emplace_back(
             ProductCommand{nullptr, group, FieldsOfAny(group), &options});
+        // solve seeks the amount, or the term held to its maturity.
         for (calc::FieldUse& use : entry.fields) {
             if (amountSought &&
-                (use.field == calc::Field::Amount || use.field == calc::Field::Monthly)) {
+                (use.field == calc::Field::Amount || use.field == calc::Field::Monthly ||
+                 use.field == calc::Field::Term || use.field == calc::Field::Withdrawal)) {
                 use.required = false;
             }
         }
@@ -226,18 +228,42 @@ void RunSolveCommand(const ProductCommand& entry, Destination& out) {
     const calc::Tables tables = options.tables.View(loaded);
     const calc::Field amountField = product.AmountField();
     calc::Inputs solved = InputsOf(options.fields);
+    const auto given = [&entry](calc::Field field) {
+        return entry.command->count(OptionName(field)) > 0;
+    };
+    const bool termSought = !options.target.empty() && given(amountField) &&
+                            product.Takes(calc::Field::Term) && !given(calc::Field::Term);
+    for (const calc::FieldUse& use : product.fields) {
+        if (use.required && !given(use.field) && use.field != amountField &&
+            !(termSought &&
+              (use.field == calc::Field::Term || use.field == calc::Field::Withdrawal))) {
+            throw UsageError{OptionName(use.field) + " is required"};
+        }
+    }
     std::string label;
-    std::string key;
     std::string value;
-    if (!options.target.empty()) {
+    nlohmann::ordered_json found;
+    if (termSought) {
+        const std::optional<int> term =
+            calc::TermReaching(product, solved, rtl::StrToFloat(options.target), tables);
+        if (!term) {
+            throw CalculationFailed{"没有存期能使本息合计（税后）达到" + options.target + "元"};
+        }
+        label = "存期";
+        value = calc::OfferName(product.Offers(calc::Field::Term), *term);
+        found = {{"term", *term}, {"termName", value}};
+        solved.termMonths = *term;
+        solved.withdrawal =
+            rtl::DecodeDate(calc::MaturityAfter(calc::DepositStart(solved.deposit), *term));
+    } else if (!options.target.empty()) {
         const std::optional<std::string> amount =
             calc::AmountReaching(product, solved, rtl::StrToFloat(options.target), tables);
         if (!amount) {
             throw CalculationFailed{"没有金额能使本息合计（税后）达到" + options.target + "元"};
         }
         label = product.Use(amountField)->PageLabel();
-        key = calc::InfoOf(amountField).key;
         value = *amount;
+        found = {{calc::InfoOf(amountField).key, value}};
         solved.amount = *amount;
     } else {
         if (options.fields.amount.empty()) {
@@ -249,8 +275,8 @@ void RunSolveCommand(const ProductCommand& entry, Destination& out) {
             throw CalculationFailed{"没有利率（0.01%至100%）能得出利息" + options.interest + "元"};
         }
         label = "年利率（%）";
-        key = "rate";
         value = rtl::FormatMoney(*rate);
+        found = {{"rate", value}};
         solved.rate = *rate;
     }
     Zdyzh::Grid grid(2, 1, 0, 0);
@@ -265,7 +291,7 @@ void RunSolveCommand(const ProductCommand& entry, Destination& out) {
         head.inputs.push_back({line.label, line.value});
     }
     head.summary = outcome.summary;
-    Deliver(out, {grid, std::nullopt, false, {{"solved", {{key, value}}}}, options.tables.Note()},
+    Deliver(out, {grid, std::nullopt, false, {{"solved", std::move(found)}}, options.tables.Note()},
             options.format, head, options.tables.conventions);
 }
 

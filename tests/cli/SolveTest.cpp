@@ -135,4 +135,67 @@ TEST(SolveRate, givesThePrintedInterest_orSaysNoneDoes) {
     EXPECT_EQ(refused.err, "没有利率（0.01%至100%）能得出利息375.01元\n");
 }
 
+// With the amount given and no term, the shortest term the product offers whose maturity reaches
+// the target: the one below it falls short through the product's own command.
+TEST(SolveTerm, isTheShortestReaching_orSaysNoneDoes) {
+    struct Case {
+        std::vector<std::string> product;
+        const char* target;
+        int term;
+        const char* maturity;
+        int shorter; // the term below, 0 where the term is the shortest offered
+        const char* shorterMaturity;
+    };
+    const Case cases[] = {
+        {{"time", "--amount", "10000", "--deposit", "2025-06-01", "--rate-set", "big-banks"},
+         "10500",
+         60,
+         "2030-06-01",
+         36,
+         "2028-06-01"},
+        {{"time", "--amount", "10000", "--deposit", "2025-06-01", "--rate-set", "big-banks"},
+         "10000",
+         3,
+         "2025-09-01",
+         0,
+         ""},
+        {{"large-cd", "--amount", "200000", "--deposit", "2025-06-01", "--rate", "2.0"},
+         "210000",
+         36,
+         "2028-06-01",
+         24,
+         "2027-06-01"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"solve"};
+        args.insert(args.end(), c.product.begin(), c.product.end());
+        args.insert(args.end(), {"--target", c.target, "--format", "json"});
+        const Result solved = RunCli(args);
+        ASSERT_EQ(solved.status, 0) << solved.err;
+        EXPECT_EQ(nlohmann::json::parse(solved.out)["solved"]["term"], c.term) << c.target;
+        const auto afterTax = [&c](int term, const char* maturity) {
+            std::vector<std::string> priced = c.product;
+            priced.insert(priced.end(), {"--term", std::to_string(term), "--withdrawal", maturity,
+                                         "--format", "json"});
+            const Result result = RunCli(priced);
+            EXPECT_EQ(result.status, 0) << result.err;
+            return std::stold(
+                nlohmann::json::parse(result.out)["totals"]["afterTax"].get<std::string>());
+        };
+        EXPECT_GE(afterTax(c.term, c.maturity), std::stold(c.target));
+        if (c.shorter) {
+            EXPECT_LT(afterTax(c.shorter, c.shorterMaturity), std::stold(c.target));
+        }
+    }
+    const Result none = RunCli({"solve", "time", "--amount", "10000", "--deposit", "2025-06-01",
+                                "--rate-set", "big-banks", "--target", "20000"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "没有存期能使本息合计（税后）达到20000元\n");
+    // Seeking the amount, the term is still needed.
+    const Result noTerm = RunCli({"solve", "time", "--deposit", "2025-06-01", "--withdrawal",
+                                  "2028-06-01", "--target", "10000"});
+    EXPECT_EQ(noTerm.status, 2);
+    EXPECT_EQ(noTerm.err.rfind("--term is required", 0), 0u) << noTerm.err;
+}
+
 } // namespace

@@ -341,6 +341,11 @@ void TForm1::FormShow(QObject*) {
     } catch (const std::exception&) {
         bondIssues_.reset();
     }
+    try {
+        Zdyzh::LoadTableFile(ProgramFile(calc::kCpiFile), cpi_.emplace());
+    } catch (const std::exception&) {
+        cpi_.reset(); // no real return is shown
+    }
 
     CalcTimeDeposit();
 
@@ -359,6 +364,7 @@ calc::Tables TForm1::Tables() const {
                         productRates_ ? &*productRates_ : nullptr,
                         snapshot_.conventions.RateSetName()};
     tables.bondIssues = bondIssues_ ? &*bondIssues_ : nullptr;
+    tables.cpi = cpi_ ? &*cpi_ : nullptr;
     return tables;
 }
 

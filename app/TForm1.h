@@ -184,6 +184,7 @@ class TForm1 : public QWidget {
     std::optional<Zdyzh::Grid> productRates_;
     // The savings bonds' known issues; none: every coupon is asked for.
     std::optional<Zdyzh::Grid> bondIssues_;
+    std::optional<Zdyzh::Grid> cpi_; // the yearly consumer-price rises
     std::string ratesKnownTo_;
     QString insuranceLine_;
     SavingsDialog* savingsDialog_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace calc {
@@ -160,11 +161,19 @@ Comparison CompareChoices(const std::string& amount, const rtl::Ymd& deposit,
 
     const long double principal = rtl::RoundMoney(rtl::StrToFloat(amount));
     const long double years = (Serial(withdrawal) - Serial(deposit)) / 365.0L;
+    if (tables.cpi && years > 0) {
+        comparison.inflation = InflationOver(*tables.cpi, Serial(deposit), Serial(withdrawal));
+    }
     for (Choice& choice : comparison.choices) {
         if (years > 0 && principal > 0) {
             const long double grown = rtl::RoundMoney(choice.afterTax) / principal;
             choice.yield = (grown - 1) / years * 100;
             choice.compoundYield = (std::pow(grown, 1 / years) - 1) * 100;
+            if (comparison.inflation) {
+                choice.realYield =
+                    ((1 + choice.compoundYield / 100) / (1 + *comparison.inflation / 100) - 1) *
+                    100;
+            }
         }
     }
 
@@ -184,13 +193,44 @@ std::string LeftOutNote(const Comparison& comparison) {
     return names.empty() ? names : "利率表中没有其利率，未列出：" + names;
 }
 
-std::vector<std::string> ComparisonHeadings() {
-    return {"存款方式",
-            "税前利息(元)",
-            "利息税(元)",
-            "本息合计（税后）(元)",
-            "年化收益率（税后，%）",
-            "复利年化（%）"};
+std::optional<long double> InflationOver(const Zdyzh::Grid& cpi, rtl::DateSerial start,
+                                         rtl::DateSerial end) {
+    // As every rate table reads: the row number first, then the year and its rise.
+    std::map<int, long double> rise;
+    for (int row = cpi.FixedRows(); row < cpi.RowCount(); ++row) {
+        if (!cpi.Cell(1, row).empty() && !cpi.Cell(2, row).empty()) {
+            rise[rtl::StrToInt(cpi.Cell(1, row))] = rtl::StrToFloat(cpi.Cell(2, row));
+        }
+    }
+    // The price level's growth, year by year for the days of each the horizon holds.
+    long double growth = 1;
+    for (rtl::DateSerial from = start; from < end;) {
+        const int year = rtl::DecodeDate(from).year;
+        const auto known = rise.find(year);
+        if (known == rise.end()) {
+            return std::nullopt;
+        }
+        const rtl::DateSerial yearStart = rtl::EncodeDate(year, 1, 1);
+        const rtl::DateSerial nextYear = rtl::EncodeDate(year + 1, 1, 1);
+        const rtl::DateSerial to = std::min(end, nextYear);
+        growth *= std::pow(1 + known->second / 100,
+                           static_cast<long double>(to - from) / (nextYear - yearStart));
+        from = to;
+    }
+    return (std::pow(growth, 365.0L / (end - start)) - 1) * 100;
+}
+
+std::vector<std::string> ComparisonHeadings(bool real) {
+    std::vector<std::string> headings = {"存款方式",
+                                         "税前利息(元)",
+                                         "利息税(元)",
+                                         "本息合计（税后）(元)",
+                                         "年化收益率（税后，%）",
+                                         "复利年化（%）"};
+    if (real) {
+        headings.push_back("扣除通胀后（%）");
+    }
+    return headings;
 }
 
 std::vector<std::string> ComparisonCells(const Choice& choice) {
@@ -202,13 +242,24 @@ std::vector<std::string> ComparisonCells(const Choice& choice) {
             rtl::FormatMoney(choice.compoundYield)};
 }
 
+namespace {
+
+std::vector<std::string> CellsWithRealYield(const Choice& choice) {
+    std::vector<std::string> cells = ComparisonCells(choice);
+    cells.push_back(choice.realYield ? rtl::FormatMoney(*choice.realYield) : "");
+    return cells;
+}
+
+} // namespace
+
 void WriteComparison(const Comparison& comparison, Zdyzh::Grid& grid) {
-    grid.SetColCount(static_cast<int>(ComparisonHeadings().size()));
+    const bool real = comparison.inflation.has_value();
+    grid.SetColCount(static_cast<int>(ComparisonHeadings(real).size()));
     grid.SetRowCount(static_cast<int>(comparison.choices.size()) + 1);
-    grid.SetRowCells(0, ComparisonHeadings());
+    grid.SetRowCells(0, ComparisonHeadings(real));
     int row = 1;
     for (const Choice& choice : comparison.choices) {
-        grid.SetRowCells(row++, ComparisonCells(choice));
+        grid.SetRowCells(row++, real ? CellsWithRealYield(choice) : ComparisonCells(choice));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "calc/Tables.h"
 #include "rtl/dates.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct Choice {
     // (so that a five-year deposit and a one-year one rolled over compare).
     long double yield = 0;
     long double compoundYield = 0;
+    // The compound yield less inflation, (1 + yield) ÷ (1 + inflation) − 1, where the CPI table
+    // covers every year of the horizon.
+    std::optional<long double> realYield;
 };
 
 struct Comparison {
@@ -36,6 +40,9 @@ struct Comparison {
     std::vector<Choice> choices; // best first
     // The time-deposit choices left out because the rate set does not know a rate they need.
     std::vector<std::string> leftOut;
+    // Consumer prices' rise a year over the horizon, compounded, in per cent; none where the CPI
+    // table lacks one of its years.
+    std::optional<long double> inflation;
 };
 
 // "利率表中没有其利率，未列出：<names>"; empty when none was left out.
@@ -56,8 +63,15 @@ std::string SavingsChoiceName(const SavingsChoice& choice, long double rate);
 Comparison CompareChoices(const std::string& amount, const rtl::Ymd& deposit,
                           const rtl::Ymd& withdrawal, const Tables& tables);
 
-// The headings of the comparison's table and the cells of one choice, in the money format.
-std::vector<std::string> ComparisonHeadings();
+// The yearly consumer-price rise over the days from start to end, compounded: each calendar
+// year's rise for the share of that year's days the horizon holds; none when the table lacks a
+// year. The table is in the rate tables' form: two heading lines, then a year and its rise a row.
+std::optional<long double> InflationOver(const Zdyzh::Grid& cpi, rtl::DateSerial start,
+                                         rtl::DateSerial end);
+
+// The headings of the comparison's table and the cells of one choice, in the money format; the
+// real return's column where the comparison has one.
+std::vector<std::string> ComparisonHeadings(bool real = false);
 std::vector<std::string> ComparisonCells(const Choice& choice);
 
 // The comparison as a table: a heading row, then one row per choice.

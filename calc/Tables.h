@@ -29,6 +29,9 @@ inline constexpr char kBigBankProductRateFile[] = "vantel利率-大型银行-储
 // The savings bonds' known issues: by value date, each kind's coupons and the certificate kind's
 // early-redemption rates; a date it does not list asks the saver for the coupon.
 inline constexpr char kBondIssueFile[] = "vantel国债.dhf";
+// Consumer prices, a row a year: the rise on the year before, in per cent. A horizon it covers
+// year by year has its real return shown beside each choice.
+inline constexpr char kCpiFile[] = "vantelCPI.dhf";
 
 // The conventions a calculation follows: the program's own (the default), or the rules the banks
 // publish (a rate change in force on its own date, every credited figure rounded to the fen, the
@@ -69,6 +72,8 @@ struct Tables {
     const rates::RateIndex* productRateIndex = nullptr;
     // The savings bonds' known issues; none: every coupon is asked for.
     const Zdyzh::Grid* bondIssues = nullptr;
+    // The yearly consumer-price rises; none: no real return is shown.
+    const Zdyzh::Grid* cpi = nullptr;
 
     const Zdyzh::Grid& ProductRates() const { return productRates ? *productRates : rates; }
     // What the rules decide, as values.
@@ -117,6 +122,7 @@ struct LoadedTables {
     std::string rateFileName;
     std::string productRateFileName;
     std::optional<Zdyzh::Grid> bondIssues;
+    std::optional<Zdyzh::Grid> cpi;
 
     Tables View(RuleSet rules = RuleSet::Vantel) const {
         return {rates,
@@ -128,7 +134,8 @@ struct LoadedTables {
                 productRateFileName,
                 nullptr,
                 nullptr,
-                bondIssues ? &*bondIssues : nullptr};
+                bondIssues ? &*bondIssues : nullptr,
+                cpi ? &*cpi : nullptr};
     }
 };
 LoadedTables LoadTables(const std::string& rateFile, const std::string& taxFile);

@@ -67,6 +67,9 @@ calc::LoadedTables LoadTables(const TableOptions& options) {
         InFile(options.bondIssues,
                [&] { Zdyzh::LoadRateTableFile(options.bondIssues, loaded.bondIssues.emplace()); });
     }
+    if (!options.cpi.empty()) {
+        InFile(options.cpi, [&] { Zdyzh::LoadRateTableFile(options.cpi, loaded.cpi.emplace()); });
+    }
     loaded.rateSetName = options.conventions.RateSetName();
     loaded.rateFileName = calc::FileNameOf(options.rates);
     if (!options.productRates.empty()) {

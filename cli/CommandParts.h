@@ -23,6 +23,7 @@ struct TableOptions {
     std::string rates;
     std::string productRates; // a bundled set's product rates; none for a rate file
     std::string bondIssues;   // the savings bonds' known issues, when the program has them
+    std::string cpi;          // the yearly consumer-price rises, when the program has them
     std::string tax;
     std::string rateSet = "benchmark";
     std::string rules = "vantel";

@@ -435,6 +435,11 @@ void DefaultTables(TableOptions& tables, const std::string& programDir) {
         std::filesystem::exists(issues)) {
         tables.bondIssues = issues;
     }
+    // Without it no real return is shown.
+    if (const std::string cpi = files.ProgramFile(calc::kCpiFile);
+        tables.cpi.empty() && std::filesystem::exists(cpi)) {
+        tables.cpi = cpi;
+    }
 }
 
 // A subcommand as parsed: where its tables and its output are named, and how it runs.
@@ -483,10 +488,14 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     }
 
     CommandOptions compare;
+    CLI::App* compareCommand =
+        AddFieldsCommand(app, "compare", "every choice side by side, best first",
+                         calc::kCompareFields, false, compare);
+    compareCommand->add_option("--cpi", compare.tables.cpi,
+                               "yearly consumer-price rises, for the real return (default: "
+                               "beside the program)");
     subcommands.push_back(
-        {AddFieldsCommand(app, "compare", "every choice side by side, best first",
-                          calc::kCompareFields, false, compare),
-         &compare.tables, &compare.output, nullptr,
+        {compareCommand, &compare.tables, &compare.output, nullptr,
          [&compare](Destination& destination) { RunCompareCommand(compare, destination); }});
 
     ProductCommands solved;

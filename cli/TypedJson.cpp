@@ -173,15 +173,22 @@ Json ComparisonJson(const calc::Inputs& inputs, const calc::Comparison& comparis
                     {"afterTax", rtl::FormatMoney(choice.afterTax)},
                     {"yield", rtl::FormatMoney(choice.yield)},
                     {"compoundYield", rtl::FormatMoney(choice.compoundYield)}};
+        if (choice.realYield) {
+            row["realYield"] = rtl::FormatMoney(*choice.realYield);
+        }
         if (choice.aboveInsuredLimit) {
             row["aboveInsuredLimit"] = true;
         }
         choices.push_back(std::move(row));
     }
-    return {{"inputs",
-             InputsJson(calc::kCompareFields, inputs, inputs.withdrawal.value(), conventions)},
-            {"choices", std::move(choices)},
-            {"leftOut", comparison.leftOut}};
+    Json json = {{"inputs",
+                  InputsJson(calc::kCompareFields, inputs, inputs.withdrawal.value(), conventions)},
+                 {"choices", std::move(choices)},
+                 {"leftOut", comparison.leftOut}};
+    if (comparison.inflation) {
+        json["inflation"] = rtl::FormatMoney(*comparison.inflation);
+    }
+    return json;
 }
 
 namespace {

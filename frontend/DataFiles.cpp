@@ -114,6 +114,18 @@ std::string LastRowOf(const DataFiles& files, const char* name) {
     }
 }
 
+// A yearly table's last year: the first field of its last row.
+std::string LastYearOf(const DataFiles& files, const char* name) {
+    try {
+        Zdyzh::Grid table;
+        Zdyzh::LoadTableFile(files.ProgramFile(name), table);
+        return table.RowCount() > table.FixedRows() ? table.Cell(1, table.RowCount() - 1) + "年"
+                                                    : "未找到";
+    } catch (const std::exception&) {
+        return "未找到";
+    }
+}
+
 } // namespace
 
 std::string BundledTablesKnownTo(const DataFiles& files) {
@@ -125,7 +137,8 @@ std::string BundledTablesKnownTo(const DataFiles& files) {
             lines += set.RateSetName() + "截至" + LastRowOf(files, info.rateFile) + "\n";
         }
     }
-    return lines + "储蓄国债发行表截至" + LastRowOf(files, calc::kBondIssueFile);
+    return lines + "储蓄国债发行表截至" + LastRowOf(files, calc::kBondIssueFile) + "\n" +
+           "居民消费价格涨幅截至" + LastYearOf(files, calc::kCpiFile);
 }
 
 } // namespace frontend

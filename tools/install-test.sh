@@ -25,7 +25,7 @@ desktop-file-validate "$PREFIX/share/applications/org.vantel.Vantel.desktop"
 appstreamcli validate --no-net "$PREFIX/share/metainfo/org.vantel.Vantel.metainfo.xml" >/dev/null
 man -l "$PREFIX/share/man/man1/vantel.1.gz" | grep -q "vantel-cli"
 man -l "$PREFIX/share/man/man1/vantel-cli.1.gz" | grep -q "RFC 4180"
-for file in vantel利率.dhf vantel利率-大型银行.dhf vantel利率-储种.dhf vantel利率-大型银行-储种.dhf vantel国债.dhf vantel利息税率.dhf vantelhq.dhf vantel说明.txt; do
+for file in vantel利率.dhf vantel利率-大型银行.dhf vantel利率-储种.dhf vantel利率-大型银行-储种.dhf vantel国债.dhf vantelCPI.dhf vantel利息税率.dhf vantelhq.dhf vantel说明.txt; do
     [ -f "$PREFIX/share/vantel/$file" ]
 done
 [ -f "$PREFIX/share/doc/vantel/LICENSE" ] && [ -f "$PREFIX/share/icons/hicolor/scalable/apps/vantel.svg" ]

@@ -225,7 +225,7 @@ class ConventionsTest : public QObject {
             Menu().Page().inputs.contains(qMakePair(QString("利率截至"), QString("2025-05-20"))));
         QCOMPARE(Form().BundledRatesKnownTo(),
                  QString("人民银行基准利率截至2015-10-24\n大型银行挂牌利率截至2025-05-20\n"
-                         "储蓄国债发行表截至2025-06-10"));
+                         "储蓄国债发行表截至2025-06-10\n居民消费价格涨幅截至2025年"));
     }
 
     // "今天" fills the withdrawal date with today's; a deposit year after the withdrawal year is

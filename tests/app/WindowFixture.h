@@ -46,6 +46,7 @@ class WindowFixture {
         CopyBundled(calc::kProductRateFile, ProgramDir());
         CopyBundled(calc::kBigBankProductRateFile, ProgramDir());
         CopyBundled(calc::kBondIssueFile, ProgramDir());
+        CopyBundled(calc::kCpiFile, ProgramDir());
         CopyBundled(kInstructionsFile, CurrentDir());
         CopyBundled(kLedgerTemplate, CurrentDir());
     }

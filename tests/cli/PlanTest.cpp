@@ -45,6 +45,43 @@ TEST(ComparisonYield, givesSimpleAndCompoundAnnualYields) {
     EXPECT_EQ(best["compoundYield"], "1.27");
 }
 
+// With a CPI table covering the horizon, each choice's compound yield less inflation by Fisher's
+// rule: two years at 2 % a year, 10,000 for two years at 1.65 % a year (10330.00) is 1.63 %
+// compounded, (1.016344 ÷ 1.019972) − 1 = −0.36 % real. A horizon reaching a year the table lacks
+// has no real return, and the table keeps its six columns.
+TEST(ComparisonYield, lessInflation_whereTheCpiTableCoversTheHorizon) {
+    TempDir dir;
+    const std::string cpi =
+        dir.Write("cpi.dhf", "N4.0,N6.2\r\n年,涨幅\r\n2024,2.0\r\n2025,2.0\r\n");
+    const auto compare = [&cpi](const char* withdrawal, const char* format) {
+        return RunCli({"compare", "--amount", "10000", "--deposit", "2024-01-01", "--withdrawal",
+                       withdrawal, "--rate-set", "big-banks", "--cpi", cpi, "--format", format});
+    };
+    const Result covered = compare("2026-01-01", "json");
+    ASSERT_EQ(covered.status, 0) << covered.err;
+    const nlohmann::json json = nlohmann::json::parse(covered.out);
+    EXPECT_EQ(json["inflation"], "2.00");
+    EXPECT_EQ(json["cells"][0].back(), "扣除通胀后（%）");
+    bool seen = false;
+    for (const nlohmann::json& choice : json["choices"]) {
+        ASSERT_TRUE(choice.contains("realYield")) << choice["name"];
+        if (choice["name"] == "整存整取二年（不转存）") {
+            seen = true;
+            EXPECT_EQ(choice["afterTax"], "10330.00");
+            EXPECT_EQ(choice["compoundYield"], "1.63");
+            EXPECT_EQ(choice["realYield"], "-0.36");
+        }
+    }
+    EXPECT_TRUE(seen);
+
+    const Result beyond = compare("2026-01-02", "json");
+    ASSERT_EQ(beyond.status, 0) << beyond.err;
+    const nlohmann::json without = nlohmann::json::parse(beyond.out);
+    EXPECT_FALSE(without.contains("inflation"));
+    EXPECT_EQ(without["cells"][0].size(), 6u);
+    EXPECT_FALSE(without["choices"][0].contains("realYield"));
+}
+
 std::string AfterTax(std::vector<std::string> args) {
     args.insert(args.end(), {"--rate-set", "big-banks", "--format", "json"});
     const Result result = RunCli(args);

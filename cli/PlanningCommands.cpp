@@ -1,5 +1,6 @@
 #include "cli/PlanningCommands.h"
 
+#include "calc/AnswerGrids.h"
 #include "calc/Breakeven.h"
 #include "calc/Deposit.h"
 #include "calc/Ladder.h"
@@ -53,20 +54,9 @@ void RunBreakevenCommand(const BreakevenCommand& command, Destination& out) {
     const calc::Breakeven answer = calc::WorthBreaking(
         command.amount, ParseDate(command.deposit), command.term, rtl::StrToFloat(command.rate),
         rtl::StrToFloat(command.newRate), ParseDate(command.on), command.tables.View(loaded));
-    Zdyzh::Grid grid(4, 3, 0, 1);
-    grid.SetRowCells(0, {"存法", "税前利息(元)", "利息税(元)", "本息合计（税后）(元)"});
-    const auto row = [](const char* name, const calc::BreakevenPath& path) {
-        return std::vector<std::string>{name, rtl::FormatMoney(path.interest),
-                                        rtl::FormatMoney(path.tax),
-                                        rtl::FormatMoney(path.afterTax)};
-    };
-    grid.SetRowCells(1, row("不转存（到期后按新利率）", answer.keep));
-    grid.SetRowCells(2, row("提前支取后按新利率转存", answer.broken));
+    const Zdyzh::Grid grid = calc::BreakevenGrid(answer);
     const std::string end = rtl::IsoDate(rtl::DecodeDate(answer.end));
-    const std::string verdict =
-        "都算到" + end + "；临界天数" + rtl::FormatMoney(answer.criticalDays) + "天，已存" +
-        std::to_string(answer.daysHeld) + "天：" +
-        (answer.broken.afterTax > answer.keep.afterTax ? "转存合算" : "不转存合算");
+    const std::string verdict = calc::BreakevenVerdict(answer);
     std::string note = verdict;
     if (!command.tables.Note().empty()) {
         note += "\n" + command.tables.Note();
@@ -135,28 +125,20 @@ void RunLadderCommand(const LadderCommand& command, Destination& out) {
         command.monthly.empty()
             ? calc::TermLadder(command.amount, terms, start, horizon, tables)
             : calc::MonthlyLadder(command.monthly, command.months, start, horizon, tables);
-    Zdyzh::Grid grid(4, static_cast<int>(ladder.calendar.size()) + 1, 0, 1);
-    grid.SetRowCells(0, {"日期", "存单", "金额(元)", "事项"});
     nlohmann::ordered_json calendar = nlohmann::ordered_json::array();
-    int row = 1;
     for (const calc::LadderEvent& event : ladder.calendar) {
-        const std::string date = rtl::IsoDate(rtl::DecodeDate(event.date));
-        grid.SetRowCells(row++, {date, "第" + std::to_string(event.certificate) + "张",
-                                 event.amount, event.what});
-        calendar.push_back({{"date", date},
+        calendar.push_back({{"date", rtl::IsoDate(rtl::DecodeDate(event.date))},
                             {"certificate", event.certificate},
                             {"amount", event.amount},
                             {"what", event.what}});
     }
-    std::string summary =
-        "到" + rtl::IsoDate(horizon) + "共计（税后）：" + rtl::FormatMoney(ladder.afterTax) + "元";
+    const std::string summary = calc::LadderSummary(ladder, horizon);
     nlohmann::ordered_json json = {{"calendar", std::move(calendar)},
                                    {"totals",
                                     {{"interest", rtl::FormatMoney(ladder.interest)},
                                      {"tax", rtl::FormatMoney(ladder.tax)},
                                      {"afterTax", rtl::FormatMoney(ladder.afterTax)}}}};
-    if (!command.monthly.empty() && ladder.recurringAfterTax > 0) {
-        summary += "；同额零存整取一年：" + rtl::FormatMoney(ladder.recurringAfterTax) + "元";
+    if (ladder.recurringAfterTax > 0) {
         json["recurringAfterTax"] = rtl::FormatMoney(ladder.recurringAfterTax);
     }
     std::vector<std::pair<std::string, std::string>> asked;
@@ -171,7 +153,8 @@ void RunLadderCommand(const LadderCommand& command, Destination& out) {
     }
     asked.push_back({"开始日期", rtl::IsoDate(start)});
     asked.push_back({"计算到", rtl::IsoDate(horizon)});
-    Deliver(out, {grid, summary, false, std::move(json), command.tables.Note()}, command.format,
+    Deliver(out, {calc::LadderGrid(ladder), summary, false, std::move(json), command.tables.Note()},
+            command.format,
             {command.monthly.empty() ? "阶梯存款" : "十二存单", std::move(asked), summary},
             command.tables.conventions);
 }
@@ -223,18 +206,8 @@ void RunPlanCommand(const PlanCommand& plan, Destination& out) {
     if (!assumption.empty()) {
         planning.assumption = assumption;
     }
-    Zdyzh::Grid grid(4, static_cast<int>(planning.plans.size()) + 1, 0, 1);
-    grid.SetRowCells(0, {"存法", "税前利息(元)", "利息税(元)", "本息合计（税后）(元)"});
-    int row = 1;
-    for (const calc::Plan& each : planning.plans) {
-        grid.SetRowCells(row++, {each.Name(), rtl::FormatMoney(each.interest),
-                                 rtl::FormatMoney(each.tax), rtl::FormatMoney(each.afterTax)});
-    }
-    std::string note = planning.assumption;
-    if (planning.longest) {
-        note += "；最长存期" + planning.longest->Name() + "：" +
-                rtl::FormatMoney(planning.longest->afterTax) + "元";
-    }
+    const Zdyzh::Grid grid = calc::PlansGrid(planning);
+    std::string note = calc::PlanningNote(planning);
     if (!plan.tables.Note().empty()) {
         note += "\n" + plan.tables.Note();
     }

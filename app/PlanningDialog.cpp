@@ -41,6 +41,7 @@ widgets::StringGrid* MakeGrid(QWidget* parent, const char* name, int cols, int f
     grid->setObjectName(name);
     grid->SetDefaultColWidth(110);
     grid->SetColWidth(0, firstWidth);
+    grid->SetColWidth(cols - 1, 170); // the total after tax, or what happens
     return grid;
 }
 
@@ -123,7 +124,7 @@ PlanningDialog::PlanningDialog(Window window) : QDialog(window.parent), window_(
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(close);
-    resize(860, 620);
+    resize(900, 720);
     // Enter works out the page in view.
     connect(Pages, &QTabWidget::currentChanged, this, [this](int page) {
         for (std::size_t i = 0; i < buttons_.size(); ++i) {
@@ -219,7 +220,6 @@ QWidget* PlanningDialog::MakeLadderPage() {
     LadderButton->setObjectName("LadderButton");
     layout->addWidget(LadderButton, 0, Qt::AlignLeft);
     LadderGrid = MakeGrid(page, "LadderGrid", 4, 120);
-    LadderGrid->SetColWidth(3, 220);
     layout->addWidget(LadderGrid, 1);
     LadderSummary = MakeNote(page, "LadderSummary");
     layout->addWidget(LadderSummary);

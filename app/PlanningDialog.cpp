@@ -67,6 +67,22 @@ QLabel* MakeNote(QWidget* parent, const char* name) {
     return label;
 }
 
+// The page's 计算 button, below its inputs.
+QPushButton* AddCalculateButton(QWidget* page, QVBoxLayout* layout, const char* name) {
+    auto* button = new QPushButton("计算(&C)", page);
+    button->setObjectName(name);
+    layout->addWidget(button, 0, Qt::AlignLeft);
+    return button;
+}
+
+// Clears a page's answer: its table and the line below it.
+std::function<void()> Clearing(widgets::StringGrid* grid, QLabel* note) {
+    return [grid, note] {
+        Clear(grid);
+        note->clear();
+    };
+}
+
 QComboBox* MakeTermBox(QWidget* parent, const char* name, std::span<const calc::Offer> terms,
                        int shown) {
     auto* box = new QComboBox(parent);
@@ -175,9 +191,7 @@ QWidget* PlanningDialog::MakePlanPage() {
     TopBox->setRange(1, 100);
     TopBox->setValue(10);
     form->addRow("列出前几种(&N)", TopBox);
-    CalculateButton = new QPushButton("计算(&C)", page);
-    CalculateButton->setObjectName("CalculateButton");
-    layout->addWidget(CalculateButton, 0, Qt::AlignLeft);
+    CalculateButton = AddCalculateButton(page, layout, "CalculateButton");
     PlansGrid = MakeGrid(page, "PlansGrid", 4, 260);
     layout->addWidget(PlansGrid, 2);
     AssumptionLabel = MakeNote(page, "AssumptionLabel");
@@ -216,18 +230,12 @@ QWidget* PlanningDialog::MakeLadderPage() {
     form->addRow("开始日期(&D)", LadderStart);
     LadderHorizon = MakeDateEdit(page, "LadderHorizon", window_.start.addYears(3));
     form->addRow("计算到(&W)", LadderHorizon);
-    LadderButton = new QPushButton("计算(&C)", page);
-    LadderButton->setObjectName("LadderButton");
-    layout->addWidget(LadderButton, 0, Qt::AlignLeft);
+    LadderButton = AddCalculateButton(page, layout, "LadderButton");
     LadderGrid = MakeGrid(page, "LadderGrid", 4, 120);
     layout->addWidget(LadderGrid, 1);
     LadderSummary = MakeNote(page, "LadderSummary");
     layout->addWidget(LadderSummary);
-    Wire(LadderButton, &PlanningDialog::CalculateLadder,
-         [this] {
-             Clear(LadderGrid);
-             LadderSummary->clear();
-         },
+    Wire(LadderButton, &PlanningDialog::CalculateLadder, Clearing(LadderGrid, LadderSummary),
          {LadderKind, LadderAmount, LadderTerms, LadderMonths, LadderStart, LadderHorizon});
     return page;
 }
@@ -256,9 +264,7 @@ QWidget* PlanningDialog::MakeSolvePage() {
     SolveRate = MakeEdit(page, "SolveRate");
     SolveRate->setPlaceholderText("空则按利率表");
     form->addRow("年利率(%)(&R)", SolveRate);
-    SolveButton = new QPushButton("计算(&C)", page);
-    SolveButton->setObjectName("SolveButton");
-    layout->addWidget(SolveButton, 0, Qt::AlignLeft);
+    SolveButton = AddCalculateButton(page, layout, "SolveButton");
     SolveAnswer = MakeNote(page, "SolveAnswer");
     layout->addWidget(SolveAnswer);
     layout->addStretch(1);
@@ -286,18 +292,12 @@ QWidget* PlanningDialog::MakeBreakevenPage() {
     form->addRow("新年利率(%)(&N)", BreakNewRate);
     BreakOn = MakeDateEdit(page, "BreakOn", window_.start.addMonths(1));
     form->addRow("转存日期(&W)", BreakOn);
-    BreakButton = new QPushButton("计算(&C)", page);
-    BreakButton->setObjectName("BreakButton");
-    layout->addWidget(BreakButton, 0, Qt::AlignLeft);
+    BreakButton = AddCalculateButton(page, layout, "BreakButton");
     BreakGrid = MakeGrid(page, "BreakGrid", 4, 240);
     layout->addWidget(BreakGrid, 1);
     BreakVerdict = MakeNote(page, "BreakVerdict");
     layout->addWidget(BreakVerdict);
-    Wire(BreakButton, &PlanningDialog::CalculateBreakeven,
-         [this] {
-             Clear(BreakGrid);
-             BreakVerdict->clear();
-         },
+    Wire(BreakButton, &PlanningDialog::CalculateBreakeven, Clearing(BreakGrid, BreakVerdict),
          {BreakAmount, BreakDeposit, BreakTerm, BreakRate, BreakNewRate, BreakOn});
     return page;
 }
@@ -328,8 +328,7 @@ void PlanningDialog::ShowLegs(int row) {
 }
 
 void PlanningDialog::CalculateLadder() {
-    Clear(LadderGrid);
-    LadderSummary->clear();
+    Clearing(LadderGrid, LadderSummary)();
     const rtl::Ymd start = YmdOf(LadderStart->date());
     const rtl::Ymd horizon = YmdOf(LadderHorizon->date());
     calc::Ladder ladder;
@@ -390,8 +389,7 @@ void PlanningDialog::Solve() {
 }
 
 void PlanningDialog::CalculateBreakeven() {
-    Clear(BreakGrid);
-    BreakVerdict->clear();
+    Clearing(BreakGrid, BreakVerdict)();
     const calc::Breakeven answer = calc::WorthBreaking(
         TextOf(BreakAmount), YmdOf(BreakDeposit->date()), BreakTerm->currentData().toInt(),
         rtl::StrToFloat(TextOf(BreakRate)), rtl::StrToFloat(TextOf(BreakNewRate)),

@@ -19,6 +19,23 @@ struct Holding {
     rtl::DateSerial date;
 };
 
+// A leg from the holding's day to the end, as the product's schedule pays it: to the fen, which
+// is also the principal of the next leg.
+PlanLeg PaidLeg(LegKind kind, int termMonths, const Holding& holding, rtl::DateSerial end,
+                const TermOutcome& outcome, const Product* product = nullptr) {
+    const ScheduleRow& total = outcome.Total();
+    return PlanLeg{kind,
+                   termMonths,
+                   holding.amount,
+                   holding.date,
+                   end,
+                   outcome.rows.front().rate,
+                   rtl::RoundMoney(total.interest),
+                   rtl::RoundMoney(total.tax),
+                   rtl::RoundMoney(total.principal),
+                   product};
+}
+
 // One time deposit from the holding's day for the term, withdrawn at maturity; none when it
 // matures after the end.
 std::optional<PlanLeg> LegOf(const Holding& holding, int termMonths, rtl::DateSerial end,
@@ -28,19 +45,9 @@ std::optional<PlanLeg> LegOf(const Holding& holding, int termMonths, rtl::DateSe
     if (maturity > end) {
         return std::nullopt;
     }
-    const TermOutcome outcome =
-        TimeDepositTo(holding.amount, start, rtl::DecodeDate(maturity), termMonths, false, tables);
-    const ScheduleRow& total = outcome.Total();
-    // As the saver is paid: to the fen, which is also the principal of the next leg.
-    return PlanLeg{LegKind::Time,
-                   termMonths,
-                   holding.amount,
-                   holding.date,
-                   maturity,
-                   outcome.rows.front().rate,
-                   rtl::RoundMoney(total.interest),
-                   rtl::RoundMoney(total.tax),
-                   rtl::RoundMoney(total.principal)};
+    return PaidLeg(
+        LegKind::Time, termMonths, holding, maturity,
+        TimeDepositTo(holding.amount, start, rtl::DecodeDate(maturity), termMonths, false, tables));
 }
 
 // The product held for the term from the holding's day, priced as one sum at maturity; none when
@@ -58,18 +65,8 @@ std::optional<PlanLeg> OneSumLeg(const Holding& holding, const Product& product,
     inputs.withdrawal = rtl::DecodeDate(maturity);
     try {
         NoSink none;
-        const TermOutcome outcome = product.Price(inputs, tables, none);
-        const ScheduleRow& total = outcome.Total();
-        return PlanLeg{LegKind::OneSum,
-                       termMonths,
-                       holding.amount,
-                       holding.date,
-                       maturity,
-                       outcome.rows.front().rate,
-                       rtl::RoundMoney(total.interest),
-                       rtl::RoundMoney(total.tax),
-                       rtl::RoundMoney(total.principal),
-                       &product};
+        return PaidLeg(LegKind::OneSum, termMonths, holding, maturity,
+                       product.Price(inputs, tables, none), &product);
     } catch (const DepositRuleBroken&) {
     } catch (const RateNotInSet&) {
     } catch (const ImpossibleInput&) {
@@ -100,17 +97,8 @@ std::optional<PlanLeg> AtNotice(const Holding& holding, rtl::DateSerial end, con
     inputs.withdrawal = rtl::DecodeDate(end);
     inputs.noticeDays = 7;
     try {
-        const TermOutcome outcome = ProductOf(DepositType::Notice).savings(inputs, tables);
-        const ScheduleRow& total = outcome.Total();
-        return PlanLeg{LegKind::Notice,
-                       0,
-                       holding.amount,
-                       holding.date,
-                       end,
-                       outcome.rows.front().rate,
-                       rtl::RoundMoney(total.interest),
-                       rtl::RoundMoney(total.tax),
-                       rtl::RoundMoney(total.principal)};
+        return PaidLeg(LegKind::Notice, 0, holding, end,
+                       ProductOf(DepositType::Notice).savings(inputs, tables));
     } catch (const DepositRuleBroken&) {
     } catch (const RateNotInSet&) {
     }

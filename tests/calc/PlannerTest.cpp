@@ -49,6 +49,18 @@ calc::TermOutcome OneTerm(const calc::PlanLeg& leg, const calc::Tables& tables) 
         .Price(inputs, tables, none);
 }
 
+// Time deposits one after another, each on what the one before paid, as a plan's legs are priced.
+std::string Chained(std::string amount, rtl::Ymd start, const std::vector<int>& terms,
+                    const calc::Tables& tables) {
+    for (const int months : terms) {
+        const rtl::Ymd end = rtl::DecodeDate(calc::MaturityAfter(start, months));
+        amount = rtl::FormatMoney(rtl::RoundMoney(
+            calc::TimeDepositTo(amount, start, end, months, false, tables).Total().principal));
+        start = end;
+    }
+    return amount;
+}
+
 std::map<std::string, std::string> TotalsByName(const calc::Planning& planning) {
     std::map<std::string, std::string> totals;
     for (const calc::Plan& plan : planning.plans) {
@@ -71,9 +83,41 @@ TEST(BestPlans, workedExample_givesEachCombinationsFigure) {
         ASSERT_EQ(totals.count(name), 1u) << name;
         EXPECT_EQ(totals.at(name), total) << name;
     }
+    // Too far down for the thousand best, priced leg by leg as a plan prices them.
+    EXPECT_EQ(Chained("10000", {2025, 6, 1}, std::vector<int>(10, 6),
+                      Loaded(calc::kBigBankRateFile).View(calc::RuleSet::Vantel)),
+              "10433.21");
     EXPECT_EQ(planning.assumption, "按2025-05-20的利率不变计算");
     ASSERT_TRUE(planning.longest);
     EXPECT_EQ(planning.longest->Name(), "五年");
+}
+
+// The textbook's question (1,000 for five years at 1.50, 2.10, 2.75 and 3.00 %, no tax): five
+// years and two then three years give the book's 1150.00 and 1127.97; three then two years gives
+// 1127.94 and one year five times 1077.28, not the book's 1127.97 and 1077.29, because every leg
+// after the first earns on the whole yuan of what it was paid (1082.50 earns on 1082).
+TEST(BestPlans, textbookQuestion_givesTheProgramsFiguresOnWholeYuan) {
+    Zdyzh::Grid rates(11, 3, 1, 2);
+    rates.SetRowCells(0,
+                      {"", "N4.0", "N2.0", "N2.0", "C0", "C3", "C6", "C12", "C24", "C36", "C60"});
+    rates.SetRowCells(
+        1, {"", "年", "月", "日", "活期", "三个月", "六个月", "一年", "二年", "三年", "五年"});
+    rates.SetRowCells(
+        2, {"1", "2000", "1", "1", "0.35", "1.00", "1.20", "1.50", "2.10", "2.75", "3.00"});
+    Zdyzh::Grid noTax(5, 3, 1, 2);
+    noTax.SetRowCells(0, {"", "N4.0", "N2.0", "N2.0", "N6.2"});
+    noTax.SetRowCells(1, {"", "年", "月", "日", "税率"});
+    noTax.SetRowCells(2, {"1", "1900", "1", "1", "0"});
+    const rates::TaxTable tax = rates::BuildTaxTable(noTax);
+    for (const calc::RuleSet rules : {calc::RuleSet::Vantel, calc::RuleSet::Bank}) {
+        const calc::Tables tables{rates, tax, rules, nullptr, "利率文件"};
+        const std::map<std::string, std::string> totals =
+            TotalsByName(calc::BestPlans("1000", {2020, 1, 1}, {2025, 1, 1}, 10, tables));
+        EXPECT_EQ(totals.at("五年"), "1150.00");
+        EXPECT_EQ(totals.at("二年＋三年"), "1127.97");
+        EXPECT_EQ(totals.at("三年＋二年"), "1127.94");
+        EXPECT_EQ(Chained("1000", {2020, 1, 1}, {12, 12, 12, 12, 12}, tables), "1077.28");
+    }
 }
 
 // Each of the best plans, for horizons drawn at random from 1995 on, equals its legs priced one

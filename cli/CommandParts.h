@@ -34,6 +34,13 @@ struct TableOptions {
     }
     // Text output names the rate set and the rules when they are not the defaults.
     std::string Note() const { return conventions.IsDefault() ? "" : conventions.InForce(); }
+    // The same with "利率截至2025-05-20" where the figures run past the set's last change, as the
+    // window's line reads; ratesKnownTo as calc::RatesKnownTo gives it.
+    std::string Note(const std::string& ratesKnownTo) const {
+        const std::string note = Note();
+        return ratesKnownTo.empty() ? note
+                                    : note + (note.empty() ? "" : "；") + "利率截至" + ratesKnownTo;
+    }
 };
 
 // The tax file first, then the rates, as start-up reads them; a failure names its file.

@@ -93,14 +93,19 @@ void RunProductCommand(const CommandOptions& options, const calc::Product& produ
             out);
         return;
     }
-    std::string note = options.tables.Note();
+    const std::string knownTo =
+        outcome.withdrawalBeforeDeposit
+            ? ""
+            : calc::RatesKnownTo(loaded.rates, rtl::DecodeDate(outcome.Total().end));
+    std::string note = options.tables.Note(knownTo);
     if (const std::optional<calc::InsuranceNote> insured = calc::InsuranceOf(outcome)) {
         note = "存款保险：" + calc::InsuranceText(*insured) + (note.empty() ? "" : "\n" + note);
     }
-    Deliver(out,
-            {grid, outcome.summary, false,
-             ScheduleJson(inputs, outcome, options.tables.conventions), note},
-            options.format);
+    nlohmann::ordered_json json = ScheduleJson(inputs, outcome, options.tables.conventions);
+    if (!knownTo.empty()) {
+        json["ratesUntil"] = knownTo;
+    }
+    Deliver(out, {grid, outcome.summary, false, std::move(json), note}, options.format);
 }
 
 // Every choice for the amount and dates, best first.
@@ -115,9 +120,14 @@ void RunCompareCommand(const CommandOptions& options, Destination& out) {
     Zdyzh::Grid grid(4, 1, 0, 1);
     calc::WriteComparison(comparison, grid);
     const std::string leftOut = calc::LeftOutNote(comparison);
+    const std::string knownTo = calc::RatesKnownTo(loaded.rates, inputs.withdrawal.value());
+    nlohmann::ordered_json json = ComparisonJson(inputs, comparison, options.tables.conventions);
+    if (!knownTo.empty()) {
+        json["ratesUntil"] = knownTo;
+    }
     Deliver(out,
-            {grid, leftOut.empty() ? std::nullopt : std::optional(leftOut), false,
-             ComparisonJson(inputs, comparison, options.tables.conventions), options.tables.Note()},
+            {grid, leftOut.empty() ? std::nullopt : std::optional(leftOut), false, std::move(json),
+             options.tables.Note(knownTo)},
             options.format);
 }
 

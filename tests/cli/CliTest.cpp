@@ -370,6 +370,47 @@ TEST(CliConventions, defaultsPrintNoLineAndBankRulesChangeTheFigure) {
     EXPECT_NE(bank.out.find("计息规则：银行规定"), std::string::npos);
 }
 
+// Figures that run past the set's last change say how current its rates are, as the window's line
+// does: on the conventions' line, or a line of its own under the default set; JSON ratesUntil.
+TEST(CliConventions, figuresPastTheSetsLastChange_sayHowCurrentItsRatesAre) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* line; // "" where the set knows the whole stretch
+    };
+    const Case cases[] = {
+        {{"time", "--amount", "10000", "--deposit", "2025-06-01", "--withdrawal", "2026-06-01",
+          "--term", "12", "--rate-set", "big-banks"},
+         "利率表：大型银行挂牌利率；计息规则：本程序规则；利率截至2025-05-20\n"},
+        {{"time", "--amount", "10000", "--deposit", "2015-06-01", "--withdrawal", "2016-06-01",
+          "--term", "12"},
+         "本息合计（税后）：10225.00元\n利率截至2015-10-24\n"},
+        {{"recurring", "--monthly", "100", "--deposit", "2015-01-01", "--term", "12"},
+         "利率截至2015-10-24\n"},
+        {{"compare", "--amount", "10000", "--deposit", "2025-06-01", "--withdrawal", "2026-06-01",
+          "--rate-set", "big-banks"},
+         "；利率截至2025-05-20\n"},
+        {{"time", "--amount", "10000", "--deposit", "2014-06-01", "--withdrawal", "2015-06-01",
+          "--term", "12"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        const Result text = RunCli(c.args);
+        ASSERT_EQ(text.status, 0) << text.err;
+        std::vector<std::string> json = c.args;
+        json.insert(json.end(), {"--format", "json"});
+        const nlohmann::json typed = nlohmann::json::parse(RunCli(json).out);
+        if (*c.line) {
+            EXPECT_EQ(text.out.substr(text.out.size() - std::string(c.line).size()), c.line)
+                << text.out;
+            const std::string line(c.line);
+            EXPECT_EQ(typed["ratesUntil"], line.substr(line.size() - 11, 10));
+        } else {
+            EXPECT_EQ(text.out.find("利率截至"), std::string::npos) << text.out;
+            EXPECT_FALSE(typed.contains("ratesUntil"));
+        }
+    }
+}
+
 TEST(CliConventions, aRateSetAndARateFileTogether_isAUsageError) {
     const Result both = RunCli(TimeArgs({"--rate-set", "big-banks", "--rates", "x.dhf"}));
     EXPECT_EQ(both.status, 2);

@@ -17,6 +17,7 @@
 #include "cli/PlanningCommands.h"
 #include "cli/ProductOptions.h"
 #include "cli/ProductRows.h"
+#include "cli/RatesCommand.h"
 #include "cli/TableOutput.h"
 #include "cli/TypedJson.h"
 #include "frontend/DataFiles.h"
@@ -533,6 +534,11 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     subcommands.push_back({AddPlanCommand(app, plan), &plan.tables, &plan.output, nullptr,
                            [&plan](Destination& destination) { RunPlanCommand(plan, destination); },
                            &plan.format});
+
+    RatesCommand rates;
+    subcommands.push_back(
+        {AddRatesCommand(app, rates), &rates.tables, &rates.output, nullptr,
+         [&rates](Destination& destination) { RunRatesShowCommand(rates, destination); }});
 
     std::list<LedgerCommand> ledgers;
     for (const calc::Product& product : calc::Catalogue()) {

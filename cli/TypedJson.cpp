@@ -38,17 +38,6 @@ const char* KindName(calc::RowKind kind) {
     return "total";
 }
 
-Json ConventionsJson(const calc::Conventions& conventions) {
-    Json json = {{"rateSet", conventions.RateSetKey()}};
-    if (conventions.rateSet == calc::RateSet::File) {
-        json["rateFile"] = conventions.rateFile;
-    } else if (!conventions.bundledFrom.empty()) {
-        json["rateFile"] = conventions.bundledFrom;
-    }
-    json["rules"] = conventions.RulesKey();
-    return json;
-}
-
 // The fields the product takes, as used: the withdrawal is the one the schedule shows.
 Json InputsJson(std::span<const calc::FieldUse> fields, const calc::Inputs& inputs,
                 const rtl::Ymd& withdrawal, const calc::Conventions& conventions) {
@@ -148,6 +137,17 @@ Json ResultJson(Json inputs, const calc::TermOutcome& outcome) {
 }
 
 } // namespace
+
+Json ConventionsJson(const calc::Conventions& conventions) {
+    Json json = {{"rateSet", conventions.RateSetKey()}};
+    if (conventions.rateSet == calc::RateSet::File) {
+        json["rateFile"] = conventions.rateFile;
+    } else if (!conventions.bundledFrom.empty()) {
+        json["rateFile"] = conventions.bundledFrom;
+    }
+    json["rules"] = conventions.RulesKey();
+    return json;
+}
 
 Json ScheduleJson(const calc::Inputs& inputs, const calc::TermOutcome& outcome,
                   const calc::Conventions& conventions) {

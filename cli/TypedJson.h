@@ -14,6 +14,8 @@
 
 namespace cli {
 
+// The rate set and the rules as used: "rateSet", "rateFile" where one was read, "rules".
+nlohmann::ordered_json ConventionsJson(const calc::Conventions& conventions);
 // A schedule of any product: the fields it takes among the inputs, its rows, its totals.
 nlohmann::ordered_json ScheduleJson(const calc::Inputs& inputs, const calc::TermOutcome& outcome,
                                     const calc::Conventions& conventions);

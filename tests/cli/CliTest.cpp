@@ -411,6 +411,42 @@ TEST(CliConventions, figuresPastTheSetsLastChange_sayHowCurrentItsRatesAre) {
     }
 }
 
+// rates show: every table of the set as one, a row for each day any of them changes, each rate
+// as the set has it on that day; a rate file shows its own rows.
+TEST(CliRates, showListsEveryRateInForceOnEachChange) {
+    const Result bundled = RunCli({"rates", "show", "--format", "json"});
+    ASSERT_EQ(bundled.status, 0) << bundled.err;
+    const nlohmann::json json = nlohmann::json::parse(bundled.out);
+    EXPECT_EQ(json["inputs"]["rateSet"], "benchmark");
+    const auto row = [&json](const std::string& date) {
+        for (const nlohmann::json& each : json["rows"]) {
+            if (each["date"] == date) {
+                return each["rates"];
+            }
+        }
+        return nlohmann::json();
+    };
+    // A change of the products' table carries the deposit rates then in force.
+    EXPECT_EQ(row("2015-08-26")["C12"], "1.75");
+    EXPECT_EQ(row("2015-08-26")["T7"], "1.35");
+    EXPECT_EQ(row("2015-10-24")["C12"], "1.50");
+    EXPECT_EQ(json["cells"][0][0], "日期");
+    EXPECT_EQ(json["cells"].back()[0], "2015-10-24");
+
+    TempDir dir;
+    const std::string file =
+        dir.Write("mine.dhf", "N4.0,N2.0,N2.0,C0,C3,C6,C12,C24,C36,C60,D36\r\n"
+                              "年,月,日,活期,三个月,六个月,一年,二年,三年,五年,大额存单三年\r\n"
+                              "2020,1,1,0.30,1.35,1.55,1.75,2.25,2.75,2.75,3.35\r\n"
+                              "2021,6,1,0.25,1.35,1.55,1.75,2.25,2.75,2.75,\r\n");
+    const Result own = RunCli({"rates", "show", "--rates", file, "--format", "csv"});
+    ASSERT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(own.out, "日期,活期,三个月,六个月,一年,二年,三年,五年,大额存单三年\r\n"
+                       "2020-01-01,0.30,1.35,1.55,1.75,2.25,2.75,2.75,3.35\r\n"
+                       "2021-06-01,0.25,1.35,1.55,1.75,2.25,2.75,2.75,\r\n");
+    EXPECT_EQ(RunCli({"rates"}).status, 2);
+}
+
 TEST(CliConventions, aRateSetAndARateFileTogether_isAUsageError) {
     const Result both = RunCli(TimeArgs({"--rate-set", "big-banks", "--rates", "x.dhf"}));
     EXPECT_EQ(both.status, 2);

@@ -1,0 +1,28 @@
+#pragma once
+// The rate set in force as one table for a person: a row for each day any of its tables changes,
+// the date, then every deposit rate and every other product's rate then in force, as the
+// calculations read them (a rate a table leaves empty from a day is unknown from that day).
+
+#include "Zdyzh/Grid.h"
+#include "calc/Tables.h"
+
+#include <string>
+#include <vector>
+
+namespace calc {
+
+struct RateSetColumn {
+    std::string code; // "C12", "L12", "T7"
+    std::string name; // "一年", "零存整取等一年", "七天通知"
+};
+
+struct RateSetTable {
+    std::vector<RateSetColumn> columns;
+    // A heading row ("日期" and the columns' names), then a row a day: the date as
+    // YYYY-MM-DD and the rates, "" where unknown.
+    Zdyzh::Grid grid;
+};
+
+RateSetTable RateSetInForce(const Tables& tables);
+
+} // namespace calc

@@ -94,6 +94,15 @@ QComboBox* MakeTermBox(QWidget* parent, const char* name, std::span<const calc::
     return box;
 }
 
+// "3、6、12、24、36、60": the time deposit's terms in months.
+std::string OfferedMonths() {
+    std::string months;
+    for (const calc::Offer& term : calc::kTerms) {
+        months += (months.empty() ? "" : "、") + std::to_string(term.value);
+    }
+    return months;
+}
+
 // The products the 倒算 page can price from an amount, a start and a term alone.
 bool SolvableHere(const calc::Product& product) {
     if (product.input == calc::InputKind::Ledger || !product.Takes(calc::Field::Term)) {
@@ -339,7 +348,7 @@ void PlanningDialog::CalculateLadder() {
             if (std::none_of(
                     std::begin(calc::kTerms), std::end(calc::kTerms),
                     [months](const calc::Offer& offer) { return offer.value == months; })) {
-                throw rtl::Exception("阶梯存期只能是3、6、12、24、36、60个月");
+                throw rtl::Exception("阶梯存期只能是" + OfferedMonths() + "个月");
             }
             terms.push_back(months);
         }
@@ -382,7 +391,7 @@ void PlanningDialog::Solve() {
     const std::optional<std::string> amount =
         calc::AmountReaching(product, inputs, rtl::StrToFloat(target), window_.tables());
     if (!amount) {
-        throw rtl::Exception("没有金额能使本息合计（税后）达到" + target + "元");
+        throw rtl::Exception(calc::NoAmountReaches(target));
     }
     SolveAnswer->setText(QString::fromStdString(
         std::string(product.Use(product.AmountField())->PageLabel()) + "：" + *amount));

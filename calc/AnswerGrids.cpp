@@ -38,7 +38,7 @@ Zdyzh::Grid LegsGrid(const Plan& plan) {
                          "利息税(元)", "本息合计（税后）(元)"});
     int row = 1;
     for (const PlanLeg& leg : plan.legs) {
-        grid.SetRowCells(row++, {Plan{{leg}}.Name(), leg.amount, Day(leg.start), Day(leg.end),
+        grid.SetRowCells(row++, {LegName(leg), leg.amount, Day(leg.start), Day(leg.end),
                                  rtl::FormatMoney(leg.rate), rtl::FormatMoney(leg.interest),
                                  rtl::FormatMoney(leg.tax), rtl::FormatMoney(leg.afterTax)});
     }

@@ -152,6 +152,8 @@ void KeepBest(std::vector<Item>& best, Item item, int top, Value value) {
     }
 }
 
+} // namespace
+
 std::string LegName(const PlanLeg& leg) {
     switch (leg.kind) {
     case LegKind::Demand:
@@ -166,8 +168,6 @@ std::string LegName(const PlanLeg& leg) {
     }
     return OfferName(kTerms, leg.termMonths);
 }
-
-} // namespace
 
 std::string Plan::Name() const {
     std::string name;

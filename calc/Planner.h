@@ -34,6 +34,9 @@ struct PlanLeg {
     const Product* product = nullptr; // a one-sum leg's
 };
 
+// "三年", "活期", "七天通知", "大额存单三年": how a plan's name calls the leg.
+std::string LegName(const PlanLeg& leg);
+
 struct Plan {
     std::vector<PlanLeg> legs;
     long double interest = 0;

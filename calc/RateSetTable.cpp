@@ -1,6 +1,6 @@
 #include "calc/RateSetTable.h"
 
-#include "rtl/convert.h"
+#include "rates/Rates.h"
 #include "rtl/dates.h"
 
 #include <algorithm>
@@ -10,20 +10,16 @@ namespace calc {
 
 namespace {
 
-// As every rate table reads: the row number in column 0, the date in 1 to 3, the rates after
-// them; the column codes in the first heading row, the names in the second.
+// As every rate table reads: the rates from column 4; the column codes in the first heading row,
+// the names in the second.
 constexpr int kFirstRate = 4;
 constexpr int kHeadingRows = 2;
 
-rtl::DateSerial DateOfRow(const Zdyzh::Grid& table, int row) {
-    return rtl::EncodeDate(rtl::StrToInt(table.Cell(1, row)), rtl::StrToInt(table.Cell(2, row)),
-                           rtl::StrToInt(table.Cell(3, row)));
-}
-
 // The table's last row dated on or before the day; 0 when none is.
-int RowInForce(const Zdyzh::Grid& table, rtl::DateSerial day) {
+int RowInForce(const rates::RateIndex& table, rtl::DateSerial day) {
     int inForce = 0;
-    for (int row = kHeadingRows; row < table.RowCount() && DateOfRow(table, row) <= day; ++row) {
+    for (int row = kHeadingRows; row < table.Table().RowCount() && table.RowDateOf(row) <= day;
+         ++row) {
         inForce = row;
     }
     return inForce;
@@ -32,24 +28,26 @@ int RowInForce(const Zdyzh::Grid& table, rtl::DateSerial day) {
 } // namespace
 
 RateSetTable RateSetInForce(const Tables& tables) {
-    std::vector<const Zdyzh::Grid*> sources = {&tables.rates};
+    // Each table's row dates read once.
+    std::vector<rates::RateIndex> sources = {rates::RateIndex(tables.rates)};
     if (&tables.ProductRates() != &tables.rates) {
-        sources.push_back(&tables.ProductRates());
+        sources.emplace_back(tables.ProductRates());
     }
     RateSetTable table;
     std::set<rtl::DateSerial> days;
-    for (const Zdyzh::Grid* source : sources) {
-        for (int col = kFirstRate; col < source->ColCount(); ++col) {
-            std::string name = source->Cell(col, 1);
+    for (const rates::RateIndex& index : sources) {
+        const Zdyzh::Grid& source = index.Table();
+        for (int col = kFirstRate; col < source.ColCount(); ++col) {
+            std::string name = source.Cell(col, 1);
             // The products' table names its terms alone ("三年"): told apart by the code.
             if (std::any_of(table.columns.begin(), table.columns.end(),
                             [&name](const RateSetColumn& column) { return column.name == name; })) {
-                name += "（" + source->Cell(col, 0) + "）";
+                name += "（" + source.Cell(col, 0) + "）";
             }
-            table.columns.push_back({source->Cell(col, 0), std::move(name)});
+            table.columns.push_back({source.Cell(col, 0), std::move(name)});
         }
-        for (int row = kHeadingRows; row < source->RowCount(); ++row) {
-            days.insert(DateOfRow(*source, row));
+        for (int row = kHeadingRows; row < source.RowCount(); ++row) {
+            days.insert(index.RowDateOf(row));
         }
     }
     table.grid = Zdyzh::Grid(static_cast<int>(table.columns.size()) + 1,
@@ -62,10 +60,10 @@ RateSetTable RateSetInForce(const Tables& tables) {
     int row = 1;
     for (const rtl::DateSerial day : days) {
         std::vector<std::string> cells = {rtl::IsoDate(rtl::DecodeDate(day))};
-        for (const Zdyzh::Grid* source : sources) {
-            const int inForce = RowInForce(*source, day);
-            for (int col = kFirstRate; col < source->ColCount(); ++col) {
-                cells.push_back(inForce ? source->Cell(col, inForce) : "");
+        for (const rates::RateIndex& index : sources) {
+            const int inForce = RowInForce(index, day);
+            for (int col = kFirstRate; col < index.Table().ColCount(); ++col) {
+                cells.push_back(inForce ? index.Table().Cell(col, inForce) : "");
             }
         }
         table.grid.SetRowCells(row++, cells);

@@ -58,6 +58,10 @@ std::optional<std::string> AmountReaching(const Product& product, Inputs inputs,
     return rtl::FormatMoney(static_cast<long double>(high * step) / 100);
 }
 
+std::string NoAmountReaches(const std::string& target) {
+    return "没有金额能使本息合计（税后）达到" + target + "元";
+}
+
 std::optional<int> TermReaching(const Product& product, Inputs inputs, long double target,
                                 const Tables& tables) {
     for (const Offer& term : product.Offers(Field::Term)) {

@@ -17,6 +17,9 @@ namespace calc {
 std::optional<std::string> AmountReaching(const Product& product, Inputs inputs, long double target,
                                           const Tables& tables);
 
+// "没有金额能使本息合计（税后）达到<target>元": the answer when AmountReaching finds none.
+std::string NoAmountReaches(const std::string& target);
+
 // The shortest term the product offers at which the amount, held to that term's maturity, reaches
 // the target after tax; none when no term does. The inputs' term and withdrawal are ignored.
 std::optional<int> TermReaching(const Product& product, Inputs inputs, long double target,

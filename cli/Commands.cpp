@@ -270,7 +270,7 @@ void RunSolveCommand(const ProductCommand& entry, Destination& out) {
         const std::optional<std::string> amount =
             calc::AmountReaching(product, solved, rtl::StrToFloat(options.target), tables);
         if (!amount) {
-            throw CalculationFailed{"没有金额能使本息合计（税后）达到" + options.target + "元"};
+            throw CalculationFailed{calc::NoAmountReaches(options.target)};
         }
         label = product.Use(amountField)->PageLabel();
         value = *amount;

@@ -218,6 +218,11 @@ TEST(BestPlans, oneSumProducts_areLegsWhereTheirRateIsKnown) {
     EXPECT_EQ(OneTerm(bond.plans.front().legs.front(), issues.View(calc::RuleSet::Vantel)).afterTax,
               "11250.00");
     EXPECT_EQ(bond.longest->Name(), "五年"); // the reference stays the time deposit
+    // An electronic issue's value date: its coupons are paid yearly, not as one sum, so no leg.
+    for (const calc::Plan& plan :
+         calc::BestPlans("10000", {2025, 6, 10}, {2030, 6, 10}, 20, bigBanks).plans) {
+        EXPECT_EQ(plan.Name().find("电子式"), std::string::npos) << plan.Name();
+    }
     // A day no issue was dated: no bond.
     for (const calc::Plan& plan : calc::BestPlans("10000", {2024, 3, 11}, {2029, 3, 11}, 20,
                                                   issues.View(calc::RuleSet::Vantel))

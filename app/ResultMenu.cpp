@@ -158,6 +158,10 @@ void ResultMenu::AddConventionMenus() {
         });
         rateSetActions_.emplace_back(rateSet, action);
     }
+    rates->addSeparator();
+    ownRatesAction = rates->addAction("添加利率调整…");
+    connect(ownRatesAction, &QAction::triggered, this,
+            [this] { window_.run([this] { window_.editOwnRates(); }); });
     QMenu* rules = menu_->addMenu("计息规则");
     auto* ruleChoices = new QActionGroup(this);
     for (const calc::RuleSetInfo& info : calc::RuleSets()) {

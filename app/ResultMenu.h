@@ -53,6 +53,8 @@ class ResultMenu : public QObject {
         std::function<void()> openPlanning;
         // Opens the dialog that takes both dates at once.
         std::function<void()> enterDates;
+        // Opens the saver's own rows over the rate set in force.
+        std::function<void()> editOwnRates;
         // How current each bundled rate set is, a line each, for the About box.
         std::function<QString()> bundledRatesKnownTo;
         // Works the ledger out afresh from its entries, as the calculate button does, telling
@@ -81,6 +83,8 @@ class ResultMenu : public QObject {
     // program's own, the banks'. An item for each rate set and each rule set.
     QAction* RateSetAction(calc::RateSet rateSet) const;
     QAction* RulesAction(calc::RuleSet rules) const;
+    // "添加利率调整…" under "利率表": the saver's own rows over a bundled set.
+    QAction* ownRatesAction;
     // "关于 Vantel…": the version and the licence.
     QAction* aboutAction;
 

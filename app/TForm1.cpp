@@ -2,6 +2,7 @@
 
 #include "Zdyzh/Zdyzh.h"
 #include "app/DatesDialog.h"
+#include "app/OwnRatesDialog.h"
 #include "app/PlanningDialog.h"
 #include "app/ResultMenu.h"
 #include "app/SavingsDialog.h"
@@ -11,6 +12,7 @@
 #include "calc/Insurance.h"
 #include "calc/ScheduleGrid.h"
 #include "frontend/DataFiles.h"
+#include "frontend/OwnRateFile.h"
 #include "frontend/RateFile.h"
 #include "report/Fonts.h"
 #include "rtl/errors.h"
@@ -105,7 +107,7 @@ TForm1::TForm1(Environment environment, QWidget* parent)
          [this](const std::function<void()>& action) { Run(action); },
          [this](calc::RateSet rateSet, const QString& file) { ChooseRateSet(rateSet, file); },
          [this](calc::RuleSet rules) { ChooseRules(rules); }, [this] { OpenSavings(); },
-         [this] { OpenPlanning(); }, [this] { EnterDates(); },
+         [this] { OpenPlanning(); }, [this] { EnterDates(); }, [this] { OpenOwnRates(); },
          [this] { return BundledRatesKnownTo(); }, [this] { return WorkOutLedger(); }});
     Run([this] { FormCreate(this); });
 }
@@ -336,6 +338,7 @@ void TForm1::FormShow(QObject*) {
     Zdyzh::LoadTableFile(ProgramFile(calc::kRateFile), StringGrid1->Cells());
     rateTableLoaded_ = true;
     LoadProductRates(snapshot_.conventions);
+    MergeOwnRates();
     try {
         Zdyzh::LoadTableFile(ProgramFile(calc::kBondIssueFile), bondIssues_.emplace());
     } catch (const std::exception&) {
@@ -442,6 +445,39 @@ SavingsDialog* TForm1::OpenSavings() {
     savingsDialog_->raise();
     savingsDialog_->activateWindow();
     return savingsDialog_;
+}
+
+OwnRatesDialog* TForm1::OpenOwnRates() {
+    calc::Conventions bundled = snapshot_.conventions;
+    bundled.ownRows = 0;
+    const std::string file = frontend::OwnRatesFile(bundled);
+    if (file.empty()) {
+        widgets::ShowMessage(bundled.rateSet == calc::RateSet::File
+                                 ? "自行添加的利率只加在内置利率表上；利率文件请直接修改"
+                                 : "没有存放自行添加利率的文件夹：请设置HOME或XDG_DATA_HOME");
+        return nullptr;
+    }
+    const calc::Tables tables = Tables();
+    const std::vector<calc::RateSetColumn> columns =
+        calc::ColumnsOfSet(tables.rates, tables.ProductRates());
+    const std::string setName = bundled.RateSetName();
+    auto* dialog = new OwnRatesDialog(
+        {this, file, columns, setName, [this](const std::function<void()>& action) { Run(action); },
+         [this] { LoadRateSet(snapshot_.conventions); }},
+        frontend::ReadOwnRates(file, columns, setName));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return dialog;
+}
+
+void TForm1::MergeOwnRates() {
+    const std::string refused = frontend::MergeOwnRatesFile(
+        snapshot_.conventions, StringGrid1->Cells(), productRates_ ? &*productRates_ : nullptr);
+    if (!refused.empty()) {
+        widgets::ShowMessage(QString::fromStdString(refused));
+    }
 }
 
 PlanningDialog* TForm1::OpenPlanning() {
@@ -601,6 +637,7 @@ void TForm1::LoadRateSet(calc::Conventions wanted) {
         snapshot_.conventions.rateSet = calc::RateSet::Benchmark;
         snapshot_.conventions.rateFile.clear();
         LoadProductRates(snapshot_.conventions);
+        MergeOwnRates();
         widgets::ShowMessage(QString("无法载入%1（%2），仍用人民银行基准利率")
                                  .arg(QString::fromStdString(wanted.RateSetName()),
                                       QString::fromUtf8(error.what())));
@@ -610,6 +647,7 @@ void TForm1::LoadRateSet(calc::Conventions wanted) {
     StringGrid1->Cells() = std::move(rates);
     snapshot_.conventions = wanted;
     LoadProductRates(wanted);
+    MergeOwnRates();
     ConventionsChanged();
 }
 

@@ -29,6 +29,7 @@ class QListWidget;
 class QPushButton;
 class QSettings;
 class ResultMenu;
+class OwnRatesDialog;
 class PlanningDialog;
 class SavingsDialog;
 class DatesDialog;
@@ -125,6 +126,8 @@ class TForm1 : public QWidget {
     // "其他储种…": the dialog of the other savings products, on the tables in force.
     SavingsDialog* OpenSavings();
     PlanningDialog* OpenPlanning();
+    // The saver's own rows over the bundled set in force; none, after a message, for a rate file.
+    OwnRatesDialog* OpenOwnRates();
     // "输入日期…": both dates typed at once; accepting sets them and works the result out once.
     DatesDialog* EnterDates();
     // Sets the six date spin edits without working anything out on the way, then recalculates.
@@ -162,6 +165,9 @@ class TForm1 : public QWidget {
     // The savings products' listed rates of a bundled rate set; none for a rate file, which
     // carries its own.
     void LoadProductRates(const calc::Conventions& conventions);
+    // The saver's own rows merged over the bundled set just loaded, counted in the conventions;
+    // a file that breaks a rule is named in a message and the set stays as bundled.
+    void MergeOwnRates();
 
     void RunTermCalculation(calc::DepositType type);
     // The ledger worked out from its entries; FirstEntryMissing, after the message, when the
@@ -174,8 +180,6 @@ class TForm1 : public QWidget {
     // Loads the rate set's file into the rate table; on failure the benchmark is loaded again.
     void LoadRateSet(calc::Conventions wanted);
     void ConventionsChanged();
-    // The line under the summary: the rate set and rules when not the defaults, and how current
-    // the rates are when the withdrawal lies after the last change the set knows.
     // The line under the summary: the rate set and rules when not the defaults, how current the
     // rates are, and how much of the deposit lies above the deposit-insurance limit.
     void ShowConventionsLine(const std::string& ratesKnownTo);

@@ -1,6 +1,7 @@
 #include "calc/Conventions.h"
 
 #include "calc/ScheduleDates.h"
+#include "rtl/convert.h"
 #include "rtl/errors.h"
 
 #include <algorithm>
@@ -34,7 +35,8 @@ std::string Conventions::RateSetName() const {
         return info.name + rtl::EscapedText(rateFile);
     }
     const std::string from = bundledFrom.empty() ? "" : "（" + rtl::EscapedText(bundledFrom) + "）";
-    return info.name + from;
+    const std::string own = ownRows > 0 ? "＋自行添加" + rtl::IntToStr(ownRows) + "行" : "";
+    return info.name + from + own;
 }
 
 std::string Conventions::RulesName() const {

@@ -34,12 +34,15 @@ struct Conventions {
     // not be the bundled ones, so the output says where they came from.
     std::string bundledFrom;
     RuleSet rules = RuleSet::Vantel;
+    // The rows the saver added to a bundled set, merged over it.
+    int ownRows = 0;
 
     bool IsDefault() const {
-        return rateSet == RateSet::Benchmark && bundledFrom.empty() && rules == RuleSet::Vantel;
+        return rateSet == RateSet::Benchmark && bundledFrom.empty() && rules == RuleSet::Vantel &&
+               ownRows == 0;
     }
-    // "人民银行基准利率", "大型银行挂牌利率" (each with "（<file>）" when read from elsewhere) or
-    // "利率文件 <name>".
+    // "人民银行基准利率", "大型银行挂牌利率" (each with "（<file>）" when read from elsewhere, and
+    // "＋自行添加2行" with the saver's rows) or "利率文件 <name>".
     std::string RateSetName() const;
     // "本程序规则" or "银行规定".
     std::string RulesName() const;

@@ -27,6 +27,25 @@ int RowInForce(const rates::RateIndex& table, rtl::DateSerial day) {
 
 } // namespace
 
+std::vector<RateSetColumn> ColumnsOfSet(const Zdyzh::Grid& rates, const Zdyzh::Grid& productRates) {
+    std::vector<RateSetColumn> columns;
+    for (const Zdyzh::Grid* source : {&rates, &productRates}) {
+        if (source == &productRates && source == &rates) {
+            break;
+        }
+        for (int col = kFirstRate; col < source->ColCount(); ++col) {
+            std::string name = source->Cell(col, 1);
+            // The products' table names its terms alone ("三年"): told apart by the code.
+            if (std::any_of(columns.begin(), columns.end(),
+                            [&name](const RateSetColumn& column) { return column.name == name; })) {
+                name += "（" + source->Cell(col, 0) + "）";
+            }
+            columns.push_back({source->Cell(col, 0), std::move(name)});
+        }
+    }
+    return columns;
+}
+
 RateSetTable RateSetInForce(const Tables& tables) {
     // Each table's row dates read once.
     std::vector<rates::RateIndex> sources = {rates::RateIndex(tables.rates)};
@@ -34,18 +53,10 @@ RateSetTable RateSetInForce(const Tables& tables) {
         sources.emplace_back(tables.ProductRates());
     }
     RateSetTable table;
+    table.columns = ColumnsOfSet(tables.rates, tables.ProductRates());
     std::set<rtl::DateSerial> days;
     for (const rates::RateIndex& index : sources) {
         const Zdyzh::Grid& source = index.Table();
-        for (int col = kFirstRate; col < source.ColCount(); ++col) {
-            std::string name = source.Cell(col, 1);
-            // The products' table names its terms alone ("三年"): told apart by the code.
-            if (std::any_of(table.columns.begin(), table.columns.end(),
-                            [&name](const RateSetColumn& column) { return column.name == name; })) {
-                name += "（" + source.Cell(col, 0) + "）";
-            }
-            table.columns.push_back({source.Cell(col, 0), std::move(name)});
-        }
         for (int row = kHeadingRows; row < source.RowCount(); ++row) {
             days.insert(index.RowDateOf(row));
         }

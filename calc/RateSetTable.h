@@ -23,6 +23,10 @@ struct RateSetTable {
     Zdyzh::Grid grid;
 };
 
+// The columns of the set's tables, in their order: the deposit rates', then the other products'
+// (the same table twice counts once).
+std::vector<RateSetColumn> ColumnsOfSet(const Zdyzh::Grid& rates, const Zdyzh::Grid& productRates);
+
 RateSetTable RateSetInForce(const Tables& tables);
 
 } // namespace calc

@@ -2,6 +2,7 @@
 
 #include "Zdyzh/Zdyzh.h"
 #include "cli/InputTable.h"
+#include "frontend/OwnRateFile.h"
 #include "frontend/RateFile.h"
 #include "rates/Rates.h"
 
@@ -69,6 +70,12 @@ calc::LoadedTables LoadTables(const TableOptions& options) {
     }
     if (!options.cpi.empty()) {
         InFile(options.cpi, [&] { Zdyzh::LoadRateTableFile(options.cpi, loaded.cpi.emplace()); });
+    }
+    if (options.conventions.ownRows > 0) {
+        // Read and checked as the tables' files were named: what is left is the merge.
+        calc::Conventions conventions = options.conventions;
+        frontend::MergeOwnRatesFile(conventions, loaded.rates,
+                                    loaded.productRates ? &*loaded.productRates : nullptr);
     }
     loaded.rateSetName = options.conventions.RateSetName();
     loaded.rateFileName = calc::FileNameOf(options.rates);

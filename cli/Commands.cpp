@@ -21,6 +21,7 @@
 #include "cli/TableOutput.h"
 #include "cli/TypedJson.h"
 #include "frontend/DataFiles.h"
+#include "frontend/OwnRateFile.h"
 #include "frontend/RateFile.h"
 #include "report/Report.h"
 #include "rtl/convert.h"
@@ -424,7 +425,29 @@ std::string BundledFile(const char* name, const frontend::DataFiles& files) {
     return path;
 }
 
-void DefaultTables(TableOptions& tables, const std::string& programDir) {
+// The saver's own rows for a bundled set, counted in the conventions where they can be merged;
+// a file that breaks a rule is refused by name and the set stays as bundled.
+void CountOwnRates(TableOptions& tables, std::ostream& err) {
+    calc::Conventions& conventions = tables.conventions;
+    const std::string file = frontend::OwnRatesFile(conventions);
+    std::error_code missing;
+    if (file.empty() || !std::filesystem::exists(file, missing)) {
+        return;
+    }
+    std::optional<calc::LoadedTables> set;
+    try {
+        set = LoadTables(tables);
+    } catch (...) {
+        return; // the command's own loading reports what is wrong with the set's files
+    }
+    const std::string refused = frontend::MergeOwnRatesFile(
+        conventions, set->rates, set->productRates ? &*set->productRates : nullptr);
+    if (!refused.empty()) {
+        err << refused << '\n';
+    }
+}
+
+void DefaultTables(TableOptions& tables, const std::string& programDir, std::ostream& err) {
     const frontend::DataFiles files(programDir);
     calc::Conventions& conventions = tables.conventions;
     conventions.SetRulesKey(tables.rules);
@@ -451,6 +474,7 @@ void DefaultTables(TableOptions& tables, const std::string& programDir) {
         tables.cpi.empty() && std::filesystem::exists(cpi)) {
         tables.cpi = cpi;
     }
+    CountOwnRates(tables, err);
 }
 
 // A subcommand as parsed: where its tables and its output are named, and how it runs.
@@ -536,9 +560,17 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                            &plan.format});
 
     RatesCommand rates;
-    subcommands.push_back(
-        {AddRatesCommand(app, rates), &rates.tables, &rates.output, nullptr,
-         [&rates](Destination& destination) { RunRatesShowCommand(rates, destination); }});
+    const RatesCommands ratesCommands = AddRatesCommand(app, rates);
+    const std::pair<CLI::App*, void (*)(const RatesCommand&, Destination&)> rateRuns[] = {
+        {ratesCommands.show, RunRatesShowCommand},
+        {ratesCommands.add, RunRatesAddCommand},
+        {ratesCommands.remove, RunRatesRemoveCommand}};
+    for (const auto& [command, run] : rateRuns) {
+        subcommands.push_back({command, &rates.tables, &rates.output, nullptr,
+                               [&rates, run = run](Destination& destination) {
+                                   run(rates, destination);
+                               }});
+    }
 
     std::list<LedgerCommand> ledgers;
     for (const calc::Product& product : calc::Catalogue()) {
@@ -606,7 +638,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                 continue;
             }
             if (subcommand.tables) {
-                DefaultTables(*subcommand.tables, programDir);
+                DefaultTables(*subcommand.tables, programDir, err);
             }
             Destination destination(out, *subcommand.output);
             if (subcommand.input) {

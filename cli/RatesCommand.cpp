@@ -1,18 +1,163 @@
 #include "cli/RatesCommand.h"
 
+#include "calc/OwnRates.h"
 #include "calc/RateSetTable.h"
+#include "cli/ProductOptions.h"
+#include "frontend/OwnRateFile.h"
 #include "cli/TypedJson.h"
 
 namespace cli {
 
-CLI::App* AddRatesCommand(CLI::App& app, RatesCommand& rates) {
-    CLI::App* command = app.add_subcommand("rates", "the rate set in force");
+namespace {
+
+// --rate-set alone: the saver's rows go over a bundled set, never over a file the saver names,
+// which they can edit as it is.
+void AddRateSetOption(CLI::App& command, TableOptions& tables) {
+    std::vector<std::string> bundled;
+    for (const calc::RateSetInfo& info : calc::RateSets()) {
+        if (info.rateFile) {
+            bundled.push_back(info.key);
+        }
+    }
+    command
+        .add_option("--rate-set", tables.rateSet,
+                    "bundled rate history: " + CLI::detail::join(bundled, ", "))
+        ->check(CLI::IsMember(bundled));
+}
+
+CLI::Option* AddDateOption(CLI::App& command, std::string& date) {
+    return command.add_option("--date", date, "the day the rates change (YYYY-MM-DD)")
+        ->required();
+}
+
+rtl::Ymd DateOf(const std::string& text) {
+    try {
+        return ParseDate(text);
+    } catch (const CLI::ValidationError& error) {
+        throw UsageError{"--date: " + std::string(error.what())};
+    }
+}
+
+calc::OwnRateRow RowOf(const RatesCommand& command) {
+    calc::OwnRateRow row{DateOf(command.date), {}};
+    for (const std::string& given : command.rates) {
+        const std::size_t equals = given.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            throw UsageError{"'" + given + "' is not CODE=RATE"};
+        }
+        row.rates.push_back({given.substr(0, equals), given.substr(equals + 1)});
+    }
+    return row;
+}
+
+// The saver's rows kept for the set, and where.
+struct OwnRows {
+    std::string file;
+    std::vector<calc::RateSetColumn> columns;
+    std::string setName; // without the saver's rows
+    calc::OwnRates rows;
+};
+
+OwnRows ReadOwnRows(const RatesCommand& command) {
+    calc::Conventions bundled = command.tables.conventions;
+    bundled.ownRows = 0;
+    OwnRows own{frontend::OwnRatesFile(bundled), {}, bundled.RateSetName(), {}};
+    if (own.file.empty()) {
+        throw CalculationFailed{"没有存放自行添加利率的文件夹：请设置HOME或XDG_DATA_HOME"};
+    }
+    const calc::LoadedTables loaded = LoadTables(command.tables);
+    own.columns = calc::ColumnsOfSet(loaded.rates, loaded.productRates ? *loaded.productRates
+                                                                       : loaded.rates);
+    try {
+        own.rows = frontend::ReadOwnRates(own.file, own.columns, own.setName);
+    } catch (const std::exception& error) {
+        throw CalculationFailed{error.what()};
+    }
+    return own;
+}
+
+// The saver's rows as kept, after the change: a row a day, the rates they give.
+void DeliverOwnRows(const RatesCommand& command, const OwnRows& own, Destination& out) {
+    calc::Conventions conventions = command.tables.conventions;
+    conventions.ownRows = static_cast<int>(own.rows.size());
+    const Zdyzh::Grid kept = calc::OwnRatesGrid(own.rows, own.columns);
+    Zdyzh::Grid shown(kept.ColCount() - 3, kept.RowCount() - 1, 0, 1);
+    std::vector<std::string> headings = {"日期"};
+    for (int col = 4; col < kept.ColCount(); ++col) {
+        headings.push_back(kept.Cell(col, 1));
+    }
+    shown.SetRowCells(0, headings);
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < own.rows.size(); ++i) {
+        const calc::OwnRateRow& row = own.rows[i];
+        std::vector<std::string> cells = {rtl::IsoDate(row.date)};
+        nlohmann::ordered_json rates = nlohmann::ordered_json::object();
+        for (int col = 4; col < kept.ColCount(); ++col) {
+            const int at = static_cast<int>(i) + 2;
+            cells.push_back(kept.Cell(col, at));
+            if (!kept.Cell(col, at).empty()) {
+                rates[kept.Cell(col, 0)] = kept.Cell(col, at);
+            }
+        }
+        shown.SetRowCells(static_cast<int>(i) + 1, cells);
+        rows.push_back({{"date", rtl::IsoDate(row.date)}, {"rates", std::move(rates)}});
+    }
+    nlohmann::ordered_json json = {{"inputs", ConventionsJson(conventions)},
+                                   {"file", own.file},
+                                   {"rows", std::move(rows)}};
+    Deliver(out, {shown, std::nullopt, false, std::move(json), conventions.InForce()},
+            command.format);
+}
+
+} // namespace
+
+RatesCommands AddRatesCommand(CLI::App& app, RatesCommand& rates) {
+    CLI::App* command = app.add_subcommand("rates", "the rate set in force, and your own rows");
     command->require_subcommand(1);
     CLI::App* show =
         command->add_subcommand("show", "every rate of the set, a row for each change");
     AddTableOptions(*show, rates.tables);
     AddFormatOptions(*show, rates.format, rates.output);
-    return show;
+
+    CLI::App* add = command->add_subcommand(
+        "add", "your own row over a bundled set: the day and the rates that change on it");
+    AddDateOption(*add, rates.date);
+    add->add_option("RATES", rates.rates,
+                    "CODE=RATE for each column that changes (C12=1.00; ? where unknown)")
+        ->required();
+    AddRateSetOption(*add, rates.tables);
+    AddFormatOptions(*add, rates.format, rates.output);
+
+    CLI::App* remove = command->add_subcommand("remove", "take your own row for the day out");
+    AddDateOption(*remove, rates.date);
+    AddRateSetOption(*remove, rates.tables);
+    AddFormatOptions(*remove, rates.format, rates.output);
+    return {show, add, remove};
+}
+
+void RunRatesAddCommand(const RatesCommand& command, Destination& out) {
+    const calc::OwnRateRow row = RowOf(command);
+    OwnRows own = ReadOwnRows(command);
+    try {
+        calc::CheckOwnRow(row, own.columns, own.setName);
+    } catch (const std::exception& error) {
+        throw CalculationFailed{error.what()};
+    }
+    own.rows = calc::WithOwnRow(std::move(own.rows), row);
+    frontend::WriteOwnRates(own.file, own.rows, own.columns);
+    DeliverOwnRows(command, own, out);
+}
+
+void RunRatesRemoveCommand(const RatesCommand& command, Destination& out) {
+    const rtl::Ymd date = DateOf(command.date);
+    OwnRows own = ReadOwnRows(command);
+    try {
+        own.rows = calc::WithoutOwnRow(std::move(own.rows), date);
+    } catch (const std::exception& error) {
+        throw CalculationFailed{error.what()};
+    }
+    frontend::WriteOwnRates(own.file, own.rows, own.columns);
+    DeliverOwnRows(command, own, out);
 }
 
 void RunRatesShowCommand(const RatesCommand& command, Destination& out) {

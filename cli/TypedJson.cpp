@@ -145,6 +145,10 @@ Json ConventionsJson(const calc::Conventions& conventions) {
     } else if (!conventions.bundledFrom.empty()) {
         json["rateFile"] = conventions.bundledFrom;
     }
+    if (conventions.ownRows > 0) {
+        json["rateSetName"] = conventions.RateSetName();
+        json["ownRows"] = conventions.ownRows;
+    }
     json["rules"] = conventions.RulesKey();
     return json;
 }

@@ -1,11 +1,13 @@
 #include "frontend/DataFiles.h"
 
 #include "Zdyzh/Zdyzh.h"
+#include "frontend/OwnRateFile.h"
 #include "rates/Rates.h"
 #include "rtl/errors.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace frontend {
 
@@ -19,12 +21,8 @@ std::string Environment(const char* name) {
 // The XDG data folders, the user's own first.
 std::vector<std::string> XdgDataDirs() {
     std::vector<std::string> dirs;
-    const std::string home = Environment("XDG_DATA_HOME");
-    // The XDG rules: a relative entry is invalid and is ignored.
-    if (home.starts_with('/')) {
+    if (const std::string home = UserDataFolder(); !home.empty()) {
         dirs.push_back(home);
-    } else if (!Environment("HOME").empty()) {
-        dirs.push_back(Environment("HOME") + "/.local/share");
     }
     std::string list = Environment("XDG_DATA_DIRS");
     if (list.empty()) {
@@ -45,6 +43,14 @@ std::string Joined(const std::string& dir, const std::string& name) {
 }
 
 } // namespace
+
+std::string UserDataFolder() {
+    const std::string home = Environment("XDG_DATA_HOME");
+    if (home.starts_with('/')) {
+        return home;
+    }
+    return Environment("HOME").empty() ? "" : Environment("HOME") + "/.local/share";
+}
 
 std::vector<std::string> DataPlaces(const std::string& firstPlace, const std::string& programDir) {
     const std::string overriding = Environment("VANTEL_DATA_DIR");
@@ -126,6 +132,26 @@ std::string LastYearOf(const DataFiles& files, const char* name) {
     }
 }
 
+// "大型银行挂牌利率＋自行添加2行截至2025-09-01": the set with the saver's rows in.
+std::string KnownTo(const DataFiles& files, calc::Conventions& set) {
+    const calc::RateSetInfo& info = calc::InfoOf(set.rateSet);
+    try {
+        Zdyzh::Grid rates;
+        Zdyzh::LoadTableFile(files.ProgramFile(info.rateFile), rates);
+        std::optional<Zdyzh::Grid> productRates;
+        try {
+            Zdyzh::LoadTableFile(files.ProgramFile(info.productRateFile), productRates.emplace());
+        } catch (const std::exception&) {
+            productRates.reset(); // the deposit rates alone say how current the set is
+        }
+        // A file that breaks a rule is named where the set is loaded; here the set stays as bundled.
+        MergeOwnRatesFile(set, rates, productRates ? &*productRates : nullptr);
+        return set.RateSetName() + "截至" + rtl::IsoDate(rtl::DecodeDate(rates::LastRowDate(rates)));
+    } catch (const std::exception&) {
+        return set.RateSetName() + "截至未找到";
+    }
+}
+
 } // namespace
 
 std::string BundledTablesKnownTo(const DataFiles& files) {
@@ -134,7 +160,7 @@ std::string BundledTablesKnownTo(const DataFiles& files) {
         if (info.rateFile) {
             calc::Conventions set;
             set.rateSet = info.rateSet;
-            lines += set.RateSetName() + "截至" + LastRowOf(files, info.rateFile) + "\n";
+            lines += KnownTo(files, set) + "\n";
         }
     }
     return lines + "储蓄国债发行表截至" + LastRowOf(files, calc::kBondIssueFile) + "\n" +

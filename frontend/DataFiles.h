@@ -23,6 +23,9 @@ std::string FindDataFile(const std::string& name, const std::string& firstPlace,
 std::string NotFoundMessage(const std::string& name, const std::string& firstPlace,
                             const std::string& programDir);
 
+// The user's own XDG data folder ($XDG_DATA_HOME, or ~/.local/share); empty without a HOME.
+std::string UserDataFolder();
+
 // The data files of a program that lies in programDir.
 class DataFiles {
   public:

@@ -1,0 +1,101 @@
+#include "frontend/OwnRateFile.h"
+
+#include "Zdyzh/Zdyzh.h"
+#include "frontend/DataFiles.h"
+#include "rtl/errors.h"
+#include "rtl/files.h"
+#include "rtl/gbk.h"
+#include "rtl/output.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace frontend {
+
+namespace {
+
+// A line of the rate table file: its cells joined by commas, as the bundled files are written.
+std::string FileLine(const Zdyzh::Grid& grid, int row) {
+    std::string line;
+    for (int col = 1; col < grid.ColCount(); ++col) {
+        line += (col > 1 ? "," : "") + grid.Cell(col, row);
+    }
+    return line + "\n";
+}
+
+} // namespace
+
+std::string OwnRatesFile(const calc::Conventions& conventions) {
+    const std::string folder = UserDataFolder();
+    if (folder.empty() || !calc::InfoOf(conventions.rateSet).rateFile) {
+        return "";
+    }
+    return folder + "/vantel/自行添加利率/" + calc::InfoOf(conventions.rateSet).name + ".dhf";
+}
+
+calc::OwnRates ReadOwnRates(const std::string& file,
+                            const std::vector<calc::RateSetColumn>& columns,
+                            const std::string& setName) {
+    std::error_code missing;
+    if (!std::filesystem::exists(file, missing)) {
+        return {};
+    }
+    try {
+        Zdyzh::Grid grid;
+        Zdyzh::LoadRateTableFile(file, grid);
+        calc::OwnRates own = calc::OwnRatesOf(grid);
+        for (const calc::OwnRateRow& row : own) {
+            calc::CheckOwnRow(row, columns, setName);
+        }
+        return own;
+    } catch (const std::exception& error) {
+        throw rtl::Exception(rtl::EscapedText(file) + error.what());
+    }
+}
+
+void WriteOwnRates(const std::string& file, const calc::OwnRates& own,
+                   const std::vector<calc::RateSetColumn>& columns) {
+    if (own.empty()) {
+        std::filesystem::remove(file);
+        return;
+    }
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    const Zdyzh::Grid grid = calc::OwnRatesGrid(own, columns);
+    std::string text;
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        text += FileLine(grid, row);
+    }
+    rtl::WriteWholeFile(file, rtl::Utf8ToGbk(text));
+}
+
+std::string MergeOwnRatesFile(calc::Conventions& conventions, Zdyzh::Grid& rates,
+                              Zdyzh::Grid* productRates) {
+    conventions.ownRows = 0;
+    const std::string file = OwnRatesFile(conventions);
+    if (file.empty()) {
+        return "";
+    }
+    const std::string setName = conventions.RateSetName();
+    try {
+        const calc::OwnRates own =
+            ReadOwnRates(file, calc::ColumnsOfSet(rates, productRates ? *productRates : rates),
+                         setName);
+        // Merged into copies, so that a failure leaves the set whole.
+        Zdyzh::Grid mergedRates = rates;
+        std::optional<Zdyzh::Grid> mergedProducts;
+        if (productRates) {
+            mergedProducts = *productRates;
+        }
+        calc::MergeOwnRates(own, mergedRates, mergedProducts ? &*mergedProducts : nullptr);
+        rates = std::move(mergedRates);
+        if (productRates) {
+            *productRates = std::move(*mergedProducts);
+        }
+        conventions.ownRows = static_cast<int>(own.size());
+        return "";
+    } catch (const std::exception& error) {
+        return "无法载入自行添加的利率（" + std::string(error.what()) + "），仍用" + setName;
+    }
+}
+
+} // namespace frontend

@@ -29,10 +29,11 @@ int RowInForce(const rates::RateIndex& table, rtl::DateSerial day) {
 
 std::vector<RateSetColumn> ColumnsOfSet(const Zdyzh::Grid& rates, const Zdyzh::Grid& productRates) {
     std::vector<RateSetColumn> columns;
-    for (const Zdyzh::Grid* source : {&rates, &productRates}) {
-        if (source == &productRates && source == &rates) {
-            break;
-        }
+    std::vector<const Zdyzh::Grid*> sources = {&rates};
+    if (&productRates != &rates) {
+        sources.push_back(&productRates);
+    }
+    for (const Zdyzh::Grid* source : sources) {
         for (int col = kFirstRate; col < source->ColCount(); ++col) {
             std::string name = source->Cell(col, 1);
             // The products' table names its terms alone ("三年"): told apart by the code.

@@ -1,5 +1,7 @@
 #include "app/ResultMenu.h"
 
+#include "frontend/OwnRateFile.h"
+
 #include "Zdyzh/GridText.h"
 #include "calc/Catalogue.h"
 #include "calc/Demand.h"
@@ -14,6 +16,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -59,6 +62,13 @@ bool RunPrintDialog(QWidget* parent, QPrinter& printer) {
     }
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+// The set by the name it has among the sets, without where its files or added rows come from.
+std::string BareSetName(calc::Conventions conventions) {
+    conventions.bundledFrom.clear();
+    conventions.ownRows = 0;
+    return conventions.RateSetName();
 }
 
 QString DateText(const rtl::Ymd& date) {
@@ -138,9 +148,14 @@ ResultMenu::ResultMenu(Window window)
 void ResultMenu::AddConventionMenus() {
     menu_->addSeparator();
     QMenu* rates = menu_->addMenu("利率表");
+    ratesMenu_ = rates;
     // One choice in each: shown as radio items.
     auto* rateChoices = new QActionGroup(this);
+    rateChoices_ = rateChoices;
     for (const calc::RateSetInfo& info : calc::RateSets()) {
+        if (!info.menuItem) {
+            continue; // listed by name, as ListOwnSets finds them
+        }
         QAction* action = rates->addAction(info.menuItem);
         action->setCheckable(true);
         rateChoices->addAction(action);
@@ -158,7 +173,10 @@ void ResultMenu::AddConventionMenus() {
         });
         rateSetActions_.emplace_back(rateSet, action);
     }
-    rates->addSeparator();
+    ownSetsEnd_ = rates->addSeparator();
+    newOwnSetAction = rates->addAction("新建自有利率表…");
+    connect(newOwnSetAction, &QAction::triggered, this,
+            [this] { window_.run([this] { NewOwnSet(); }); });
     ownRatesAction = rates->addAction("添加利率调整…");
     connect(ownRatesAction, &QAction::triggered, this,
             [this] { window_.run([this] { window_.editOwnRates(); }); });
@@ -183,6 +201,43 @@ QAction* ResultMenu::RateSetAction(calc::RateSet rateSet) const {
         }
     }
     return nullptr;
+}
+
+QAction* ResultMenu::OwnSetAction(const QString& name) const {
+    for (QAction* action : ownSetActions_) {
+        if (action->text() == name) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+void ResultMenu::ListOwnSets() {
+    for (QAction* action : ownSetActions_) {
+        delete action;
+    }
+    ownSetActions_.clear();
+    for (const std::string& name : frontend::OwnSetNames()) {
+        auto* action = new QAction(QString::fromStdString(name), ratesMenu_);
+        action->setCheckable(true);
+        rateChoices_->addAction(action);
+        ratesMenu_->insertAction(ownSetsEnd_, action);
+        connect(action, &QAction::triggered, this, [this, action] {
+            window_.run(
+                [this, action] { window_.chooseRateSet(calc::RateSet::Own, action->text()); });
+        });
+        ownSetActions_.push_back(action);
+    }
+}
+
+void ResultMenu::NewOwnSet() {
+    bool ok = false;
+    const QString name = QInputDialog::getText(
+        window_.parent, "新建自有利率表", "名称（以当前的内置利率表为底，之后可添加利率调整）：",
+        QLineEdit::Normal, QString(), &ok);
+    if (ok) {
+        window_.createOwnSet(name.trimmed());
+    }
 }
 
 QAction* ResultMenu::RulesAction(calc::RuleSet rules) const {
@@ -213,7 +268,13 @@ QMenu* ResultMenu::Prepare() {
     compareAction->setVisible(calc::ProductOf(snapshot.type).input == calc::InputKind::LumpSum);
     compareAction->setEnabled(snapshot.schedule.has_value());
     const calc::Conventions& conventions = snapshot.conventions;
-    RateSetAction(conventions.rateSet)->setChecked(true);
+    ListOwnSets();
+    QAction* rateSet = conventions.rateSet == calc::RateSet::Own
+                           ? OwnSetAction(QString::fromStdString(conventions.ownSet))
+                           : RateSetAction(conventions.rateSet);
+    if (rateSet) {
+        rateSet->setChecked(true);
+    }
     RulesAction(conventions.rules)->setChecked(true);
     return menu_;
 }
@@ -283,7 +344,7 @@ QString ResultMenu::SuggestedName(const QString& title, const calc::Conventions&
     const QString rateSet =
         conventions.rateSet == calc::RateSet::File
             ? "利率文件" + QFileInfo(QString::fromStdString(conventions.rateFile)).fileName()
-            : QString::fromStdString(calc::Conventions{conventions.rateSet}.RateSetName());
+            : QString::fromStdString(BareSetName(conventions));
     return QString("%1（%2，%3）.%4")
         .arg(title, rateSet, QString::fromStdString(conventions.RulesName()), extension);
 }

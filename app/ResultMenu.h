@@ -18,6 +18,7 @@
 #include <vector>
 
 class QAction;
+class QActionGroup;
 class QMenu;
 class QPrinter;
 class QWidget;
@@ -55,6 +56,9 @@ class ResultMenu : public QObject {
         std::function<void()> enterDates;
         // Opens the saver's own rows over the rate set in force.
         std::function<void()> editOwnRates;
+        // A new set of the saver's under the name, begun from the bundled set in force, then
+        // chosen.
+        std::function<void(const QString& name)> createOwnSet;
         // How current each bundled rate set is, a line each, for the About box.
         std::function<QString()> bundledRatesKnownTo;
         // Works the ledger out afresh from its entries, as the calculate button does, telling
@@ -83,7 +87,11 @@ class ResultMenu : public QObject {
     // program's own, the banks'. An item for each rate set and each rule set.
     QAction* RateSetAction(calc::RateSet rateSet) const;
     QAction* RulesAction(calc::RuleSet rules) const;
-    // "添加利率调整…" under "利率表": the saver's own rows over a bundled set.
+    // The saver's own sets under "利率表", by name, as Prepare lists them; none for another name.
+    QAction* OwnSetAction(const QString& name) const;
+    // "新建自有利率表…" and "添加利率调整…" under "利率表": a set of the saver's, begun as a copy
+    // of the bundled one in force; the saver's own rows over the set in force.
+    QAction* newOwnSetAction;
     QAction* ownRatesAction;
     // "关于 Vantel…": the version and the licence.
     QAction* aboutAction;
@@ -116,6 +124,13 @@ class ResultMenu : public QObject {
 
   private:
     void AddConventionMenus();
+    // The saver's own sets as they lie in the data folder now, each a choice of the rate set.
+    void ListOwnSets();
+    void NewOwnSet();
+    QMenu* ratesMenu_ = nullptr;
+    QActionGroup* rateChoices_ = nullptr;
+    QAction* ownSetsEnd_ = nullptr;
+    std::vector<QAction*> ownSetActions_;
     std::vector<std::pair<calc::RateSet, QAction*>> rateSetActions_;
     std::vector<std::pair<calc::RuleSet, QAction*>> rulesActions_;
     void ChooseRateFile();

@@ -108,6 +108,7 @@ TForm1::TForm1(Environment environment, QWidget* parent)
          [this](calc::RateSet rateSet, const QString& file) { ChooseRateSet(rateSet, file); },
          [this](calc::RuleSet rules) { ChooseRules(rules); }, [this] { OpenSavings(); },
          [this] { OpenPlanning(); }, [this] { EnterDates(); }, [this] { OpenOwnRates(); },
+         [this](const QString& name) { CreateOwnSet(name); },
          [this] { return BundledRatesKnownTo(); }, [this] { return WorkOutLedger(); }});
     Run([this] { FormCreate(this); });
 }
@@ -373,14 +374,15 @@ calc::Tables TForm1::Tables() const {
 
 void TForm1::LoadProductRates(const calc::Conventions& conventions) {
     productRates_.reset();
-    const char* bundled = calc::InfoOf(conventions.rateSet).productRateFile;
-    if (!bundled) {
+    const std::string file =
+        frontend::DataFiles(environment_.programDir.toStdString()).ProductRateFile(conventions);
+    if (file.empty()) {
         return;
     }
     // The three modes do without these rates: a missing file only leaves the other products
     // asking for the certificate's rate.
     try {
-        Zdyzh::LoadTableFile(ProgramFile(bundled), productRates_.emplace());
+        Zdyzh::LoadTableFile(file, productRates_.emplace());
     } catch (const std::exception&) {
         productRates_ = Zdyzh::Grid();
     }
@@ -461,10 +463,10 @@ OwnRatesDialog* TForm1::OpenOwnRates() {
     const std::vector<calc::RateSetColumn> columns =
         calc::ColumnsOfSet(tables.rates, tables.ProductRates());
     const std::string setName = bundled.RateSetName();
-    auto* dialog = new OwnRatesDialog(
-        {this, file, columns, setName, [this](const std::function<void()>& action) { Run(action); },
-         [this] { LoadRateSet(snapshot_.conventions); }},
-        frontend::ReadOwnRates(file, columns, setName));
+    auto* dialog = new OwnRatesDialog({this, file, columns, setName,
+                                       [this](const std::function<void()>& action) { Run(action); },
+                                       [this] { LoadRateSet(snapshot_.conventions); }},
+                                      frontend::ReadOwnRates(file, columns, setName));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
     dialog->raise();
@@ -583,6 +585,7 @@ void TForm1::SaveConventions() const {
     const calc::Conventions& conventions = snapshot_.conventions;
     settings->setValue("rateSet", conventions.RateSetKey());
     settings->setValue("rateFile", QString::fromStdString(conventions.rateFile));
+    settings->setValue("ownSet", QString::fromStdString(conventions.ownSet));
     settings->setValue("rules", conventions.RulesKey());
 }
 
@@ -596,6 +599,9 @@ void TForm1::ApplySavedConventions() {
     saved.SetRateSetKey(settings->value("rateSet").toString().toStdString());
     if (saved.rateSet == calc::RateSet::File) {
         saved.rateFile = settings->value("rateFile").toString().toStdString();
+    }
+    if (saved.rateSet == calc::RateSet::Own) {
+        saved.ownSet = settings->value("ownSet").toString().toStdString();
     }
     if (saved.IsDefault()) {
         return;
@@ -612,7 +618,17 @@ void TForm1::ChooseRateSet(calc::RateSet rateSet, const QString& file) {
     calc::Conventions wanted = snapshot_.conventions;
     wanted.rateSet = rateSet;
     wanted.rateFile = rateSet == calc::RateSet::File ? file.toStdString() : std::string();
+    wanted.ownSet = rateSet == calc::RateSet::Own ? file.toStdString() : std::string();
     LoadRateSet(wanted);
+}
+
+void TForm1::CreateOwnSet(const QString& name) {
+    const calc::RateSet current = snapshot_.conventions.rateSet;
+    const bool bundled = calc::InfoOf(current).rateFile != nullptr;
+    frontend::CreateOwnSet(name.toStdString(),
+                           frontend::DataFiles(environment_.programDir.toStdString()),
+                           bundled ? current : calc::RateSet::BigBanks);
+    ChooseRateSet(calc::RateSet::Own, name);
 }
 
 void TForm1::ChooseRules(calc::RuleSet rules) {
@@ -636,6 +652,7 @@ void TForm1::LoadRateSet(calc::Conventions wanted) {
         Zdyzh::LoadTableFile(ProgramFile(calc::kRateFile), StringGrid1->Cells());
         snapshot_.conventions.rateSet = calc::RateSet::Benchmark;
         snapshot_.conventions.rateFile.clear();
+        snapshot_.conventions.ownSet.clear();
         LoadProductRates(snapshot_.conventions);
         MergeOwnRates();
         widgets::ShowMessage(QString("无法载入%1（%2），仍用人民银行基准利率")

@@ -128,6 +128,9 @@ class TForm1 : public QWidget {
     PlanningDialog* OpenPlanning();
     // The saver's own rows over the bundled set in force; none, after a message, for a rate file.
     OwnRatesDialog* OpenOwnRates();
+    // A new set of the saver's, begun as a copy of the bundled set in force (the large banks'
+    // when none is), then chosen.
+    void CreateOwnSet(const QString& name);
     // "输入日期…": both dates typed at once; accepting sets them and works the result out once.
     DatesDialog* EnterDates();
     // Sets the six date spin edits without working anything out on the way, then recalculates.

@@ -16,12 +16,18 @@ constexpr RateSetInfo kRateSets[] = {
     {RateSet::BigBanks, "big-banks", "大型银行挂牌利率", "大型银行挂牌利率", kBigBankRateFile,
      kBigBankProductRateFile},
     {RateSet::File, "file", "利率文件 ", "其他利率文件…", nullptr, nullptr},
+    {RateSet::Own, "own", "", nullptr, nullptr, nullptr},
 };
 
 } // namespace
 
 std::span<const RateSetInfo> RateSets() {
     return kRateSets;
+}
+
+bool IsBundledKey(std::string_view key) {
+    return std::any_of(std::begin(kRateSets), std::end(kRateSets),
+                       [key](const RateSetInfo& info) { return info.rateFile && info.key == key; });
 }
 
 const RateSetInfo& InfoOf(RateSet rateSet) {
@@ -31,12 +37,12 @@ const RateSetInfo& InfoOf(RateSet rateSet) {
 
 std::string Conventions::RateSetName() const {
     const RateSetInfo& info = InfoOf(rateSet);
-    if (!info.rateFile) {
+    if (rateSet == RateSet::File) {
         return info.name + rtl::EscapedText(rateFile);
     }
     const std::string from = bundledFrom.empty() ? "" : "（" + rtl::EscapedText(bundledFrom) + "）";
-    const std::string own = ownRows > 0 ? "＋自行添加" + rtl::IntToStr(ownRows) + "行" : "";
-    return info.name + from + own;
+    const std::string name = rateSet == RateSet::Own ? rtl::EscapedText(ownSet) : info.name + from;
+    return name + (ownRows > 0 ? "＋自行添加" + rtl::IntToStr(ownRows) + "行" : "");
 }
 
 std::string Conventions::RulesName() const {

@@ -121,18 +121,34 @@ Format FormatNamed(const std::string& name) {
     return name == "csv" ? Format::Csv : name == "json" ? Format::Json : Format::Text;
 }
 
-void AddTableOptions(CLI::App& command, TableOptions& tables) {
+CLI::Option* AddRateSetOption(CLI::App& command, std::string& rateSet) {
     std::vector<std::string> bundled;
     for (const calc::RateSetInfo& info : calc::RateSets()) {
         if (info.rateFile) {
             bundled.push_back(info.key);
         }
     }
-    CLI::Option* rateSet =
-        command
-            .add_option("--rate-set", tables.rateSet,
-                        "bundled rate history: " + CLI::detail::join(bundled, ", "))
-            ->check(CLI::IsMember(bundled));
+    const std::string keys = CLI::detail::join(bundled, ", ");
+    // The saver's own sets are looked for only when a name is given.
+    const CLI::Validator known(
+        [keys](std::string& name) {
+            const std::vector<std::string> own = frontend::OwnSetNames();
+            if (calc::IsBundledKey(name) || std::find(own.begin(), own.end(), name) != own.end()) {
+                return std::string();
+            }
+            return "'" + name + "' is neither a bundled rate set (" + keys +
+                   ") nor one of your own" +
+                   (own.empty() ? "" : " (" + CLI::detail::join(own, ", ") + ")");
+        },
+        "SET");
+    return command
+        .add_option("--rate-set", rateSet,
+                    "rate history: bundled " + keys + ", or one of your own by its name")
+        ->check(known);
+}
+
+void AddTableOptions(CLI::App& command, TableOptions& tables) {
+    CLI::Option* rateSet = AddRateSetOption(command, tables.rateSet);
     command.add_option("--rates", tables.rates, "rate file (instead of a bundled rate history)")
         ->excludes(rateSet);
     command.add_option("--tax", tables.tax, "interest-tax file (default: beside the program)");

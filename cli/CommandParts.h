@@ -46,6 +46,8 @@ struct TableOptions {
 // The tax file first, then the rates, as start-up reads them; a failure names its file.
 calc::LoadedTables LoadTables(const TableOptions& options);
 void AddTableOptions(CLI::App& command, TableOptions& tables);
+// --rate-set: a bundled set by its key, or one of the saver's own by its name.
+CLI::Option* AddRateSetOption(CLI::App& command, std::string& rateSet);
 
 void AddOutputOption(CLI::App& command, std::string& output);
 // A table's encoding as the user names it, for a shard of a book that has no line of its own to

@@ -454,6 +454,12 @@ void DefaultTables(TableOptions& tables, const std::string& programDir, std::ost
     conventions.SetRateSetKey(tables.rates.empty() ? tables.rateSet : "file");
     if (conventions.rateSet == calc::RateSet::File) {
         conventions.rateFile = tables.rates;
+    } else if (!calc::IsBundledKey(tables.rateSet)) {
+        // --rate-set took it as one of the saver's own sets.
+        conventions.rateSet = calc::RateSet::Own;
+        conventions.ownSet = tables.rateSet;
+        tables.rates = files.RateFile(conventions);
+        tables.productRates = files.ProductRateFile(conventions);
     } else {
         tables.rates = BundledFile(calc::InfoOf(conventions.rateSet).rateFile, files);
         tables.productRates = BundledFile(calc::InfoOf(conventions.rateSet).productRateFile, files);
@@ -560,16 +566,17 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                            &plan.format});
 
     RatesCommand rates;
+    rates.programDir = programDir;
     const RatesCommands ratesCommands = AddRatesCommand(app, rates);
     const std::pair<CLI::App*, void (*)(const RatesCommand&, Destination&)> rateRuns[] = {
         {ratesCommands.show, RunRatesShowCommand},
         {ratesCommands.add, RunRatesAddCommand},
-        {ratesCommands.remove, RunRatesRemoveCommand}};
+        {ratesCommands.remove, RunRatesRemoveCommand},
+        {ratesCommands.create, RunRatesNewCommand}};
     for (const auto& [command, run] : rateRuns) {
-        subcommands.push_back({command, &rates.tables, &rates.output, nullptr,
-                               [&rates, run = run](Destination& destination) {
-                                   run(rates, destination);
-                               }});
+        subcommands.push_back(
+            {command, &rates.tables, &rates.output, nullptr,
+             [&rates, run = run](Destination& destination) { run(rates, destination); }});
     }
 
     std::list<LedgerCommand> ledgers;

@@ -3,31 +3,15 @@
 #include "calc/OwnRates.h"
 #include "calc/RateSetTable.h"
 #include "cli/ProductOptions.h"
-#include "frontend/OwnRateFile.h"
 #include "cli/TypedJson.h"
+#include "frontend/OwnRateFile.h"
 
 namespace cli {
 
 namespace {
 
-// --rate-set alone: the saver's rows go over a bundled set, never over a file the saver names,
-// which they can edit as it is.
-void AddRateSetOption(CLI::App& command, TableOptions& tables) {
-    std::vector<std::string> bundled;
-    for (const calc::RateSetInfo& info : calc::RateSets()) {
-        if (info.rateFile) {
-            bundled.push_back(info.key);
-        }
-    }
-    command
-        .add_option("--rate-set", tables.rateSet,
-                    "bundled rate history: " + CLI::detail::join(bundled, ", "))
-        ->check(CLI::IsMember(bundled));
-}
-
 CLI::Option* AddDateOption(CLI::App& command, std::string& date) {
-    return command.add_option("--date", date, "the day the rates change (YYYY-MM-DD)")
-        ->required();
+    return command.add_option("--date", date, "the day the rates change (YYYY-MM-DD)")->required();
 }
 
 rtl::Ymd DateOf(const std::string& text) {
@@ -66,8 +50,8 @@ OwnRows ReadOwnRows(const RatesCommand& command) {
         throw CalculationFailed{"没有存放自行添加利率的文件夹：请设置HOME或XDG_DATA_HOME"};
     }
     const calc::LoadedTables loaded = LoadTables(command.tables);
-    own.columns = calc::ColumnsOfSet(loaded.rates, loaded.productRates ? *loaded.productRates
-                                                                       : loaded.rates);
+    own.columns =
+        calc::ColumnsOfSet(loaded.rates, loaded.productRates ? *loaded.productRates : loaded.rates);
     try {
         own.rows = frontend::ReadOwnRates(own.file, own.columns, own.setName);
     } catch (const std::exception& error) {
@@ -102,9 +86,8 @@ void DeliverOwnRows(const RatesCommand& command, const OwnRows& own, Destination
         shown.SetRowCells(static_cast<int>(i) + 1, cells);
         rows.push_back({{"date", rtl::IsoDate(row.date)}, {"rates", std::move(rates)}});
     }
-    nlohmann::ordered_json json = {{"inputs", ConventionsJson(conventions)},
-                                   {"file", own.file},
-                                   {"rows", std::move(rows)}};
+    nlohmann::ordered_json json = {
+        {"inputs", ConventionsJson(conventions)}, {"file", own.file}, {"rows", std::move(rows)}};
     Deliver(out, {shown, std::nullopt, false, std::move(json), conventions.InForce()},
             command.format);
 }
@@ -125,14 +108,27 @@ RatesCommands AddRatesCommand(CLI::App& app, RatesCommand& rates) {
     add->add_option("RATES", rates.rates,
                     "CODE=RATE for each column that changes (C12=1.00; ? where unknown)")
         ->required();
-    AddRateSetOption(*add, rates.tables);
+    AddRateSetOption(*add, rates.tables.rateSet);
     AddFormatOptions(*add, rates.format, rates.output);
 
     CLI::App* remove = command->add_subcommand("remove", "take your own row for the day out");
     AddDateOption(*remove, rates.date);
-    AddRateSetOption(*remove, rates.tables);
+    AddRateSetOption(*remove, rates.tables.rateSet);
     AddFormatOptions(*remove, rates.format, rates.output);
-    return {show, add, remove};
+
+    CLI::App* create = command->add_subcommand(
+        "new", "a rate set of your own under a name of yours, begun as a copy of a bundled one");
+    create->add_option("NAME", rates.name, "its name (邮储银行)")->required();
+    std::vector<std::string> bundled;
+    for (const calc::RateSetInfo& info : calc::RateSets()) {
+        if (info.rateFile) {
+            bundled.push_back(info.key);
+        }
+    }
+    create->add_option("--from", rates.from, "the bundled set it begins as (default: big-banks)")
+        ->check(CLI::IsMember(bundled));
+    AddFormatOptions(*create, rates.format, rates.output);
+    return {show, add, remove, create};
 }
 
 void RunRatesAddCommand(const RatesCommand& command, Destination& out) {
@@ -180,6 +176,26 @@ void RunRatesShowCommand(const RatesCommand& command, Destination& out) {
                                    {"rows", std::move(rows)}};
     Deliver(out, {table.grid, std::nullopt, false, std::move(json), command.tables.Note()},
             command.format);
+}
+
+void RunRatesNewCommand(const RatesCommand& command, Destination& out) {
+    calc::Conventions from;
+    from.SetRateSetKey(command.from);
+    try {
+        frontend::CreateOwnSet(command.name, frontend::DataFiles(command.programDir), from.rateSet);
+    } catch (const std::exception& error) {
+        throw CalculationFailed{error.what()};
+    }
+    calc::Conventions created;
+    created.rateSet = calc::RateSet::Own;
+    created.ownSet = command.name;
+    Zdyzh::Grid shown(2, 2, 0, 0);
+    shown.SetRowCells(0, {"利率表", created.RateSetName()});
+    shown.SetRowCells(1, {"起始于", from.RateSetName()});
+    nlohmann::ordered_json json = {{"inputs", ConventionsJson(created)},
+                                   {"from", command.from},
+                                   {"folder", frontend::OwnSetFolder(command.name)}};
+    Deliver(out, {shown, std::nullopt, false, std::move(json), ""}, command.format);
 }
 
 } // namespace cli

@@ -1,6 +1,7 @@
 #pragma once
 // vantel-cli rates: the rate set in force, every table of it as one, a row a change (show); the
-// saver's own rows over a bundled set, added or taken out a day at a time (add, remove).
+// saver's own rows over a set, added or taken out a day at a time (add, remove); a set of the
+// saver's own under a name of theirs, begun as a copy of a bundled one (new).
 
 #include "cli/CommandParts.h"
 
@@ -17,12 +18,16 @@ struct RatesCommand {
     std::string output;
     std::string date;               // the day a row of the saver's is for
     std::vector<std::string> rates; // CODE=RATE, the rate "?" where unknown
+    std::string name;               // a new set of the saver's
+    std::string from = "big-banks"; // the bundled set it begins as
+    std::string programDir;         // where the bundled sets lie
 };
 
 struct RatesCommands {
     CLI::App* show;
     CLI::App* add;
     CLI::App* remove;
+    CLI::App* create;
 };
 
 // "rates" with "show", "add" and "remove".
@@ -30,5 +35,6 @@ RatesCommands AddRatesCommand(CLI::App& app, RatesCommand& rates);
 void RunRatesShowCommand(const RatesCommand& command, Destination& out);
 void RunRatesAddCommand(const RatesCommand& command, Destination& out);
 void RunRatesRemoveCommand(const RatesCommand& command, Destination& out);
+void RunRatesNewCommand(const RatesCommand& command, Destination& out);
 
 } // namespace cli

@@ -142,6 +142,8 @@ Json ConventionsJson(const calc::Conventions& conventions) {
     Json json = {{"rateSet", conventions.RateSetKey()}};
     if (conventions.rateSet == calc::RateSet::File) {
         json["rateFile"] = conventions.rateFile;
+    } else if (conventions.rateSet == calc::RateSet::Own) {
+        json["ownSet"] = conventions.ownSet;
     } else if (!conventions.bundledFrom.empty()) {
         json["rateFile"] = conventions.bundledFrom;
     }

@@ -52,6 +52,11 @@ std::string UserDataFolder() {
     return Environment("HOME").empty() ? "" : Environment("HOME") + "/.local/share";
 }
 
+std::string OwnSetFolder(const std::string& name) {
+    const std::string home = UserDataFolder();
+    return home.empty() ? "" : home + "/vantel/自有利率表/" + name;
+}
+
 std::vector<std::string> DataPlaces(const std::string& firstPlace, const std::string& programDir) {
     const std::string overriding = Environment("VANTEL_DATA_DIR");
     if (!overriding.empty()) {
@@ -96,8 +101,19 @@ std::string DataFiles::CurrentFolderFile(const char* name) const {
 }
 
 std::string DataFiles::RateFile(const calc::Conventions& conventions) const {
+    if (conventions.rateSet == calc::RateSet::Own) {
+        return OwnSetFolder(conventions.ownSet) + "/" + calc::kRateFile;
+    }
     const char* bundled = calc::InfoOf(conventions.rateSet).rateFile;
     return bundled ? ProgramFile(bundled) : conventions.rateFile;
+}
+
+std::string DataFiles::ProductRateFile(const calc::Conventions& conventions) const {
+    if (conventions.rateSet == calc::RateSet::Own) {
+        return OwnSetFolder(conventions.ownSet) + "/" + calc::kProductRateFile;
+    }
+    const char* bundled = calc::InfoOf(conventions.rateSet).productRateFile;
+    return bundled ? ProgramFile(bundled) : "";
 }
 
 bool DataFiles::FromUsersFolder() {
@@ -134,19 +150,20 @@ std::string LastYearOf(const DataFiles& files, const char* name) {
 
 // "大型银行挂牌利率＋自行添加2行截至2025-09-01": the set with the saver's rows in.
 std::string KnownTo(const DataFiles& files, calc::Conventions& set) {
-    const calc::RateSetInfo& info = calc::InfoOf(set.rateSet);
     try {
         Zdyzh::Grid rates;
-        Zdyzh::LoadTableFile(files.ProgramFile(info.rateFile), rates);
+        Zdyzh::LoadTableFile(files.RateFile(set), rates);
         std::optional<Zdyzh::Grid> productRates;
         try {
-            Zdyzh::LoadTableFile(files.ProgramFile(info.productRateFile), productRates.emplace());
+            Zdyzh::LoadTableFile(files.ProductRateFile(set), productRates.emplace());
         } catch (const std::exception&) {
             productRates.reset(); // the deposit rates alone say how current the set is
         }
-        // A file that breaks a rule is named where the set is loaded; here the set stays as bundled.
+        // A file that breaks a rule is named where the set is loaded; here the set stays as
+        // bundled.
         MergeOwnRatesFile(set, rates, productRates ? &*productRates : nullptr);
-        return set.RateSetName() + "截至" + rtl::IsoDate(rtl::DecodeDate(rates::LastRowDate(rates)));
+        return set.RateSetName() + "截至" +
+               rtl::IsoDate(rtl::DecodeDate(rates::LastRowDate(rates)));
     } catch (const std::exception&) {
         return set.RateSetName() + "截至未找到";
     }
@@ -162,6 +179,12 @@ std::string BundledTablesKnownTo(const DataFiles& files) {
             set.rateSet = info.rateSet;
             lines += KnownTo(files, set) + "\n";
         }
+    }
+    for (const std::string& name : OwnSetNames()) {
+        calc::Conventions set;
+        set.rateSet = calc::RateSet::Own;
+        set.ownSet = name;
+        lines += KnownTo(files, set) + "\n";
     }
     return lines + "储蓄国债发行表截至" + LastRowOf(files, calc::kBondIssueFile) + "\n" +
            "居民消费价格涨幅截至" + LastYearOf(files, calc::kCpiFile);

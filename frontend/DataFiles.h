@@ -25,6 +25,9 @@ std::string NotFoundMessage(const std::string& name, const std::string& firstPla
 
 // The user's own XDG data folder ($XDG_DATA_HOME, or ~/.local/share); empty without a HOME.
 std::string UserDataFolder();
+// The folder of the saver's own set of that name ("" for the folder of them all); empty without
+// a user's data folder.
+std::string OwnSetFolder(const std::string& name);
 
 // The data files of a program that lies in programDir.
 class DataFiles {
@@ -36,9 +39,11 @@ class DataFiles {
     // A file that lies in the current folder (the guide, the ledger template), or in the data
     // folders.
     std::string CurrentFolderFile(const char* name) const;
-    // The rate file of the chosen rate set: the chosen file, or a bundled history found as
-    // ProgramFile finds it.
+    // The rate file of the chosen rate set: the chosen file, a bundled history found as
+    // ProgramFile finds it, or the one in the saver's own set's folder.
     std::string RateFile(const calc::Conventions& conventions) const;
+    // The other products' rates beside it; empty for a rate file, which carries its own.
+    std::string ProductRateFile(const calc::Conventions& conventions) const;
     // Whether the files come from a folder the user named (VANTEL_DATA_DIR).
     static bool FromUsersFolder();
     // "<name> 不在以下位置：…" for a program file no place holds.
@@ -48,8 +53,9 @@ class DataFiles {
     std::string programDir_;
 };
 
-// How current the bundled tables are, a line each: "人民银行基准利率截至2015-10-24", ...,
-// "储蓄国债发行表截至2025-06-10" (the last row's date; "未找到" for a file no place holds).
+// How current the bundled tables are, a line each: "人民银行基准利率截至2015-10-24", ..., the
+// saver's own sets, "储蓄国债发行表截至2025-06-10" (the last row's date; "未找到" for a file no
+// place holds). A set is named with the rows the saver added to it.
 std::string BundledTablesKnownTo(const DataFiles& files);
 
 } // namespace frontend

@@ -7,6 +7,7 @@
 #include "rtl/gbk.h"
 #include "rtl/output.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -27,10 +28,57 @@ std::string FileLine(const Zdyzh::Grid& grid, int row) {
 
 std::string OwnRatesFile(const calc::Conventions& conventions) {
     const std::string folder = UserDataFolder();
-    if (folder.empty() || !calc::InfoOf(conventions.rateSet).rateFile) {
+    if (folder.empty() || conventions.rateSet == calc::RateSet::File) {
         return "";
     }
-    return folder + "/vantel/自行添加利率/" + calc::InfoOf(conventions.rateSet).name + ".dhf";
+    const std::string set = conventions.rateSet == calc::RateSet::Own
+                                ? conventions.ownSet
+                                : calc::InfoOf(conventions.rateSet).name;
+    return folder + "/vantel/自行添加利率/" + set + ".dhf";
+}
+
+std::vector<std::string> OwnSetNames() {
+    std::vector<std::string> names;
+    const std::string folder = OwnSetFolder("");
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
+        return names;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.is_directory(error)) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void CheckNewOwnSetName(const std::string& name) {
+    if (name.empty() || name.starts_with('.') || name.find_first_of("/\\") != std::string::npos) {
+        throw rtl::Exception("利率表的名称不能为空，不能含“/”或“\\”，不能以“.”开头");
+    }
+    const std::vector<std::string> own = OwnSetNames();
+    const bool bundled = std::any_of(
+        calc::RateSets().begin(), calc::RateSets().end(),
+        [&](const calc::RateSetInfo& info) { return name == info.key || name == info.name; });
+    if (bundled || std::find(own.begin(), own.end(), name) != own.end()) {
+        throw rtl::Exception("已有名为" + rtl::EscapedText(name) + "的利率表");
+    }
+}
+
+void CreateOwnSet(const std::string& name, const DataFiles& files, calc::RateSet from) {
+    CheckNewOwnSetName(name);
+    if (UserDataFolder().empty()) {
+        throw rtl::Exception("没有存放自有利率表的文件夹：请设置HOME或XDG_DATA_HOME");
+    }
+    calc::Conventions bundled;
+    bundled.rateSet = from;
+    calc::Conventions own;
+    own.rateSet = calc::RateSet::Own;
+    own.ownSet = name;
+    std::filesystem::create_directories(OwnSetFolder(name));
+    std::filesystem::copy_file(files.RateFile(bundled), files.RateFile(own));
+    std::filesystem::copy_file(files.ProductRateFile(bundled), files.ProductRateFile(own));
 }
 
 calc::OwnRates ReadOwnRates(const std::string& file,
@@ -77,9 +125,8 @@ std::string MergeOwnRatesFile(calc::Conventions& conventions, Zdyzh::Grid& rates
     }
     const std::string setName = conventions.RateSetName();
     try {
-        const calc::OwnRates own =
-            ReadOwnRates(file, calc::ColumnsOfSet(rates, productRates ? *productRates : rates),
-                         setName);
+        const calc::OwnRates own = ReadOwnRates(
+            file, calc::ColumnsOfSet(rates, productRates ? *productRates : rates), setName);
         // Merged into copies, so that a failure leaves the set whole.
         Zdyzh::Grid mergedRates = rates;
         std::optional<Zdyzh::Grid> mergedProducts;

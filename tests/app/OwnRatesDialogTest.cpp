@@ -130,6 +130,39 @@ class OwnRatesDialogTest : public QObject {
         QCOMPARE(Form().Conventions().ownRows, 0);
         QCOMPARE(Form().Label5->text(), QString("本息合计（税后）：10095.00元"));
     }
+
+    void aSetOfOnesOwn_isListedInTheMenu_keptAcrossARestart_andEditedAlone() {
+        Form().CreateOwnSet("邮储银行");
+        QVERIFY(fixture->boxes.empty());
+        QCOMPARE(Form().Conventions().rateSet, calc::RateSet::Own);
+        QCOMPARE(Form().Label5->text(), QString("本息合计（税后）：10095.00元"));
+        QVERIFY(Form().ConventionsLabel->toolTip().startsWith("利率表：邮储银行；"));
+        Menu().Prepare();
+        QVERIFY(Menu().OwnSetAction("邮储银行")->isChecked());
+
+        OwnRatesDialog* dialog = OpenDialog();
+        QTest::mouseClick(dialog->AddButton, Qt::LeftButton);
+        dialog->RowsTable->item(0, 0)->setText("2025-09-01");
+        dialog->RowsTable->setItem(0, 4, new QTableWidgetItem("1.20"));
+        QTest::mouseClick(dialog->SaveButton, Qt::LeftButton);
+        QCOMPARE(Form().Label5->text(), QString("本息合计（税后）：10120.00元"));
+        dialog->close();
+
+        // The large banks' set is as bundled; the saver's set comes back with the window.
+        Menu().RateSetAction(calc::RateSet::BigBanks)->trigger();
+        QCOMPARE(Form().Label5->text(), QString("本息合计（税后）：10095.00元"));
+        Menu().Prepare();
+        Menu().OwnSetAction("邮储银行")->trigger();
+        QCOMPARE(Form().Label5->text(), QString("本息合计（税后）：10120.00元"));
+        fixture->window.reset();
+        fixture->Show();
+        QTRY_COMPARE(Form().Conventions().rateSet, calc::RateSet::Own);
+        EnterDeposit();
+        QCOMPARE(Form().Label5->text(), QString("本息合计（税后）：10120.00元"));
+        QVERIFY(Form().ConventionsLabel->toolTip().startsWith("利率表：邮储银行＋自行添加1行；"));
+        QVERIFY(Form().BundledRatesKnownTo().contains("邮储银行＋自行添加1行截至2025-09-01"));
+        QCOMPARE(fixture->BoxTexts(), QStringList());
+    }
 };
 
 QTEST_MAIN(OwnRatesDialogTest)

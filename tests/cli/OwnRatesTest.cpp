@@ -218,4 +218,45 @@ TEST_F(OwnRates, aBrokenFile_isRefusedByName_andTheBundledSetStays) {
     }
 }
 
+TEST_F(OwnRates, aSetOfOnesOwn_beginsAsTheBundledSet_andTakesItsOwnRows) {
+    const std::vector<std::string> time = {"time",       "--amount",   "10000",
+                                           "--deposit",  "2025-10-01", "--withdrawal",
+                                           "2026-12-01", "--term",     "12"};
+    const auto on = [&time](const std::string& set) {
+        std::vector<std::string> args = time;
+        args.insert(args.end(), {"--rate-set", set});
+        return args;
+    };
+    EXPECT_EQ(RunCli(on("邮储银行")).status, 2) << "no such set yet";
+    const Result created = RunCli({"rates", "new", "邮储银行", "--from", "big-banks"});
+    ASSERT_EQ(created.status, 0) << created.err;
+    EXPECT_EQ(Figures(on("邮储银行")), Figures(on("big-banks")));
+
+    ASSERT_EQ(RunCli({"rates", "add", "--rate-set", "邮储银行", "--date", "2025-09-01", "C12=1.20"})
+                  .status,
+              0);
+    EXPECT_NE(Figures(on("邮储银行")), Figures(on("big-banks")));
+    std::vector<std::string> json = on("邮储银行");
+    json.insert(json.end(), {"--format", "json"});
+    const Result named = RunCli(json);
+    EXPECT_NE(named.out.find("\"ownSet\":\"邮储银行\",\"rateSetName\":\"邮储银行＋自行添加1行\""),
+              std::string::npos)
+        << named.out;
+    EXPECT_NE(named.out.find("\"rate\":\"1.20\""), std::string::npos);
+    // The batch takes it too.
+    const std::string book = dir_.Write("book.csv", "product,amount,deposit,withdrawal,term\n"
+                                                    "time,10000,2025-10-01,2026-12-01,12\n");
+    const Result batch = RunCli({"batch", book, "--rate-set", "邮储银行"});
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_NE(batch.out.find("120.86,0.00,10120.86"), std::string::npos) << batch.out;
+
+    for (const char* taken :
+         {"邮储银行", "big-banks", "大型银行挂牌利率", "", "../up", ".hidden", "a/b"}) {
+        const Result refused = RunCli({"rates", "new", taken});
+        EXPECT_EQ(refused.status, 1) << taken;
+        EXPECT_NE(refused.err.find("利率表"), std::string::npos) << refused.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(home_.Path() / "vantel/up"));
+}
+
 } // namespace

@@ -1,4 +1,7 @@
 #include "app/ResultMenu.h"
+#include "app/ChartDialog.h"
+#include "calc/SavingsParts.h"
+#include "charts/Charts.h"
 
 #include "frontend/OwnRateFile.h"
 
@@ -98,6 +101,10 @@ ResultMenu::ResultMenu(Window window)
     connect(datesAction, &QAction::triggered, this,
             [this] { window_.run([this] { window_.enterDates(); }); });
     compareAction = menu_->addAction("比较所有存期…");
+    chartAction = menu_->addAction("利率走势图…");
+    chartAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    chartAction->setShortcutContext(Qt::WindowShortcut);
+    window_.parent->addAction(chartAction);
     savingsAction = menu_->addAction("其他储种…");
     connect(savingsAction, &QAction::triggered, this,
             [this] { window_.run([this] { window_.openSavings(); }); });
@@ -118,11 +125,9 @@ ResultMenu::ResultMenu(Window window)
     connect(aboutAction, &QAction::triggered, this, [this] { window_.run([this] { About(); }); });
 
     const std::pair<QAction*, void (ResultMenu::*)()> handlers[] = {
-        {compareAction, &ResultMenu::Compare},
-        {copyAction, &ResultMenu::Copy},
-        {exportCsvAction, &ResultMenu::ExportCsv},
-        {printAction, &ResultMenu::Print},
-        {pdfAction, &ResultMenu::ExportPdf}};
+        {compareAction, &ResultMenu::Compare}, {chartAction, &ResultMenu::ShowCharts},
+        {copyAction, &ResultMenu::Copy},       {exportCsvAction, &ResultMenu::ExportCsv},
+        {printAction, &ResultMenu::Print},     {pdfAction, &ResultMenu::ExportPdf}};
     for (const auto& [action, handler] : handlers) {
         connect(action, &QAction::triggered, this,
                 [this, handler = handler] { window_.run([=, this] { (this->*handler)(); }); });
@@ -267,6 +272,7 @@ QMenu* ResultMenu::Prepare() {
     const ResultSnapshot& snapshot = window_.snapshot();
     compareAction->setVisible(calc::ProductOf(snapshot.type).input == calc::InputKind::LumpSum);
     compareAction->setEnabled(snapshot.schedule.has_value());
+    chartAction->setEnabled(snapshot.schedule.has_value());
     const calc::Conventions& conventions = snapshot.conventions;
     ListOwnSets();
     QAction* rateSet = conventions.rateSet == calc::RateSet::Own
@@ -435,7 +441,41 @@ report::Report ResultMenu::Page() const {
     if (snapshot.superseded) {
         page.inputs.append({QString("说明"), QString("上次成功计算的结果；之后的计算未能完成")});
     }
+    if (const std::optional<calc::ScheduleCharts> charts = Charts()) {
+        page.drawings = {
+            [charts](QPainter& painter, const QRectF& target) {
+                const std::unique_ptr<QChart> chart(charts::RateChart(
+                    charts->history, calc::RateHistoryName(charts->key), charts->legs));
+                charts::DrawChart(*chart, painter, target);
+            },
+            [charts](QPainter& painter, const QRectF& target) {
+                const std::unique_ptr<QChart> chart(charts::BalanceChart(charts->balance));
+                charts::DrawChart(*chart, painter, target);
+            }};
+    }
     return page;
+}
+
+std::optional<calc::ScheduleCharts> ResultMenu::Charts() const {
+    const ResultSnapshot& snapshot = window_.snapshot();
+    if (!snapshot.schedule || snapshot.schedule->outcome.withdrawalBeforeDeposit) {
+        return std::nullopt;
+    }
+    const TermCalculation& schedule = *snapshot.schedule;
+    return calc::ChartsOf(schedule.outcome, calc::AmountOf(schedule.inputs.amount, "存款金额"),
+                          window_.tables());
+}
+
+void ResultMenu::ShowCharts() {
+    const std::optional<calc::ScheduleCharts> charts = Charts();
+    if (!charts) {
+        return;
+    }
+    auto* dialog = new ChartDialog(*charts, window_.parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 void ResultMenu::Print() {

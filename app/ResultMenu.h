@@ -6,6 +6,7 @@
 // works out afresh before they leave it.
 
 #include "app/ResultSnapshot.h"
+#include "calc/ChartSeries.h"
 #include "calc/Compare.h"
 #include "calc/Demand.h"
 
@@ -59,6 +60,8 @@ class ResultMenu : public QObject {
         // A new set of the saver's under the name, begun from the bundled set in force, then
         // chosen.
         std::function<void(const QString& name)> createOwnSet;
+        // The tables in force, which the charts' rate history is read from.
+        std::function<calc::Tables()> tables;
         // How current each bundled rate set is, a line each, for the About box.
         std::function<QString()> bundledRatesKnownTo;
         // Works the ledger out afresh from its entries, as the calculate button does, telling
@@ -79,6 +82,8 @@ class ResultMenu : public QObject {
     QAction* planningAction;
     // "输入日期…" (Ctrl+D anywhere in the window): both dates in one step.
     QAction* datesAction;
+    // "利率走势图…" (Ctrl+G anywhere in the window): the schedule's charts.
+    QAction* chartAction;
     QAction* copyAction;
     QAction* exportCsvAction;
     QAction* printAction;
@@ -124,6 +129,9 @@ class ResultMenu : public QObject {
 
   private:
     void AddConventionMenus();
+    void ShowCharts();
+    // The schedule's charts, for the dialog and the page; none without a schedule.
+    std::optional<calc::ScheduleCharts> Charts() const;
     // The saver's own sets as they lie in the data folder now, each a choice of the rate set.
     void ListOwnSets();
     void NewOwnSet();

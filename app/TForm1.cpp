@@ -108,7 +108,7 @@ TForm1::TForm1(Environment environment, QWidget* parent)
          [this](calc::RateSet rateSet, const QString& file) { ChooseRateSet(rateSet, file); },
          [this](calc::RuleSet rules) { ChooseRules(rules); }, [this] { OpenSavings(); },
          [this] { OpenPlanning(); }, [this] { EnterDates(); }, [this] { OpenOwnRates(); },
-         [this](const QString& name) { CreateOwnSet(name); },
+         [this](const QString& name) { CreateOwnSet(name); }, [this] { return Tables(); },
          [this] { return BundledRatesKnownTo(); }, [this] { return WorkOutLedger(); }});
     Run([this] { FormCreate(this); });
 }

@@ -1,12 +1,13 @@
 #include "cli/CommandParts.h"
 
 #include "Zdyzh/Zdyzh.h"
+#include "charts/Charts.h"
 #include "cli/InputTable.h"
 #include "frontend/OwnRateFile.h"
 #include "frontend/RateFile.h"
 #include "rates/Rates.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdio>
 #include <memory>
@@ -15,12 +16,12 @@ namespace cli {
 
 namespace {
 
-// Qt draws the page, offscreen when there is no display; its application lives while the page is
-// drawn and no longer.
+// Qt draws the page and the charts, offscreen when there is no display; its application lives
+// while they are drawn and no longer. The charts are widgets' graphics, so it is a widgets one.
 class PageDrawing {
   public:
     PageDrawing() {
-        if (QGuiApplication::instance()) {
+        if (QCoreApplication::instance()) {
             return;
         }
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -34,14 +35,14 @@ class PageDrawing {
                     std::fprintf(stderr, "%s\n", qPrintable(message));
                 }
             });
-        application_ = std::make_unique<QGuiApplication>(argc_, argv_);
+        application_ = std::make_unique<QApplication>(argc_, argv_);
     }
 
   private:
     int argc_ = 1;
     char name_[11] = "vantel-cli";
     char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QGuiApplication> application_;
+    std::unique_ptr<QApplication> application_;
 };
 
 } // namespace
@@ -166,6 +167,15 @@ void Deliver(Destination& out, const Printed& printed, const std::string& format
     DestinationStream stream(out);
     Print(stream, printed, FormatNamed(format));
     stream.Finish();
+}
+
+void WriteChart(const std::function<QChart*()>& make, const std::string& fileName,
+                Destination& out) {
+    const PageDrawing drawing;
+    const std::unique_ptr<QChart> chart(make());
+    const QByteArray bytes =
+        charts::ChartFileBytes(*chart, QString::fromStdString(fileName), QSize(960, 540));
+    out.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void WritePdf(const report::Report& page, Destination& out) {

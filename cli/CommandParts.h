@@ -12,10 +12,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+class QChart;
 
 namespace cli {
 
@@ -66,6 +69,10 @@ void Deliver(Destination& out, const Printed& printed, const std::string& format
 // The printed page of a schedule or an answer, as PDF; Qt draws it offscreen where there is no
 // display.
 void WritePdf(const report::Report& page, Destination& out);
+// The chart made (once Qt can draw) as the file name's ending asks: an SVG drawing or a PNG
+// picture.
+void WriteChart(const std::function<QChart*()>& make, const std::string& fileName,
+                Destination& out);
 
 // What an answer's printed page says above its table: its title and what was asked.
 struct AnswerHead {

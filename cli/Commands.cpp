@@ -572,7 +572,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         {ratesCommands.show, RunRatesShowCommand},
         {ratesCommands.add, RunRatesAddCommand},
         {ratesCommands.remove, RunRatesRemoveCommand},
-        {ratesCommands.create, RunRatesNewCommand}};
+        {ratesCommands.create, RunRatesNewCommand},
+        {ratesCommands.chart, RunRatesChartCommand}};
     for (const auto& [command, run] : rateRuns) {
         subcommands.push_back(
             {command, &rates.tables, &rates.output, nullptr,

@@ -1,7 +1,9 @@
 #include "cli/RatesCommand.h"
 
+#include "calc/ChartSeries.h"
 #include "calc/OwnRates.h"
 #include "calc/RateSetTable.h"
+#include "charts/Charts.h"
 #include "cli/ProductOptions.h"
 #include "cli/TypedJson.h"
 #include "frontend/OwnRateFile.h"
@@ -128,7 +130,12 @@ RatesCommands AddRatesCommand(CLI::App& app, RatesCommand& rates) {
     create->add_option("--from", rates.from, "the bundled set it begins as (default: big-banks)")
         ->check(CLI::IsMember(bundled));
     AddFormatOptions(*create, rates.format, rates.output);
-    return {show, add, remove, create};
+
+    CLI::App* chart = command->add_subcommand("chart", "a column's rate over time, as a picture");
+    chart->add_option("--code", rates.code, "the column: C12 (default), C0, L36, T7, D36...");
+    AddTableOptions(*chart, rates.tables);
+    AddOutputOption(*chart, rates.output);
+    return {show, add, remove, create, chart};
 }
 
 void RunRatesAddCommand(const RatesCommand& command, Destination& out) {
@@ -196,6 +203,44 @@ void RunRatesNewCommand(const RatesCommand& command, Destination& out) {
                                    {"from", command.from},
                                    {"folder", frontend::OwnSetFolder(command.name)}};
     Deliver(out, {shown, std::nullopt, false, std::move(json), ""}, command.format);
+}
+
+namespace {
+
+// "C12", "L36", "T7", "D36": the key whose column the code heads.
+std::optional<rates::RateKey> KeyOfCode(const std::string& code) {
+    const std::pair<char, rates::RateProduct> products[] = {{'C', rates::RateProduct::Deposit},
+                                                            {'L', rates::RateProduct::Instalment},
+                                                            {'T', rates::RateProduct::Notice},
+                                                            {'D', rates::RateProduct::LargeCd}};
+    for (const auto& [letter, product] : products) {
+        if (code.size() > 1 && code.front() == letter &&
+            code.find_first_not_of("0123456789", 1) == std::string::npos && code.size() < 5) {
+            return rates::RateKey{product, std::stoi(code.substr(1))};
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void RunRatesChartCommand(const RatesCommand& command, Destination& out) {
+    if (command.output.empty() || command.output == "-") {
+        throw UsageError{"--output FILE.svg or FILE.png is required"};
+    }
+    const std::optional<rates::RateKey> key = KeyOfCode(command.code);
+    if (!key) {
+        throw UsageError{"--code '" + command.code + "' is not a column code (C12, L36, T7, D36)"};
+    }
+    const calc::LoadedTables loaded = LoadTables(command.tables);
+    const std::vector<calc::RatePoint> history =
+        calc::RateHistory(command.tables.View(loaded), *key);
+    if (history.empty()) {
+        throw CalculationFailed{command.tables.conventions.RateSetName() + "没有" + command.code +
+                                "列"};
+    }
+    WriteChart([&] { return charts::RateChart(history, calc::RateHistoryName(*key), {}); },
+               command.output, out);
 }
 
 } // namespace cli

@@ -1,7 +1,8 @@
 #pragma once
 // vantel-cli rates: the rate set in force, every table of it as one, a row a change (show); the
 // saver's own rows over a set, added or taken out a day at a time (add, remove); a set of the
-// saver's own under a name of theirs, begun as a copy of a bundled one (new).
+// saver's own under a name of theirs, begun as a copy of a bundled one (new); a column's rate over
+// time as a picture (chart).
 
 #include "cli/CommandParts.h"
 
@@ -21,6 +22,7 @@ struct RatesCommand {
     std::string name;               // a new set of the saver's
     std::string from = "big-banks"; // the bundled set it begins as
     std::string programDir;         // where the bundled sets lie
+    std::string code = "C12";       // the column a chart draws
 };
 
 struct RatesCommands {
@@ -28,6 +30,7 @@ struct RatesCommands {
     CLI::App* add;
     CLI::App* remove;
     CLI::App* create;
+    CLI::App* chart;
 };
 
 // "rates" with "show", "add" and "remove".
@@ -36,5 +39,6 @@ void RunRatesShowCommand(const RatesCommand& command, Destination& out);
 void RunRatesAddCommand(const RatesCommand& command, Destination& out);
 void RunRatesRemoveCommand(const RatesCommand& command, Destination& out);
 void RunRatesNewCommand(const RatesCommand& command, Destination& out);
+void RunRatesChartCommand(const RatesCommand& command, Destination& out);
 
 } // namespace cli

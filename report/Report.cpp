@@ -8,7 +8,9 @@
 #include "rtl/money.h"
 #include "rtl/output.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
 
@@ -156,11 +158,45 @@ QString ReportHtml(const Report& report) {
     return html + "</body></html>";
 }
 
+namespace {
+
+// The text page by page, then the drawings two to a page, with one painter: a PDF writer ends its
+// file when its painter ends.
+void PrintWithDrawings(QTextDocument& document, const Report& report, QPagedPaintDevice* device) {
+    QPainter painter(device);
+    const QRectF page(QPointF(0, 0), QSizeF(device->width(), device->height()));
+    document.documentLayout()->setPaintDevice(device);
+    document.setPageSize(page.size());
+    for (int i = 0; i < document.pageCount(); ++i) {
+        if (i > 0) {
+            device->newPage();
+        }
+        painter.save();
+        painter.translate(0, -i * page.height());
+        document.drawContents(&painter, page.translated(0, i * page.height()));
+        painter.restore();
+    }
+    const qreal half = page.height() / 2;
+    for (std::size_t i = 0; i < report.drawings.size(); ++i) {
+        if (i % 2 == 0) {
+            device->newPage();
+        }
+        report.drawings[i](painter,
+                           QRectF(0, static_cast<qreal>(i % 2) * half, page.width(), half * 0.95));
+    }
+}
+
+} // namespace
+
 void PrintReport(const Report& report, QPagedPaintDevice* device) {
     QTextDocument document;
     document.setDefaultFont(SongPointFont(10));
     document.setHtml(ReportHtml(report));
-    document.print(device);
+    if (report.drawings.empty()) {
+        document.print(device);
+        return;
+    }
+    PrintWithDrawings(document, report, device);
 }
 
 QByteArray PdfBytes(const Report& report) {

@@ -16,11 +16,14 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 class QPagedPaintDevice;
+class QPainter;
+class QRectF;
 
 namespace report {
 
@@ -31,6 +34,9 @@ struct Report {
     int headingRows = 1; // the table's first rows are headings
     QString summary;
     QDate printedOn;
+    // Pictures after the text, two to a page of their own, each drawn into the rectangle it is
+    // given (a schedule's charts); their text stays text in a PDF.
+    std::vector<std::function<void(QPainter&, const QRectF&)>> drawings = {};
 };
 
 // "整存整取利息计算", "定活两便利息计算" or "活期存款明细".

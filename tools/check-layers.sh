@@ -12,8 +12,9 @@ declare -A allowed=(
     [frontend]="frontend calc rates Zdyzh rtl"
     [widgets]="widgets Zdyzh rtl"
     [report]="report calc rates Zdyzh rtl"
-    [app]="app widgets report frontend calc rates Zdyzh rtl"
-    [cli]="cli report frontend calc rates Zdyzh rtl"
+    [charts]="charts calc rates Zdyzh rtl"
+    [app]="app widgets report charts frontend calc rates Zdyzh rtl"
+    [cli]="cli report charts frontend calc rates Zdyzh rtl"
 )
 core="rtl Zdyzh rates calc frontend"
 

@@ -11,7 +11,7 @@ VANTEL_RUNTIME_PACKAGES=(
 # What building them needs.
 VANTEL_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev
     libcli11-dev nlohmann-json3-dev libcsv-dev
 )
 # What the tests, the benchmarks and the package checks need.

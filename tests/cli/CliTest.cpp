@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -445,6 +446,41 @@ TEST(CliRates, showListsEveryRateInForceOnEachChange) {
                        "2020-01-01,0.30,1.35,1.55,1.75,2.25,2.75,2.75,3.35\r\n"
                        "2021-06-01,0.25,1.35,1.55,1.75,2.25,2.75,2.75,\r\n");
     EXPECT_EQ(RunCli({"rates"}).status, 2);
+}
+
+TEST(CliRates, chart_drawsAColumnsHistory_asSvgOrPng) {
+    TempDir dir;
+    const std::string svg = (dir.Path() / "c12.svg").string();
+    const Result drawn =
+        RunCli({"rates", "chart", "--rate-set", "big-banks", "--code", "L36", "--output", svg});
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    const std::string drawing = FileBytes(svg);
+    for (const char* label : {"<svg", "零存整取等三年期利率走势", "零存整取等三年期挂牌利率",
+                              "年利率", "日期", "1990-04"}) {
+        EXPECT_NE(drawing.find(label), std::string::npos) << label;
+    }
+    const std::string png = (dir.Path() / "c0.png").string();
+    ASSERT_EQ(RunCli({"rates", "chart", "--code", "C0", "--output", png}).status, 0);
+    EXPECT_EQ(FileBytes(png).substr(0, 4), "\x89PNG");
+
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    } refused[] = {
+        {{"--code", "X1", "--output", png}, 2, "--code 'X1' is not a column code"},
+        {{"--code", "D36", "--output", png}, 1, "人民银行基准利率没有D36列"},
+        {{"--output", (dir.Path() / "c.jpg").string()}, 1, "图表文件须为.svg或.png"},
+        {{}, 2, "--output FILE.svg or FILE.png is required"},
+    };
+    for (const auto& each : refused) {
+        std::vector<std::string> args = {"rates", "chart"};
+        args.insert(args.end(), each.args.begin(), each.args.end());
+        const Result result = RunCli(args);
+        EXPECT_EQ(result.status, each.status) << each.message;
+        EXPECT_NE(result.err.find(each.message), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "c.jpg"));
 }
 
 TEST(CliConventions, aRateSetAndARateFileTogether_isAUsageError) {

@@ -1,0 +1,181 @@
+#include "charts/Charts.h"
+
+#include "rtl/dates.h"
+#include "rtl/errors.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QGraphicsScene>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace charts {
+
+namespace {
+
+constexpr qint64 kYearMs = 366LL * 24 * 3600 * 1000;
+
+qreal Ms(rtl::DateSerial day) {
+    const rtl::Ymd date = rtl::DecodeDate(day);
+    return static_cast<qreal>(
+        QDateTime(QDate(date.year, date.month, date.day), QTime(0, 0), Qt::UTC)
+            .toMSecsSinceEpoch());
+}
+
+QPen LinePen(Qt::PenStyle style, qreal width) {
+    QPen pen(Qt::black, width, style);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+// A line of the chart; the first of a name shows in the legend, the rest share its entry.
+QLineSeries* AddLine(QChart& chart, const QString& name, const QPen& pen) {
+    auto* line = new QLineSeries(&chart);
+    line->setName(name);
+    line->setPen(pen);
+    chart.addSeries(line);
+    return line;
+}
+
+void KeepOneLegendEntryEach(QChart& chart) {
+    QStringList seen;
+    for (QLegendMarker* marker : chart.legend()->markers()) {
+        marker->setVisible(!seen.contains(marker->label()));
+        seen << marker->label();
+    }
+}
+
+// A time axis and a value axis under every line.
+void AddAxes(QChart& chart, qreal from, qreal to, const QString& valueTitle) {
+    auto* time = new QDateTimeAxis(&chart);
+    time->setFormat("yyyy-MM");
+    time->setTitleText("日期");
+    time->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(from), Qt::UTC),
+                   QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(to), Qt::UTC));
+    auto* value = new QValueAxis(&chart);
+    value->setTitleText(valueTitle);
+    value->setLabelFormat("%.2f");
+    chart.addAxis(time, Qt::AlignBottom);
+    chart.addAxis(value, Qt::AlignLeft);
+    for (QAbstractSeries* series : chart.series()) {
+        series->attachAxis(time);
+        series->attachAxis(value);
+    }
+    qreal top = 0;
+    for (QAbstractSeries* series : chart.series()) {
+        for (const QPointF& point : static_cast<QLineSeries*>(series)->points()) {
+            top = std::max(top, point.y());
+        }
+    }
+    value->setRange(0, top > 0 ? top * 1.15 : 1);
+    value->applyNiceNumbers();
+}
+
+QChart* NewChart(const QString& title) {
+    auto* chart = new QChart();
+    chart->setTitle(title);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    return chart;
+}
+
+} // namespace
+
+QChart* RateChart(const std::vector<calc::RatePoint>& history, const std::string& name,
+                  const std::vector<calc::LegMark>& legs) {
+    const QString title = QString::fromStdString(name) + "利率走势";
+    QChart* chart = NewChart(title);
+    qreal from = history.empty() ? 0 : Ms(history.front().day);
+    qreal to = history.empty() ? 0 : Ms(history.back().day) + kYearMs;
+    if (!legs.empty()) {
+        from = Ms(legs.front().start) - kYearMs;
+        to = Ms(legs.back().end) + kYearMs;
+    }
+    const QString rateName = QString::fromStdString(name) + "挂牌利率";
+    QLineSeries* run = nullptr;
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        const calc::RatePoint& point = history[i];
+        if (!point.rate) {
+            run = nullptr; // unknown: the line breaks
+            continue;
+        }
+        const qreal until = i + 1 < history.size() ? Ms(history[i + 1].day) : std::max(to, from);
+        if (!run) {
+            run = AddLine(*chart, rateName, LinePen(Qt::SolidLine, 1.5));
+        }
+        const qreal rate = static_cast<qreal>(*point.rate);
+        run->append(Ms(point.day), rate);
+        run->append(until, rate);
+    }
+    for (const calc::LegMark& leg : legs) {
+        QLineSeries* line = AddLine(*chart, "存款各期", LinePen(Qt::DashLine, 3));
+        line->append(Ms(leg.start), static_cast<qreal>(leg.rate));
+        line->append(Ms(leg.end), static_cast<qreal>(leg.rate));
+    }
+    KeepOneLegendEntryEach(*chart);
+    AddAxes(*chart, from, to, "年利率(%)");
+    return chart;
+}
+
+QChart* BalanceChart(const std::vector<calc::BalancePoint>& balance) {
+    QChart* chart = NewChart("存款余额");
+    QLineSeries* line = AddLine(*chart, "本息（税后）", LinePen(Qt::DotLine, 2));
+    for (std::size_t i = 0; i < balance.size(); ++i) {
+        const qreal value = static_cast<qreal>(balance[i].balance);
+        if (i > 0) {
+            line->append(Ms(balance[i].day), static_cast<qreal>(balance[i - 1].balance));
+        }
+        line->append(Ms(balance[i].day), value);
+    }
+    const qreal from = balance.empty() ? 0 : Ms(balance.front().day);
+    const qreal to = balance.empty() ? 1 : std::max(Ms(balance.back().day), from + 1);
+    AddAxes(*chart, from, to, "余额(元)");
+    return chart;
+}
+
+void DrawChart(QChart& chart, QPainter& painter, const QRectF& target) {
+    // Laid out at the target's size, then drawn there.
+    QGraphicsScene scene;
+    scene.addItem(&chart);
+    chart.resize(target.size());
+    scene.setSceneRect(QRectF(QPointF(0, 0), target.size()));
+    scene.render(&painter, target, scene.sceneRect());
+    scene.removeItem(&chart);
+}
+
+QImage ChartImage(QChart& chart, QSize size) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    DrawChart(chart, painter, QRectF(QPointF(0, 0), size));
+    return image;
+}
+
+QByteArray ChartFileBytes(QChart& chart, const QString& fileName, QSize size) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (fileName.endsWith(".svg", Qt::CaseInsensitive)) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(chart.title());
+        QPainter painter(&svg);
+        DrawChart(chart, painter, QRectF(QPointF(0, 0), size));
+    } else if (fileName.endsWith(".png", Qt::CaseInsensitive)) {
+        ChartImage(chart, size).save(&buffer, "PNG");
+    } else {
+        throw rtl::Exception("图表文件须为.svg或.png");
+    }
+    return bytes;
+}
+
+} // namespace charts

@@ -14,6 +14,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <limits>
 
 namespace charts {
 
@@ -51,8 +52,8 @@ void KeepOneLegendEntryEach(QChart& chart) {
     }
 }
 
-// A time axis and a value axis under every line.
-void AddAxes(QChart& chart, qreal from, qreal to, const QString& valueTitle) {
+// A time axis and a value axis under every line; rates are read from 0, a balance by how it grows.
+void AddAxes(QChart& chart, qreal from, qreal to, const QString& valueTitle, bool fromZero) {
     auto* time = new QDateTimeAxis(&chart);
     time->setFormat("yyyy-MM");
     time->setTitleText("日期");
@@ -67,13 +68,23 @@ void AddAxes(QChart& chart, qreal from, qreal to, const QString& valueTitle) {
         series->attachAxis(time);
         series->attachAxis(value);
     }
+    // Spanning what the time axis shows.
     qreal top = 0;
+    qreal bottom = std::numeric_limits<qreal>::max();
     for (QAbstractSeries* series : chart.series()) {
         for (const QPointF& point : static_cast<QLineSeries*>(series)->points()) {
-            top = std::max(top, point.y());
+            if (point.x() >= from && point.x() <= to) {
+                top = std::max(top, point.y());
+                bottom = std::min(bottom, point.y());
+            }
         }
     }
-    value->setRange(0, top > 0 ? top * 1.15 : 1);
+    if (fromZero || bottom > top) {
+        bottom = 0;
+    } else {
+        bottom -= std::max(top - bottom, top * 0.01);
+    }
+    value->setRange(bottom, top > bottom ? top + (top - bottom) * 0.15 : bottom + 1);
     value->applyNiceNumbers();
 }
 
@@ -82,6 +93,8 @@ QChart* NewChart(const QString& title) {
     chart->setTitle(title);
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->setAlignment(Qt::AlignBottom);
+    // Each entry drawn in its line's style, so that the legend reads without colour.
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     return chart;
 }
 
@@ -105,7 +118,8 @@ QChart* RateChart(const std::vector<calc::RatePoint>& history, const std::string
             run = nullptr; // unknown: the line breaks
             continue;
         }
-        const qreal until = i + 1 < history.size() ? Ms(history[i + 1].day) : std::max(to, from);
+        const qreal until = i + 1 < history.size() ? Ms(history[i + 1].day)
+                                                   : std::max(to, Ms(point.day) + kYearMs);
         if (!run) {
             run = AddLine(*chart, rateName, LinePen(Qt::SolidLine, 1.5));
         }
@@ -119,7 +133,7 @@ QChart* RateChart(const std::vector<calc::RatePoint>& history, const std::string
         line->append(Ms(leg.end), static_cast<qreal>(leg.rate));
     }
     KeepOneLegendEntryEach(*chart);
-    AddAxes(*chart, from, to, "年利率(%)");
+    AddAxes(*chart, from, to, "年利率(%)", true);
     return chart;
 }
 
@@ -135,7 +149,7 @@ QChart* BalanceChart(const std::vector<calc::BalancePoint>& balance) {
     }
     const qreal from = balance.empty() ? 0 : Ms(balance.front().day);
     const qreal to = balance.empty() ? 1 : std::max(Ms(balance.back().day), from + 1);
-    AddAxes(*chart, from, to, "余额(元)");
+    AddAxes(*chart, from, to, "余额(元)", false);
     return chart;
 }
 

@@ -29,9 +29,8 @@ OwnRatesDialog::OwnRatesDialog(Window window, const calc::OwnRates& own)
     setObjectName("OwnRatesDialog");
     setWindowTitle("添加利率调整");
     auto* layout = new QVBoxLayout(this);
-    auto* note = new QLabel(Text("在" + window_.setName +
-                                 "上自行添加的利率调整：空格沿用原利率，“?”表示不知道"),
-                            this);
+    auto* note = new QLabel(
+        Text("在" + window_.setName + "上自行添加的利率调整：空格沿用原利率，“?”表示不知道"), this);
     note->setWordWrap(true);
     layout->addWidget(note);
 

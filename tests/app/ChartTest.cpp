@@ -41,7 +41,6 @@ class ChartTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<WindowFixture> fixture;
-    std::unique_ptr<QTemporaryDir> home;
 
     TForm1& Form() { return *fixture->window; }
     ResultMenu& Menu() { return *Form().ResultGridMenu; }
@@ -58,8 +57,6 @@ class ChartTest : public QObject {
 
   private slots:
     void init() {
-        home = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_DATA_HOME", home->path().toUtf8());
         fixture = std::make_unique<WindowFixture>();
         fixture->ShowWithBundledData();
         Menu().RateSetAction(calc::RateSet::BigBanks)->trigger();
@@ -75,7 +72,6 @@ class ChartTest : public QObject {
     void cleanup() {
         ResultMenu::SetSaveFileChooser({});
         fixture.reset();
-        home.reset();
     }
 
     void rateChart_stepsThroughTheSetsChanges_andMarksEachLegAtItsRate() {
@@ -121,8 +117,8 @@ class ChartTest : public QObject {
     void theSaversOwnRow_isAStepOfTheChart() {
         Form().CreateOwnSet("我的银行");
         QVERIFY(fixture->boxes.empty());
-        QDir().mkpath(home->path() + "/vantel/自行添加利率");
-        QFile own(home->path() + "/vantel/自行添加利率/我的银行.dhf");
+        QDir().mkpath(fixture->UserDataDir() + "/vantel/自行添加利率");
+        QFile own(fixture->UserDataDir() + "/vantel/自行添加利率/我的银行.dhf");
         QVERIFY(own.open(QIODevice::WriteOnly));
         own.write("N4.0,N2.0,N2.0,C12\n\xc4\xea,\xd4\xc2,\xc8\xd5,x\n2025,9,1,0.90\n");
         own.close();

@@ -18,11 +18,12 @@ class OwnRatesDialogTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<WindowFixture> fixture;
-    std::unique_ptr<QTemporaryDir> home;
 
     TForm1& Form() { return *fixture->window; }
     ResultMenu& Menu() { return *Form().ResultGridMenu; }
-    QString OwnFile() const { return home->path() + "/vantel/自行添加利率/大型银行挂牌利率.dhf"; }
+    QString OwnFile() const {
+        return fixture->UserDataDir() + "/vantel/自行添加利率/大型银行挂牌利率.dhf";
+    }
 
     // One year from 2025-10-01, past the large banks' last change.
     void EnterDeposit() {
@@ -60,18 +61,13 @@ class OwnRatesDialogTest : public QObject {
 
   private slots:
     void init() {
-        home = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_DATA_HOME", home->path().toUtf8());
         fixture = std::make_unique<WindowFixture>();
         fixture->ShowWithBundledData();
         Menu().RateSetAction(calc::RateSet::BigBanks)->trigger();
         EnterDeposit();
     }
 
-    void cleanup() {
-        fixture.reset();
-        home.reset();
-    }
+    void cleanup() { fixture.reset(); }
 
     void aRowTypedAndSaved_changesTheWindowAsTheCli_andRemovingItRestoresIt() {
         QCOMPARE(Form().Label5->text(), QString("本息合计（税后）：10095.00元"));

@@ -25,7 +25,9 @@ class WindowFixture {
     static constexpr const char* kInstructionsFile = calc::kInstructionsFile;
     static constexpr const char* kLedgerTemplate = calc::kLedgerTemplate;
 
-    WindowFixture() : previousDir_(QDir::currentPath()) {
+    WindowFixture()
+        : previousDir_(QDir::currentPath()), previousDataHome_(qgetenv("XDG_DATA_HOME")) {
+        qputenv("XDG_DATA_HOME", userData_.path().toUtf8());
         QDir(programDir_.path()).mkpath("cwd");
         QDir::setCurrent(CurrentDir());
         widgets::SetBoxHandler([this](widgets::BoxKind kind, const QString& text) {
@@ -35,6 +37,7 @@ class WindowFixture {
     ~WindowFixture() {
         widgets::SetBoxHandler({});
         QDir::setCurrent(previousDir_);
+        qputenv("XDG_DATA_HOME", previousDataHome_);
     }
 
     // Copies the bundled data: rate and tax files into the program folder, the instructions and
@@ -67,6 +70,9 @@ class WindowFixture {
     QString CurrentDir() const { return programDir_.path() + "/cwd"; }
     // The user's choices, kept apart from the real user's.
     QString SettingsFile() const { return programDir_.path() + "/settings.ini"; }
+    // The user's data folder (the saver's own rates and sets), likewise; vantel-cli run from the
+    // test finds it too.
+    QString UserDataDir() const { return userData_.path(); }
 
     TForm1& Show(QSize screen = {1024, 768}) {
         window = std::make_unique<TForm1>(
@@ -101,5 +107,7 @@ class WindowFixture {
     }
 
     QTemporaryDir programDir_;
+    QTemporaryDir userData_;
     QString previousDir_;
+    QByteArray previousDataHome_;
 };

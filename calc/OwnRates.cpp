@@ -172,10 +172,9 @@ Zdyzh::Grid OwnRatesGrid(const OwnRates& own, const std::vector<RateSetColumn>& 
                                           rtl::IntToStr(row.date.month),
                                           rtl::IntToStr(row.date.day)};
         for (const RateSetColumn* column : used) {
-            const auto rate = std::find_if(row.rates.begin(), row.rates.end(),
-                                           [&](const OwnRate& given) {
-                                               return given.code == column->code;
-                                           });
+            const auto rate =
+                std::find_if(row.rates.begin(), row.rates.end(),
+                             [&](const OwnRate& given) { return given.code == column->code; });
             cells.push_back(rate == row.rates.end() ? "" : rate->rate);
         }
         grid.SetRowCells(at++, cells);

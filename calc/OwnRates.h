@@ -38,7 +38,8 @@ void CheckOwnRow(const OwnRateRow& row, const std::vector<RateSetColumn>& column
 
 // The rows with this one in; its rates replace those the saver gave on the same date.
 OwnRates WithOwnRow(OwnRates own, const OwnRateRow& row);
-// The rows without the one on that date; raises "自行添加的利率中没有2025-09-01的一行" when none is.
+// The rows without the one on that date; raises "自行添加的利率中没有2025-09-01的一行" when none
+// is.
 OwnRates WithoutOwnRow(OwnRates own, const rtl::Ymd& date);
 
 // As the rate table file keeps them: a heading row of codes, one of names, a row a day as 年, 月,

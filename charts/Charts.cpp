@@ -118,8 +118,8 @@ QChart* RateChart(const std::vector<calc::RatePoint>& history, const std::string
             run = nullptr; // unknown: the line breaks
             continue;
         }
-        const qreal until = i + 1 < history.size() ? Ms(history[i + 1].day)
-                                                   : std::max(to, Ms(point.day) + kYearMs);
+        const qreal until =
+            i + 1 < history.size() ? Ms(history[i + 1].day) : std::max(to, Ms(point.day) + kYearMs);
         if (!run) {
             run = AddLine(*chart, rateName, LinePen(Qt::SolidLine, 1.5));
         }

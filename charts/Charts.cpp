@@ -154,11 +154,14 @@ QChart* BalanceChart(const std::vector<calc::BalancePoint>& balance) {
 }
 
 void DrawChart(QChart& chart, QPainter& painter, const QRectF& target) {
-    // Laid out at the target's size, then drawn there.
+    // Laid out as on a screen, 720 wide in the target's proportions, then scaled into the target:
+    // a page's device is many times finer, and its text would shrink to nothing.
+    constexpr qreal kLayoutWidth = 720;
+    const QSizeF layout(kLayoutWidth, kLayoutWidth * target.height() / target.width());
     QGraphicsScene scene;
     scene.addItem(&chart);
-    chart.resize(target.size());
-    scene.setSceneRect(QRectF(QPointF(0, 0), target.size()));
+    chart.resize(layout);
+    scene.setSceneRect(QRectF(QPointF(0, 0), layout));
     scene.render(&painter, target, scene.sceneRect());
     scene.removeItem(&chart);
 }

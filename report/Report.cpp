@@ -160,29 +160,39 @@ QString ReportHtml(const Report& report) {
 
 namespace {
 
-// The text page by page, then the drawings two to a page, with one painter: a PDF writer ends its
-// file when its painter ends.
+// The text page by page, then the drawings two to a page, with one painter (a PDF writer ends its
+// file when its painter ends); each page with the 2 cm margins and the number printing the text
+// alone gives it.
 void PrintWithDrawings(QTextDocument& document, const Report& report, QPagedPaintDevice* device) {
     QPainter painter(device);
-    const QRectF page(QPointF(0, 0), QSizeF(device->width(), device->height()));
+    const qreal margin = 2 / 2.54 * device->logicalDpiY();
+    const QRectF body(margin, margin, device->width() - 2 * margin, device->height() - 2 * margin);
     document.documentLayout()->setPaintDevice(device);
-    document.setPageSize(page.size());
-    for (int i = 0; i < document.pageCount(); ++i) {
-        if (i > 0) {
+    document.setPageSize(body.size());
+    int number = 0;
+    const auto newPage = [&] {
+        if (number > 0) {
             device->newPage();
         }
+        ++number;
+        painter.drawText(QRectF(body.left(), body.bottom(), body.width(), margin),
+                         Qt::AlignRight | Qt::AlignVCenter, QString::number(number));
+    };
+    for (int i = 0; i < document.pageCount(); ++i) {
+        newPage();
         painter.save();
-        painter.translate(0, -i * page.height());
-        document.drawContents(&painter, page.translated(0, i * page.height()));
+        painter.translate(body.left(), body.top() - i * body.height());
+        document.drawContents(&painter, QRectF(0, i * body.height(), body.width(), body.height()));
         painter.restore();
     }
-    const qreal half = page.height() / 2;
+    const qreal half = body.height() / 2;
     for (std::size_t i = 0; i < report.drawings.size(); ++i) {
         if (i % 2 == 0) {
-            device->newPage();
+            newPage();
         }
         report.drawings[i](painter,
-                           QRectF(0, static_cast<qreal>(i % 2) * half, page.width(), half * 0.95));
+                           QRectF(body.left(), body.top() + static_cast<qreal>(i % 2) * half,
+                                  body.width(), half * 0.95));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "calc/ChartSeries.h"
 
+#include "calc/RateSetTable.h"
 #include "calc/Tables.h"
 #include "rtl/convert.h"
 
@@ -14,8 +15,7 @@ std::vector<RatePoint> RateHistory(const Tables& tables, const rates::RateKey& k
     if (col < 0) {
         return points;
     }
-    // Past the two heading rows, a row a change.
-    for (int row = 2; row < table.RowCount(); ++row) {
+    for (int row = kRateHeadingRows; row < table.RowCount(); ++row) {
         RatePoint point{index.RowDateOf(row), std::nullopt};
         if (!table.CellView(col, row).empty()) {
             point.rate = index.RateOf(col, row);

@@ -25,6 +25,16 @@ std::span<const RateSetInfo> RateSets() {
     return kRateSets;
 }
 
+std::vector<std::string> BundledKeys() {
+    std::vector<std::string> keys;
+    for (const RateSetInfo& info : kRateSets) {
+        if (info.rateFile) {
+            keys.push_back(info.key);
+        }
+    }
+    return keys;
+}
+
 bool IsBundledKey(std::string_view key) {
     return std::any_of(std::begin(kRateSets), std::end(kRateSets),
                        [key](const RateSetInfo& info) { return info.rateFile && info.key == key; });

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace calc {
 
@@ -26,7 +27,8 @@ struct RateSetInfo {
 
 // In the order the menu lists them.
 std::span<const RateSetInfo> RateSets();
-// "benchmark", "big-banks": a set the program brings.
+// "benchmark", "big-banks": the sets the program brings, by the names vantel-cli takes.
+std::vector<std::string> BundledKeys();
 bool IsBundledKey(std::string_view key);
 const RateSetInfo& InfoOf(RateSet rateSet);
 

@@ -11,10 +11,6 @@ namespace calc {
 
 namespace {
 
-// As every rate table reads: the date in columns 1 to 3, the rates from column 4; the column
-// codes in the first heading row, the names in the second.
-constexpr int kFirstRate = 4;
-constexpr int kHeadingRows = 2;
 constexpr long double kHighestRate = 30;
 
 bool IsRate(const std::string& rate) {
@@ -31,7 +27,7 @@ bool IsRate(const std::string& rate) {
 
 // The first heading's column for the code; 0 when none.
 int ColumnOf(const Zdyzh::Grid& table, const std::string& code) {
-    for (int col = kFirstRate; col < table.ColCount(); ++col) {
+    for (int col = kFirstRateColumn; col < table.ColCount(); ++col) {
         if (table.CellView(col, 0) == code) {
             return col;
         }
@@ -52,7 +48,7 @@ std::vector<std::string> RowCells(const Zdyzh::Grid& table, int row) {
 int RowForDate(Zdyzh::Grid& table, const rtl::Ymd& date) {
     const rates::RateIndex index(table);
     const rtl::DateSerial day = Serial(date);
-    int at = kHeadingRows;
+    int at = kRateHeadingRows;
     while (at < table.RowCount() && index.RowDateOf(at) < day) {
         ++at;
     }
@@ -60,7 +56,7 @@ int RowForDate(Zdyzh::Grid& table, const rtl::Ymd& date) {
         return at;
     }
     std::vector<std::string> added(static_cast<std::size_t>(table.ColCount()));
-    if (at > kHeadingRows) {
+    if (at > kRateHeadingRows) {
         added = RowCells(table, at - 1);
     }
     added[1] = rtl::IntToStr(date.year);
@@ -156,8 +152,8 @@ Zdyzh::Grid OwnRatesGrid(const OwnRates& own, const std::vector<RateSetColumn>& 
             }
         }
     }
-    Zdyzh::Grid grid(static_cast<int>(used.size()) + kFirstRate,
-                     static_cast<int>(own.size()) + kHeadingRows, 1, kHeadingRows);
+    Zdyzh::Grid grid(static_cast<int>(used.size()) + kFirstRateColumn,
+                     static_cast<int>(own.size()) + kRateHeadingRows, 1, kRateHeadingRows);
     std::vector<std::string> codes = {"", "N4.0", "N2.0", "N2.0"};
     std::vector<std::string> names = {"", "年", "月", "日"};
     for (const RateSetColumn* column : used) {
@@ -166,7 +162,7 @@ Zdyzh::Grid OwnRatesGrid(const OwnRates& own, const std::vector<RateSetColumn>& 
     }
     grid.SetRowCells(0, codes);
     grid.SetRowCells(1, names);
-    int at = kHeadingRows;
+    int at = kRateHeadingRows;
     for (const OwnRateRow& row : own) {
         std::vector<std::string> cells = {"", rtl::IntToStr(row.date.year),
                                           rtl::IntToStr(row.date.month),
@@ -185,7 +181,7 @@ Zdyzh::Grid OwnRatesGrid(const OwnRates& own, const std::vector<RateSetColumn>& 
 OwnRates OwnRatesOf(const Zdyzh::Grid& grid) {
     const rates::RateIndex index(grid);
     OwnRates own;
-    for (int row = kHeadingRows; row < grid.RowCount(); ++row) {
+    for (int row = kRateHeadingRows; row < grid.RowCount(); ++row) {
         rtl::DateSerial day = 0;
         try {
             day = index.RowDateOf(row);
@@ -193,7 +189,7 @@ OwnRates OwnRatesOf(const Zdyzh::Grid& grid) {
             throw rtl::Exception(bad.Explained());
         }
         OwnRateRow read{rtl::DecodeDate(day), {}};
-        for (int col = kFirstRate; col < grid.ColCount(); ++col) {
+        for (int col = kFirstRateColumn; col < grid.ColCount(); ++col) {
             const std::string rate = grid.Cell(col, row);
             if (rate.empty()) {
                 continue;

@@ -10,15 +10,10 @@ namespace calc {
 
 namespace {
 
-// As every rate table reads: the rates from column 4; the column codes in the first heading row,
-// the names in the second.
-constexpr int kFirstRate = 4;
-constexpr int kHeadingRows = 2;
-
 // The table's last row dated on or before the day; 0 when none is.
 int RowInForce(const rates::RateIndex& table, rtl::DateSerial day) {
     int inForce = 0;
-    for (int row = kHeadingRows; row < table.Table().RowCount() && table.RowDateOf(row) <= day;
+    for (int row = kRateHeadingRows; row < table.Table().RowCount() && table.RowDateOf(row) <= day;
          ++row) {
         inForce = row;
     }
@@ -34,7 +29,7 @@ std::vector<RateSetColumn> ColumnsOfSet(const Zdyzh::Grid& rates, const Zdyzh::G
         sources.push_back(&productRates);
     }
     for (const Zdyzh::Grid* source : sources) {
-        for (int col = kFirstRate; col < source->ColCount(); ++col) {
+        for (int col = kFirstRateColumn; col < source->ColCount(); ++col) {
             std::string name = source->Cell(col, 1);
             // The products' table names its terms alone ("三年"): told apart by the code.
             if (std::any_of(columns.begin(), columns.end(),
@@ -58,7 +53,7 @@ RateSetTable RateSetInForce(const Tables& tables) {
     std::set<rtl::DateSerial> days;
     for (const rates::RateIndex& index : sources) {
         const Zdyzh::Grid& source = index.Table();
-        for (int row = kHeadingRows; row < source.RowCount(); ++row) {
+        for (int row = kRateHeadingRows; row < source.RowCount(); ++row) {
             days.insert(index.RowDateOf(row));
         }
     }
@@ -74,7 +69,7 @@ RateSetTable RateSetInForce(const Tables& tables) {
         std::vector<std::string> cells = {rtl::IsoDate(rtl::DecodeDate(day))};
         for (const rates::RateIndex& index : sources) {
             const int inForce = RowInForce(index, day);
-            for (int col = kFirstRate; col < index.Table().ColCount(); ++col) {
+            for (int col = kFirstRateColumn; col < index.Table().ColCount(); ++col) {
                 cells.push_back(inForce ? index.Table().Cell(col, inForce) : "");
             }
         }

@@ -11,6 +11,11 @@
 
 namespace calc {
 
+// As every rate table reads: the date in columns 1 to 3, the rates from column 4; the column codes
+// in the first heading row, the names in the second.
+inline constexpr int kFirstRateColumn = 4;
+inline constexpr int kRateHeadingRows = 2;
+
 struct RateSetColumn {
     std::string code; // "C12", "L12", "T7"
     std::string name; // "一年", "零存整取等一年", "七天通知"

@@ -123,13 +123,7 @@ Format FormatNamed(const std::string& name) {
 }
 
 CLI::Option* AddRateSetOption(CLI::App& command, std::string& rateSet) {
-    std::vector<std::string> bundled;
-    for (const calc::RateSetInfo& info : calc::RateSets()) {
-        if (info.rateFile) {
-            bundled.push_back(info.key);
-        }
-    }
-    const std::string keys = CLI::detail::join(bundled, ", ");
+    const std::string keys = CLI::detail::join(calc::BundledKeys(), ", ");
     // The saver's own sets are looked for only when a name is given.
     const CLI::Validator known(
         [keys](std::string& name) {

@@ -121,14 +121,8 @@ RatesCommands AddRatesCommand(CLI::App& app, RatesCommand& rates) {
     CLI::App* create = command->add_subcommand(
         "new", "a rate set of your own under a name of yours, begun as a copy of a bundled one");
     create->add_option("NAME", rates.name, "its name (邮储银行)")->required();
-    std::vector<std::string> bundled;
-    for (const calc::RateSetInfo& info : calc::RateSets()) {
-        if (info.rateFile) {
-            bundled.push_back(info.key);
-        }
-    }
     create->add_option("--from", rates.from, "the bundled set it begins as (default: big-banks)")
-        ->check(CLI::IsMember(bundled));
+        ->check(CLI::IsMember(calc::BundledKeys()));
     AddFormatOptions(*create, rates.format, rates.output);
 
     CLI::App* chart = command->add_subcommand("chart", "a column's rate over time, as a picture");

@@ -3,7 +3,6 @@
 #include "Zdyzh/Zdyzh.h"
 #include "frontend/DataFiles.h"
 #include "rtl/errors.h"
-#include "rtl/files.h"
 #include "rtl/gbk.h"
 #include "rtl/output.h"
 

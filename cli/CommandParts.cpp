@@ -1,51 +1,13 @@
 #include "cli/CommandParts.h"
 
 #include "Zdyzh/Zdyzh.h"
-#include "charts/Charts.h"
 #include "cli/InputTable.h"
+#include "cli/PageLibrary.h"
 #include "frontend/OwnRateFile.h"
 #include "frontend/RateFile.h"
 #include "rates/Rates.h"
 
-#include <QApplication>
-
-#include <cstdio>
-#include <memory>
-
 namespace cli {
-
-namespace {
-
-// Qt draws the page and the charts, offscreen when there is no display; its application lives
-// while they are drawn and no longer. The charts are widgets' graphics, so it is a widgets one.
-class PageDrawing {
-  public:
-    PageDrawing() {
-        if (QCoreApplication::instance()) {
-            return;
-        }
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        // Qt's remarks about the environment (no runtime folder, fonts) are not the command's
-        // output.
-        qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext&, const QString& message) {
-                if (type == QtCriticalMsg || type == QtFatalMsg) {
-                    std::fprintf(stderr, "%s\n", qPrintable(message));
-                }
-            });
-        application_ = std::make_unique<QApplication>(argc_, argv_);
-    }
-
-  private:
-    int argc_ = 1;
-    char name_[11] = "vantel-cli";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> application_;
-};
-
-} // namespace
 
 calc::LoadedTables LoadTables(const TableOptions& options) {
     calc::LoadedTables loaded;
@@ -163,35 +125,14 @@ void Deliver(Destination& out, const Printed& printed, const std::string& format
     stream.Finish();
 }
 
-void WriteChart(const std::function<QChart*()>& make, const std::string& fileName,
-                Destination& out) {
-    const PageDrawing drawing;
-    const std::unique_ptr<QChart> chart(make());
-    const QByteArray bytes =
-        charts::ChartFileBytes(*chart, QString::fromStdString(fileName), QSize(960, 540));
-    out.Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
-
-void WritePdf(const report::Report& page, Destination& out) {
-    const PageDrawing drawing;
-    const QByteArray pdf = report::PdfBytes(page);
-    out.Write(std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
-}
-
 void Deliver(Destination& out, const Printed& printed, const std::string& format,
              const AnswerHead& head, const calc::Conventions& conventions) {
     if (format != "pdf") {
         Deliver(out, printed, format);
         return;
     }
-    QList<QPair<QString, QString>> inputs;
-    for (const auto& [label, value] : head.inputs) {
-        inputs.append({QString::fromStdString(label), QString::fromStdString(value)});
-    }
-    WritePdf(report::AnswerPage(QString::fromStdString(head.title), inputs, printed.grid,
-                                printed.grid.FixedRows(), QString::fromStdString(head.summary),
-                                conventions, QDate::currentDate()),
-             out);
+    out.Write(PageWriters().answerPdf({head.title, head.inputs, head.summary}, printed.grid,
+                                      conventions));
 }
 
 } // namespace cli

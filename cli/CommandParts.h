@@ -7,18 +7,14 @@
 #include "calc/Tables.h"
 #include "cli/Destination.h"
 #include "cli/Output.h"
-#include "report/Report.h"
 #include "rtl/gbk.h"
 
 #include <CLI/CLI.hpp>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-class QChart;
 
 namespace cli {
 
@@ -65,14 +61,6 @@ Format FormatNamed(const std::string& name);
 // A calculation is worked out whole before any of it is written, so that a failure prints
 // nothing; the output then goes out as it is made.
 void Deliver(Destination& out, const Printed& printed, const std::string& format);
-
-// The printed page of a schedule or an answer, as PDF; Qt draws it offscreen where there is no
-// display.
-void WritePdf(const report::Report& page, Destination& out);
-// The chart made (once Qt can draw) as the file name's ending asks: an SVG drawing or a PNG
-// picture.
-void WriteChart(const std::function<QChart*()>& make, const std::string& fileName,
-                Destination& out);
 
 // What an answer's printed page says above its table: its title and what was asked.
 struct AnswerHead {

@@ -14,6 +14,7 @@
 #include "cli/Destination.h"
 #include "cli/InputTable.h"
 #include "cli/Output.h"
+#include "cli/PageLibrary.h"
 #include "cli/PlanningCommands.h"
 #include "cli/ProductOptions.h"
 #include "cli/ProductRows.h"
@@ -23,13 +24,11 @@
 #include "frontend/DataFiles.h"
 #include "frontend/OwnRateFile.h"
 #include "frontend/RateFile.h"
-#include "report/Report.h"
 #include "rtl/convert.h"
 #include "rtl/dates.h"
 #include "rtl/money.h"
 
 #include <CLI/CLI.hpp>
-#include <QDate>
 
 #include <algorithm>
 #include <filesystem>
@@ -90,9 +89,7 @@ void RunProductCommand(const CommandOptions& options, const calc::Product& produ
         grid = calc::ScheduleGrid(outcome);
     }
     if (options.format == "pdf") {
-        WritePdf(
-            report::SchedulePage(inputs, outcome, options.tables.conventions, QDate::currentDate()),
-            out);
+        out.Write(PageWriters().schedulePdf(inputs, outcome, options.tables.conventions));
         return;
     }
     const std::string knownTo =

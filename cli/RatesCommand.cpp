@@ -3,7 +3,7 @@
 #include "calc/ChartSeries.h"
 #include "calc/OwnRates.h"
 #include "calc/RateSetTable.h"
-#include "charts/Charts.h"
+#include "cli/PageLibrary.h"
 #include "cli/ProductOptions.h"
 #include "cli/TypedJson.h"
 #include "frontend/OwnRateFile.h"
@@ -233,8 +233,7 @@ void RunRatesChartCommand(const RatesCommand& command, Destination& out) {
         throw CalculationFailed{command.tables.conventions.RateSetName() + "没有" + command.code +
                                 "列"};
     }
-    WriteChart([&] { return charts::RateChart(history, calc::RateHistoryName(*key), {}); },
-               command.output, out);
+    out.Write(PageWriters().rateChart(history, calc::RateHistoryName(*key), command.output));
 }
 
 } // namespace cli

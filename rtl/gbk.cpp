@@ -6,7 +6,6 @@
 #include <cstring>
 #include <iconv.h>
 #include <stdexcept>
-#include <vector>
 
 namespace rtl {
 
@@ -62,65 +61,39 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 constexpr unsigned char kEuroByte = 0x80;
 constexpr std::string_view kEuro = "\xE2\x82\xAC";
 
-// The UTF-8 of every two-byte GBK character, made once with iconv: decoding is then a lookup.
-class GbkTable {
-  public:
-    static const GbkTable& Get() {
-        static const GbkTable table;
-        return table;
-    }
-
-    // Empty for a pair that makes no character.
-    std::string_view Lookup(unsigned char lead, unsigned char trail) const {
-        if (lead < kFirstLead || lead > kLastLead || trail < kFirstTrail || trail > kLastTrail) {
-            return {};
-        }
-        const Entry& entry = entries_[Index(lead, trail)];
-        return std::string_view(entry.bytes, entry.length);
-    }
-
-  private:
-    static constexpr unsigned char kFirstLead = 0x81;
-    static constexpr unsigned char kLastLead = 0xFE;
-    static constexpr unsigned char kFirstTrail = 0x40;
-    static constexpr unsigned char kLastTrail = 0xFE;
-    static constexpr std::size_t kTrails = kLastTrail - kFirstTrail + 1;
-
-    struct Entry {
-        char bytes[4];
-        unsigned char length;
-    };
-
-    static std::size_t Index(unsigned char lead, unsigned char trail) {
-        return (lead - kFirstLead) * kTrails + (trail - kFirstTrail);
-    }
-
-    GbkTable() : entries_((kLastLead - kFirstLead + 1) * kTrails) {
-        iconv_t cd = iconv_open("UTF-8", "GBK");
-        if (cd == reinterpret_cast<iconv_t>(-1)) {
-            throw std::runtime_error("iconv cannot convert GBK to UTF-8");
-        }
-        for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
-            for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
-                char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                Entry& entry = entries_[Index(static_cast<unsigned char>(lead),
-                                              static_cast<unsigned char>(trail))];
-                char* src = in;
-                std::size_t srcLeft = 2;
-                char* dst = entry.bytes;
-                std::size_t dstLeft = sizeof entry.bytes;
-                iconv(cd, nullptr, nullptr, nullptr, nullptr);
-                const bool whole =
-                    iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1) &&
-                    srcLeft == 0;
-                entry.length = whole ? static_cast<unsigned char>(sizeof entry.bytes - dstLeft) : 0;
-            }
-        }
-        iconv_close(cd);
-    }
-
-    std::vector<Entry> entries_;
+// The character of every two-byte GBK code, lead bytes 0x81-0xFE by trail bytes 0x40-0xFE, made
+// from iconv when the program is built; 0 for a pair that makes none.
+constexpr unsigned char kFirstLead = 0x81;
+constexpr unsigned char kLastLead = 0xFE;
+constexpr unsigned char kFirstTrail = 0x40;
+constexpr unsigned char kLastTrail = 0xFE;
+constexpr std::size_t kTrails = kLastTrail - kFirstTrail + 1;
+constexpr char16_t kGbkCharacters[] = {
+#include "GbkTable.inc"
 };
+
+// The character of the pair, 0 when it makes none.
+char16_t GbkCharacter(unsigned char lead, unsigned char trail) {
+    if (lead < kFirstLead || lead > kLastLead || trail < kFirstTrail || trail > kLastTrail) {
+        return 0;
+    }
+    return kGbkCharacters[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)];
+}
+
+void AppendUtf8(char16_t code, std::string& out) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        const char bytes[] = {static_cast<char>(0xC0 | code >> 6),
+                              static_cast<char>(0x80 | (code & 0x3F))};
+        out.append(bytes, sizeof bytes);
+    } else {
+        const char bytes[] = {static_cast<char>(0xE0 | code >> 12),
+                              static_cast<char>(0x80 | (code >> 6 & 0x3F)),
+                              static_cast<char>(0x80 | (code & 0x3F))};
+        out.append(bytes, sizeof bytes);
+    }
+}
 
 } // namespace
 
@@ -153,8 +126,8 @@ void GbkToUtf8(std::string_view gbk, std::string& out) {
         out.assign(gbk);
         return;
     }
-    const GbkTable& table = GbkTable::Get();
     out.clear();
+    out.reserve(gbk.size() * 3 / 2);
     for (std::size_t i = 0; i < gbk.size();) {
         const auto lead = static_cast<unsigned char>(gbk[i]);
         if (lead < 0x80) {
@@ -167,11 +140,15 @@ void GbkToUtf8(std::string_view gbk, std::string& out) {
             ++i;
             continue;
         }
-        const std::string_view character =
-            i + 1 < gbk.size() ? table.Lookup(lead, static_cast<unsigned char>(gbk[i + 1]))
-                               : std::string_view{};
-        out += character.empty() ? kReplacement : character;
-        i += character.empty() ? 1 : 2;
+        const char16_t character =
+            i + 1 < gbk.size() ? GbkCharacter(lead, static_cast<unsigned char>(gbk[i + 1])) : 0;
+        if (character == 0) {
+            out += kReplacement;
+            ++i;
+            continue;
+        }
+        AppendUtf8(character, out);
+        i += 2;
     }
 }
 
@@ -221,18 +198,15 @@ namespace {
 
 // True when every character of the GBK text is ASCII or a common hanzi (U+4E00-U+9FFF).
 bool IsGbkHanzi(std::string_view gbk) {
-    const GbkTable& table = GbkTable::Get();
     for (std::size_t i = 0; i < gbk.size();) {
         const auto lead = static_cast<unsigned char>(gbk[i]);
         if (lead < 0x80) {
             ++i;
             continue;
         }
-        const std::string_view character =
-            i + 1 < gbk.size() ? table.Lookup(lead, static_cast<unsigned char>(gbk[i + 1]))
-                               : std::string_view{};
-        // U+4E00-U+9FFF are the three-byte sequences E4 B8 80 to E9 BF BF.
-        if (character.size() != 3 || character < "\xE4\xB8\x80" || character > "\xE9\xBF\xBF") {
+        const char16_t character =
+            i + 1 < gbk.size() ? GbkCharacter(lead, static_cast<unsigned char>(gbk[i + 1])) : 0;
+        if (character < 0x4E00 || character > 0x9FFF) {
             return false;
         }
         i += 2;

@@ -14,7 +14,8 @@ declare -A allowed=(
     [report]="report calc rates Zdyzh rtl"
     [charts]="charts calc rates Zdyzh rtl"
     [app]="app widgets report charts frontend calc rates Zdyzh rtl"
-    [cli]="cli report charts frontend calc rates Zdyzh rtl"
+    [pages]="pages report charts calc rates Zdyzh rtl"
+    [cli]="cli pages frontend calc rates Zdyzh rtl"
 )
 core="rtl Zdyzh rates calc frontend"
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <poll.h>
 #include <unistd.h>
 
@@ -236,20 +237,17 @@ FileEncoding DetectEncoding(const std::string& path, std::optional<Encoding> giv
     if (path == kStandardInput) {
         return StandardInput::Get().ReadAhead(given);
     }
-    constexpr std::size_t kBlock = 1 << 20;
     InputFile file(path);
     EncodingJudge judge;
     if (given) {
         judge.Give(*given);
     }
-    std::string block;
-    for (;;) {
-        block.resize(kBlock);
-        block.resize(file.Read(block.data(), kBlock));
-        if (block.empty()) {
-            break;
-        }
-        judge.Feed(block);
+    // A block the size of a small file, left unfilled until read into.
+    const auto blockSize =
+        static_cast<std::size_t>(std::clamp<std::uint64_t>(file.Size() + 1, 4096, 1 << 20));
+    const auto block = std::make_unique_for_overwrite<char[]>(blockSize);
+    while (const std::size_t got = file.Read(block.get(), blockSize)) {
+        judge.Feed(std::string_view(block.get(), got));
     }
     judge.EndOfFile();
     FileEncoding verdict = judge.Verdict();

@@ -172,6 +172,26 @@ inline fs::path BookFile(std::int64_t rows) {
     });
 }
 
+// A book of 整存整取 rows alone, each at the rate printed on its certificate and without
+// rollover: the rows a plain pandas/numpy script can price too.
+inline fs::path TimeBookFile(std::int64_t rows) {
+    return Generated(
+        "vantel-bench-time-book-" + std::to_string(rows) + ".csv", [&](std::ofstream& out) {
+            out << "id,product,amount,deposit,withdrawal,term,rollover,rate\n";
+            const int terms[] = {3, 6, 12, 24, 36, 60};
+            char line[128];
+            for (std::int64_t i = 0; i < rows; ++i) {
+                std::snprintf(
+                    line, sizeof line, "%lld,time,%d,%04d-%02d-%02d,%04d-%02d-%02d,%d,no,3.10\n",
+                    static_cast<long long>(i), static_cast<int>(10000 + i % 400 * 100),
+                    static_cast<int>(2016 + i % 8), static_cast<int>(1 + i % 12),
+                    static_cast<int>(1 + i % 28), static_cast<int>(2017 + i % 8 + i % 5),
+                    static_cast<int>(1 + i % 11), static_cast<int>(1 + i % 27), terms[i % 6]);
+                out << line;
+            }
+        });
+}
+
 // Books whose shape, not their length, would make a batch hold much: 8,192 columns over short
 // rows ("wide"), a few cells of 200 KB among short ones ("long-cells", whose text output pads
 // every row to them), and rows of nearly the longest record a book may have ("fat").

@@ -6,8 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,9 +29,11 @@ struct ProcessRun {
     int status;
 };
 
-// Runs copies of the command side by side, standard output to /dev/null, and reports the time
-// until the last ends, the largest peak memory and the worst exit status.
-ProcessRun RunProcess(const std::vector<std::string>& command, int copies = 1) {
+// Runs copies of the command side by side (in the folder, when one is given), standard output to
+// /dev/null, and reports the time until the last ends, the largest peak memory and the worst exit
+// status.
+ProcessRun RunProcess(const std::vector<std::string>& command, int copies = 1,
+                      const std::string& folder = "") {
     std::vector<char*> argv;
     for (const std::string& arg : command) {
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -38,6 +42,9 @@ ProcessRun RunProcess(const std::vector<std::string>& command, int copies = 1) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!folder.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    }
     const auto start = std::chrono::steady_clock::now();
     std::vector<pid_t> pids;
     for (int copy = 0; copy < copies; ++copy) {
@@ -99,6 +106,38 @@ void Batch(benchmark::State& state, const fs::path& book, const std::string& for
                            benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// Commands run in turn, round after round, so that whatever else the machine does falls on each
+// alike; each command's median time in ms becomes the counter of its name.
+struct Contender {
+    std::string counter;
+    std::vector<std::string> command;
+    std::string folder = {}; // where it runs; the bench's own folder when empty
+};
+
+void Interleaved(benchmark::State& state, const std::vector<Contender>& contenders, int rounds) {
+    std::vector<std::vector<double>> times(contenders.size());
+    for (auto _ : state) {
+        double total = 0;
+        for (int round = 0; round < rounds; ++round) {
+            for (std::size_t k = 0; k < contenders.size(); ++k) {
+                const ProcessRun run = RunProcess(contenders[k].command, 1, contenders[k].folder);
+                if (run.status != 0) {
+                    state.SkipWithError((contenders[k].counter + " failed").c_str());
+                    return;
+                }
+                times[k].push_back(run.seconds * 1000);
+                total += run.seconds;
+            }
+        }
+        state.SetIterationTime(total);
+    }
+    for (std::size_t k = 0; k < contenders.size(); ++k) {
+        std::vector<double>& runs = times[k];
+        std::sort(runs.begin(), runs.end());
+        state.counters[contenders[k].counter] = runs[runs.size() / 2];
+    }
+}
+
 const char kPython[] = "/usr/bin/python3";
 
 bool PythonHas(const std::string& module) {
@@ -111,6 +150,22 @@ pandas.read_csv(sys.argv[1], dtype=str, header=None, encoding="gbk",
 const char kPandasJson[] = R"(import sys, pandas
 pandas.read_csv(sys.argv[1], dtype=str, header=None, encoding="gbk",
                 keep_default_na=False).to_json(sys.stdout, orient="values", force_ascii=False))";
+// The 整存整取 rows of TimeBookFile priced as a saver with pandas and numpy would: a term's
+// interest at the certificate's rate for each whole term, the months beyond at the demand rate.
+const char kPandasTimeBook[] = R"(import sys, numpy, pandas
+book = pandas.read_csv(sys.argv[1], dtype={"amount": str})
+amount = book["amount"].astype(float).to_numpy()
+deposit = pandas.to_datetime(book["deposit"], format="%Y-%m-%d").to_numpy()
+withdrawal = pandas.to_datetime(book["withdrawal"], format="%Y-%m-%d").to_numpy()
+term = book["term"].to_numpy()
+rate = book["rate"].to_numpy()
+months = (withdrawal.astype("datetime64[M]") - deposit.astype("datetime64[M]")).astype(int)
+terms = numpy.minimum(months // term, 1)
+interest = numpy.round(amount * rate / 100 * term / 12 * terms
+                       + amount * 0.35 / 100 * (months - terms * term) / 12, 2)
+pandas.DataFrame({"id": book["id"], "interest": interest, "tax": 0.0,
+                  "afterTax": numpy.round(amount + interest, 2)}).to_csv(
+    sys.stdout, index=False, float_format="%.2f"))";
 const char kDbfreadCsv[] = R"(import sys, csv, dbfread
 table = dbfread.DBF(sys.argv[1], encoding="gbk", raw=True)
 out = csv.writer(sys.stdout)
@@ -154,7 +209,7 @@ void Register() {
     ours(
         "CliGrid/dhf_json_1GB", [] { return DhfFile(23000000); }, "json", 1);
 
-    for (const char* format : {"text", "json"}) {
+    for (const char* format : {"text", "csv", "json"}) {
         benchmark::RegisterBenchmark(("CliLedger/1M_" + std::string(format)).c_str(),
                                      [=](benchmark::State& state) {
                                          Ledger(state, bench_files::LedgerFile(1000000), format);
@@ -202,6 +257,66 @@ void Register() {
         MeasureProcess(
             state, {VANTEL_CLI, "grid", book.string(), "--layout", "csv", "--format", "csv"}, book);
     }));
+
+    // A command's start beside a C++ program's that links no Qt; the window's beside a bare Qt
+    // window's; the batch beside grid reading the same book and the pandas/numpy peer pricing it.
+    using Contenders = std::function<std::vector<Contender>()>;
+    const auto interleaved = [](const char* name, Contenders contenders, int rounds) {
+        benchmark::RegisterBenchmark(
+            name, [=](benchmark::State& state) { Interleaved(state, contenders(), rounds); })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    };
+    const std::string bin = VANTEL_BIN;
+    interleaved(
+        "Interleaved/start",
+        [=] {
+            return std::vector<Contender>{
+                {"bare_ms", {bin + "/bare_program"}},
+                {"time_ms",
+                 {VANTEL_CLI, "time", "--amount", "10000", "--deposit", "2010-01-01",
+                  "--withdrawal", "2015-03-01", "--term", "12"}},
+                {"compare_ms",
+                 {VANTEL_CLI, "compare", "--amount", "10000", "--deposit", "2010-01-01",
+                  "--withdrawal", "2015-03-01"}}};
+        },
+        31);
+    interleaved(
+        "Interleaved/window",
+        [=] {
+            return std::vector<Contender>{
+                {"bare_window_ms", {bin + "/bare_window"}},
+                // The window reads its guide from the folder it starts in.
+                {"window_ms", {bin + "/vantel", "--check"}, bin}};
+        },
+        15);
+    interleaved(
+        "Interleaved/time_book",
+        [] {
+            const std::string book = bench_files::TimeBookFile(1000000).string();
+            std::vector<Contender> contenders = {
+                {"grid_ms", {VANTEL_CLI, "grid", book, "--layout", "csv", "--format", "csv"}},
+                {"batch_ms",
+                 {VANTEL_CLI, "batch", book, "--rate-set", "big-banks", "--format", "csv", "--jobs",
+                  "1"}}};
+            if (PythonHas("pandas")) {
+                contenders.push_back({"pandas_ms", {kPython, "-c", kPandasTimeBook, book}});
+            }
+            return contenders;
+        },
+        3);
+
+    interleaved(
+        "Interleaved/grid",
+        [] {
+            const std::string table = DhfFile(2300000).string();
+            return std::vector<Contender>{
+                {"cat_ms", {"/bin/cat", table}},
+                {"csv_ms", {VANTEL_CLI, "grid", table, "--format", "csv"}},
+                {"json_ms", {VANTEL_CLI, "grid", table, "--format", "json"}}};
+        },
+        3);
 
     const auto peer = [](const char* name, const char* module, const char* script, auto file) {
         benchmark::RegisterBenchmark(

@@ -11,6 +11,10 @@ vantel_install_missing
 vantel_build "$VANTEL_ROOT/build-release" -DCMAKE_BUILD_TYPE=Release >/dev/null
 BIN="$VANTEL_ROOT/build-release/bin"
 export QT_QPA_PLATFORM=offscreen
+# The figures are the bundled sets', whatever rows of their own the user has added.
+XDG_DATA_HOME="$(mktemp -d)"
+export XDG_DATA_HOME
+trap 'rm -rf "$XDG_DATA_HOME"' EXIT
 
 # Prints the named CSV columns of the one benchmark the filter selects (its median where it is
 # repeated); fails, naming it, when the benchmark does not run or leaves a column empty.
@@ -65,6 +69,7 @@ cli_gb_json=$(field user_path_bench 'CliGrid/dhf_json_1GB/' peak_rss_mb)
 pandas_csv=$(field user_path_bench 'Peer/pandas_dhf_csv/' real_time)
 pandas_json=$(field user_path_bench 'Peer/pandas_dhf_json/' real_time)
 ledger_text_rss=$(field user_path_bench 'CliLedger/1M_text' peak_rss_mb)
+ledger_csv_rss=$(field user_path_bench 'CliLedger/1M_csv' peak_rss_mb)
 ledger_json_rss=$(field user_path_bench 'CliLedger/1M_json' peak_rss_mb)
 dbfread_csv=$(field user_path_bench 'Peer/dbfread_dbf_csv/' real_time)
 batch_one=$(field user_path_bench 'CliBatch/1M_csv_jobs1/' rows_per_second peak_rss_mb real_time)
@@ -80,6 +85,20 @@ for kind in wide long-cells fat; do
     done
 done
 book_grid_ms=$(field user_path_bench 'CliGrid/book_csv' real_time)
+# Interleaved runs, medians: each figure beside its anchor from the same run.
+read -r bare_ms time_ms compare_ms <<<"$(field user_path_bench 'Interleaved/start' bare_ms time_ms compare_ms)"
+read -r bare_window_ms window_ms <<<"$(field user_path_bench 'Interleaved/window' bare_window_ms window_ms)"
+read -r book_read_ms time_batch_ms pandas_batch_ms <<<"$(field user_path_bench 'Interleaved/time_book' grid_ms batch_ms pandas_ms)"
+read -r cat_ms grid_csv_ms grid_json_ms <<<"$(field user_path_bench 'Interleaved/grid' cat_ms csv_ms json_ms)"
+# Libraries from Qt or ICU the command line links, and those it loads for text, CSV and JSON.
+qt_linked=$(ldd "$BIN/vantel-cli" | grep -cE 'libQt|libicu' || true)
+qt_loaded=0
+for format in text csv json; do
+    loaded=$(LD_DEBUG=files "$BIN/vantel-cli" time --amount 10000 --deposit 2010-01-01 \
+        --withdrawal 2015-03-01 --term 12 --format "$format" 2>&1 >/dev/null |
+        grep -cE 'file=[^ ]*(libQt|libicu)' || true)
+    qt_loaded=$((qt_loaded + loaded))
+done
 read -r one_rps one_rss one_ms <<<"$batch_one"
 read -r two_rps two_rss two_ms <<<"$batch_two"
 read -r csv_ms csv_rss csv_mb <<<"$cli_csv"
@@ -111,8 +130,9 @@ report "grid --format csv peak memory, $(printf '%.0f' "$gb_mb") MB .dhf" "$gb_c
 report "grid --format json peak memory, $(printf '%.0f' "$gb_mb") MB .dhf" "$cli_gb_json" 64 le MB
 report "grid --format text peak memory / file size" "$(awk -v r="$text_rss" -v f="$text_mb" 'BEGIN{print r*1.048576/f}')" 1.5 le x
 report "grid --format csv, 10x rows: time ratio" "$(ratio "$csv_ms" "$cli_csv_tenth")" 11 le x
-report "ledger of 1,000,000 entries --format text peak memory" "$ledger_text_rss" 512 le MB
-report "ledger of 1,000,000 entries --format json peak memory" "$ledger_json_rss" 512 le MB
+report "ledger of 1,000,000 entries --format text peak memory" "$ledger_text_rss" 64 le MB
+report "ledger of 1,000,000 entries --format csv peak memory" "$ledger_csv_rss" 64 le MB
+report "ledger of 1,000,000 entries --format json peak memory" "$ledger_json_rss" 64 le MB
 report "grid --format json time / --format csv, 100 MB .dhf" "$(ratio "$json_ms" "$csv_ms")" 1.3 le x
 show "batch 1M rows, 1 job (rows/s)" "$one_rps" rows/s
 show "batch 1M rows, 2 jobs (rows/s)" "$two_rps" rows/s
@@ -121,6 +141,24 @@ show "  this machine: two 1-job batches at once / one" "$(ratio "$batch_twice_rp
 report "batch peak memory, 10,000 rows" "$batch_small_rss" 64 le MB
 report "batch peak memory, hostile books, 3 formats" "$hostile_rss" 64 le MB
 report "batch peak memory, 1,000,000 rows" "$(awk -v a="$one_rss" -v b="$two_rss" 'BEGIN{print (a>b?a:b)}')" 64 le MB
-report "batch 1M rows, 1 job, time / grid --format csv on the book" "$(ratio "$one_ms" "$book_grid_ms")" 3 le x
-report "batch 1M rows, 2 jobs, time / grid --format csv on the book" "$(ratio "$two_ms" "$book_grid_ms")" 3 le x
+report "batch 1M rows, 1 job, time / grid --format csv on the book" "$(ratio "$one_ms" "$book_grid_ms")" 2 le x
+report "batch 1M rows, 2 jobs, time / grid --format csv on the book" "$(ratio "$two_ms" "$book_grid_ms")" 2 le x
 report "batch 1M rows --format json time / --format csv" "$(ratio "$batch_json_ms" "$two_ms")" 1.3 le x
+show "a C++ program without Qt: start (ms)" "$bare_ms" ms
+show "vantel-cli time: start to end (ms)" "$time_ms" ms
+show "vantel-cli compare: start to end (ms)" "$compare_ms" ms
+report "vantel-cli time / a C++ program without Qt" "$(ratio "$time_ms" "$bare_ms")" 2 le x
+report "vantel-cli compare / a C++ program without Qt" "$(ratio "$compare_ms" "$bare_ms")" 2 le x
+report "Qt and ICU libraries vantel-cli links (ldd)" "$qt_linked" 0 le libs
+report "Qt and ICU libraries loaded for text, csv, json" "$qt_loaded" 0 le libs
+show "a bare Qt 6 window: start (ms)" "$bare_window_ms" ms
+show "vantel --check: start (ms)" "$window_ms" ms
+report "the window's start / a bare Qt 6 window's" "$(ratio "$window_ms" "$bare_window_ms")" 1.3 le x
+show "1M 整存整取 rows: grid --format csv (ms)" "$book_read_ms" ms
+show "1M 整存整取 rows: batch, 1 job (ms)" "$time_batch_ms" ms
+show "1M 整存整取 rows: pandas/numpy (ms)" "$pandas_batch_ms" ms
+report "1M 整存整取 rows: batch, 1 job / grid" "$(ratio "$time_batch_ms" "$book_read_ms")" 2 le x
+report "1M 整存整取 rows: pandas/numpy time / batch's" "$(ratio "$pandas_batch_ms" "$time_batch_ms")" 5 ge x
+show "cat on the 100 MB .dhf (MB/s)" "$(awk -v m="$csv_mb" -v t="$cat_ms" 'BEGIN{print m/t*1000}')" MB/s
+report "grid .dhf 100 MB --format csv (MB/s)" "$(awk -v m="$csv_mb" -v t="$grid_csv_ms" 'BEGIN{print m/t*1000}')" 300 ge MB/s
+report "grid .dhf 100 MB --format json (MB/s)" "$(awk -v m="$csv_mb" -v t="$grid_json_ms" 'BEGIN{print m/t*1000}')" 300 ge MB/s

@@ -311,6 +311,45 @@ TEST(CliPdf, needsAnOutputFileAndOnlySchedulesOfferIt) {
     EXPECT_EQ(unwritable.err, "无法写入文件：/nonexistent/dir/s.pdf\n");
 }
 
+// Only a PDF or a chart needs Qt: the other outputs start without loading any of it.
+TEST(CliStart, textCsvAndJson_loadNoQtNorIcu) {
+    TempDir dir;
+    for (const std::string format : {"text", "csv", "json"}) {
+        const Result result = Shell("LD_DEBUG=files " + std::string(VANTEL_CLI) +
+                                        " time --amount 10000 --deposit 2006-12-02 --withdrawal "
+                                        "2008-12-16 --term 12 --format " +
+                                        format,
+                                    dir);
+        EXPECT_EQ(result.status, 0) << format;
+        EXPECT_NE(result.err.find("file=libc.so"), std::string::npos) << "LD_DEBUG said nothing";
+        EXPECT_EQ(result.err.find("libQt"), std::string::npos) << format;
+        EXPECT_EQ(result.err.find("libicu"), std::string::npos) << format;
+    }
+}
+
+// A program copied away from its drawing library still works out the schedule, and says why it
+// cannot draw it rather than leave a file half made.
+TEST(CliPdf, withoutTheDrawingLibrary_namesItAndWritesNothing) {
+    TempDir dir;
+    const std::filesystem::path lone = dir.Path() / "vantel-cli";
+    std::filesystem::copy_file(VANTEL_CLI, lone);
+    const std::string tables = " --rates '" + std::string(VANTEL_DATA_DIR) +
+                               "/vantel利率.dhf' --tax '" + std::string(VANTEL_DATA_DIR) +
+                               "/vantel利息税率.dhf'";
+    const std::string pdf = (dir.Path() / "s.pdf").string();
+    const std::string time = "'" + lone.string() +
+                             "' time --amount 10000 --deposit 2006-12-02 --withdrawal 2008-12-16 "
+                             "--term 12" +
+                             tables;
+    const Result drawn = Shell(time + " --format pdf --output '" + pdf + "'", dir);
+    EXPECT_EQ(drawn.status, 1);
+    EXPECT_EQ(drawn.err, "无法载入绘图库vantel-pages.so：未找到\n");
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    const Result text = Shell(time, dir);
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("本息合计（税后）：10592.73元"), std::string::npos) << text.out;
+}
+
 // Every product of the catalogue is a subcommand of its own, listed in the help.
 TEST(CliCatalogue, everyProductIsASubcommand) {
     const Result help = RunCli({"--help"});

@@ -24,4 +24,8 @@ dpkg-deb -x "$DEB" "$EXTRACTED"
 cd "$EXTRACTED"
 "$EXTRACTED/usr/bin/vantel-cli" time --amount 10000 --deposit 2006-12-02 --withdrawal 2008-12-16 \
     --term 12 | grep -q "本息合计（税后）：10592.73元"
-echo "package $DEB: lintian without error, its vantel-cli works"
+# Its PDF comes from the drawing library it loads from the package's library folder.
+"$EXTRACTED/usr/bin/vantel-cli" time --amount 10000 --deposit 2006-12-02 --withdrawal 2008-12-16 \
+    --term 12 --format pdf --output "$EXTRACTED/schedule.pdf"
+head -c 5 "$EXTRACTED/schedule.pdf" | grep -q '%PDF-'
+echo "package $DEB: lintian without error, its vantel-cli works and draws its PDF"

@@ -2,9 +2,12 @@
 
 #include "rtl/errors.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <locale.h>
+#include <optional>
 
 namespace rtl {
 
@@ -154,10 +157,46 @@ std::int32_t StrToInt(std::string_view text) {
     return result;
 }
 
+namespace {
+
+// A number of at most 19 digits and no exponent, as amounts and rates are typed, is its digits
+// over a power of ten: both are exact in a long double, so one division rounds as strtold does.
+std::optional<long double> PlainDecimal(std::string_view number) {
+    constexpr int kMostDigits = 19; // below 2^64
+    static constexpr long double kPowersOfTen[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                                   1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                                   1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L};
+    const bool negative = number[0] == '-';
+    std::size_t i = number[0] == '-' || number[0] == '+' ? 1 : 0;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = -1; // none before the point is met
+    for (; i < number.size(); ++i) {
+        const char c = number[i];
+        if (c == '.') {
+            decimals = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++count > kMostDigits) {
+            return std::nullopt;
+        }
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        decimals += decimals >= 0 ? 1 : 0;
+    }
+    const long double value =
+        static_cast<long double>(digits) / kPowersOfTen[std::max(decimals, 0)];
+    return negative ? -value : value;
+}
+
+} // namespace
+
 long double StrToFloat(std::string_view text) {
     const std::string_view number = RealShape(text);
     if (number.empty()) {
         ThrowInvalidFloat(std::string(text));
+    }
+    if (const std::optional<long double> plain = PlainDecimal(number)) {
+        return *plain;
     }
     const std::string copy(number);
     const long double value = strtold_l(copy.c_str(), nullptr, CLocale());

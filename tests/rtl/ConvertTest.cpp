@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
 
 struct IntCase {
@@ -68,6 +74,45 @@ INSTANTIATE_TEST_SUITE_P(Texts, StrToFloatAccepts,
                                          RealCase{"exponent", "1.5E3", 1500.0L},
                                          RealCase{"blanksAround", "  2.25 ", 2.25L}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Amounts and rates are read without strtold where that is exact: every value, down to the last
+// bit and the sign of zero, must be the one strtold gives.
+TEST(StrToFloat, givesStrtoldsValueToTheLastBit) {
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "+0.0",
+                                      "0.1",
+                                      "3.10",
+                                      "1.1",
+                                      "0.35",
+                                      "2.75",
+                                      "10000.55",
+                                      "9999999999999999999",
+                                      "18446744073709551615",
+                                      "0.0000000000000000001",
+                                      "123456789.0123456789",
+                                      "1e-3",
+                                      "-7.5e2",
+                                      "5."};
+    std::mt19937_64 random(33);
+    for (int i = 0; i < 20000; ++i) {
+        const int length = 1 + static_cast<int>(random() % 20);
+        std::string digits;
+        for (int k = 0; k < length; ++k) {
+            digits += static_cast<char>('0' + random() % 10);
+        }
+        digits.insert(random() % (digits.size() + 1), ".");
+        texts.push_back((random() % 4 == 0 ? "-" : "") + digits);
+    }
+    for (const std::string& text : texts) {
+        if (text == "." || text == "-.") {
+            continue;
+        }
+        const long double expected = std::strtold(text.c_str(), nullptr);
+        const long double read = rtl::StrToFloat(text);
+        EXPECT_EQ(std::memcmp(&read, &expected, 10), 0) << text;
+    }
+}
 
 class StrToFloatRejects : public testing::TestWithParam<const char*> {};
 

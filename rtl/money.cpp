@@ -2,10 +2,13 @@
 
 #include "rtl/convert.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <optional>
 
 namespace rtl {
@@ -49,32 +52,50 @@ constexpr std::uint64_t kLowest18Digits = 100000000000000000;  // 10^17
 constexpr std::uint64_t kBeyond18Digits = 1000000000000000000; // 10^18
 constexpr int kLargestPowerOfFive = 27;                        // 5^27 < 2^63
 
-constexpr std::uint64_t PowerOfFive(int exponent) {
-    std::uint64_t power = 1;
-    for (int i = 0; i < exponent; ++i) {
-        power *= 5;
+template <std::uint64_t kBase, std::size_t kCount> constexpr auto Powers() {
+    std::array<std::uint64_t, kCount> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < kCount; ++i) {
+        powers[i] = powers[i - 1] * kBase;
     }
-    return power;
+    return powers;
+}
+constexpr auto kPowersOfFive = Powers<5, kLargestPowerOfFive + 1>();
+constexpr auto kPowersOfTen = Powers<10, 20>(); // up to 10^19
+
+// The mantissa and binary exponent of a positive value, value = mantissa * 2^exponent, read
+// from the x87 extended format: a 64-bit mantissa whose top bit is explicit, and a 15-bit
+// exponent biased by 16383.
+static_assert(std::numeric_limits<long double>::digits == 64);
+void MantissaAndExponent(long double value, std::uint64_t& mantissa, int& exponent) {
+    std::uint16_t signAndExponent = 0;
+    std::memcpy(&mantissa, &value, sizeof mantissa);
+    std::memcpy(&signAndExponent, reinterpret_cast<const char*>(&value) + sizeof mantissa,
+                sizeof signAndExponent);
+    exponent = (signAndExponent & 0x7FFF) - 16383 - 63;
 }
 
 // The 18 digits exactly, from the value's 64-bit mantissa in 128-bit integers: value * 10^scale
 // = mantissa * 5^scale * 2^(binary exponent + scale), cut to a whole number and rounded half to
 // even on what is cut, as printf rounds. Holds values from about 1e-9 to 1e17; elsewhere none.
 std::optional<SignificantDigits> ExactSignificantDigits(long double value) {
-    int binaryExponent = 0;
-    const long double fraction = std::frexp(value, &binaryExponent);
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
-    binaryExponent -= 64; // value = mantissa * 2^binaryExponent
-    // A first guess at the decimal exponent, put right below when the digits tell otherwise.
-    int exponent = static_cast<int>(std::floor((binaryExponent + 63) * 0.30102999566398120));
+    std::uint64_t mantissa = 0;
+    int binaryExponent = 0; // value = mantissa * 2^binaryExponent
+    MantissaAndExponent(value, mantissa, binaryExponent);
+    if (mantissa >> 63 == 0) {
+        return std::nullopt; // too small to be held with all 64 bits
+    }
+    // A first guess at the decimal exponent (78913 / 2^18 is just below log10 2), put right below
+    // when the digits tell otherwise.
+    int exponent = (binaryExponent + 63) * 78913 >> 18;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int scale = kSignificant - 1 - exponent;
         const int shift = -(binaryExponent + scale);
         if (scale < 0 || scale > kLargestPowerOfFive || shift <= 0 || shift >= 128) {
             return std::nullopt;
         }
-        const unsigned __int128 scaled =
-            static_cast<unsigned __int128>(mantissa) * PowerOfFive(scale);
+        const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) *
+                                         kPowersOfFive[static_cast<std::size_t>(scale)];
         const unsigned __int128 whole = scaled >> shift;
         if (whole < kLowest18Digits) {
             --exponent;
@@ -108,14 +129,6 @@ SignificantDigits PrintedSignificantDigits(long double value) {
     return {std::stoull(digits), std::atoi(buffer + 2 + kSignificant - 1 + 1)};
 }
 
-constexpr std::uint64_t PowerOfTen(int exponent) {
-    std::uint64_t power = 1;
-    for (int i = 0; i < exponent; ++i) {
-        power *= 10;
-    }
-    return power;
-}
-
 // The value's cents as RoundedCents works them out, in a 64-bit integer where they fit (up to
 // about 10^19 cents); none beyond.
 std::optional<std::uint64_t> WholeCents(long double value) {
@@ -128,14 +141,16 @@ std::optional<std::uint64_t> WholeCents(long double value) {
         return std::nullopt;
     }
     if (shift >= 0) {
-        return significant.digits * PowerOfTen(shift);
+        return significant.digits * kPowersOfTen[static_cast<std::size_t>(shift)];
     }
     const int dropped = -shift;
     if (dropped > kSignificant) {
         return 0;
     }
-    const std::uint64_t cents = significant.digits / PowerOfTen(dropped);
-    const std::uint64_t firstDropped = significant.digits / PowerOfTen(dropped - 1) % 10;
+    const std::uint64_t cents =
+        significant.digits / kPowersOfTen[static_cast<std::size_t>(dropped)];
+    const std::uint64_t firstDropped =
+        significant.digits / kPowersOfTen[static_cast<std::size_t>(dropped - 1)] % 10;
     return firstDropped >= 5 ? cents + 1 : cents;
 }
 

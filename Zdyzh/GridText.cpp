@@ -2,14 +2,25 @@
 
 #include "rtl/gbk.h"
 
+#include <algorithm>
+#include <array>
+
 namespace Zdyzh {
 
 namespace {
 
+// The bytes that put a CSV field in quotes.
+constexpr auto kQuoted = [] {
+    std::array<bool, 256> quoted{};
+    for (const unsigned char c : {',', '"', '\r', '\n'}) {
+        quoted[c] = true;
+    }
+    return quoted;
+}();
+
 bool NeedsQuotes(std::string_view cell) {
-    // A plain loop: a search for any of four bytes goes byte by byte through the library.
     for (const char c : cell) {
-        if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+        if (kQuoted[static_cast<unsigned char>(c)]) {
             return true;
         }
     }
@@ -68,6 +79,27 @@ std::string JoinCells(const Grid& grid, char separator, const char* lineEnd, Fie
 } // namespace
 
 void AppendCsvRow(std::string& out, std::span<const std::string_view> cells) {
+    // Most rows need no quotes: the row's bytes copied into room made once.
+    std::size_t length = cells.empty() ? 2 : cells.size() + 1;
+    bool plain = true;
+    for (const std::string_view cell : cells) {
+        length += cell.size();
+        plain = plain && !NeedsQuotes(cell);
+    }
+    if (plain) {
+        const std::size_t start = out.size();
+        out.resize(start + length);
+        char* next = out.data() + start;
+        for (std::size_t col = 0; col < cells.size(); ++col) {
+            if (col > 0) {
+                *next++ = ',';
+            }
+            next = std::copy(cells[col].begin(), cells[col].end(), next);
+        }
+        *next++ = '\r';
+        *next = '\n';
+        return;
+    }
     for (std::size_t col = 0; col < cells.size(); ++col) {
         if (col > 0) {
             out += ',';

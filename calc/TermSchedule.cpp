@@ -55,8 +55,8 @@ class Schedule {
     void Close(const Inputs& inputs, rtl::DateSerial depositSerial,
                rtl::DateSerial withdrawalSerial, long double totalInterest, long double totalTax) {
         const long double afterTax =
-            (rtl::StrToFloat(inputs.amount) + rtl::StrToFloat(rtl::FormatMoney(totalInterest))) -
-            rtl::StrToFloat(rtl::FormatMoney(totalTax));
+            (rtl::StrToFloat(inputs.amount) + rtl::RoundMoney(totalInterest)) -
+            rtl::RoundMoney(totalTax);
         Add({RowKind::Total, 0, 0, "", depositSerial, withdrawalSerial,
              withdrawalSerial - depositSerial, 0, totalInterest, totalTax, afterTax});
         outcome_.afterTax = rtl::FormatMoney(afterTax);

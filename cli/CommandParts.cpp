@@ -7,7 +7,17 @@
 #include "frontend/RateFile.h"
 #include "rates/Rates.h"
 
+#include <algorithm>
+
 namespace cli {
+
+CommandWords::CommandWords(int argc, const char* const* argv)
+    : words_(argv + std::min(argc, 1), argv + argc),
+      namesNoCommand_(argc < 2 || argv[1][0] == '-') {}
+
+bool CommandWords::NeedsOptions(std::string_view command) const {
+    return namesNoCommand_ || std::find(words_.begin(), words_.end(), command) != words_.end();
+}
 
 calc::LoadedTables LoadTables(const TableOptions& options) {
     calc::LoadedTables loaded;

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,19 @@ Format FormatNamed(const std::string& name);
 // A calculation is worked out whole before any of it is written, so that a failure prints
 // nothing; the output then goes out as it is made.
 void Deliver(Destination& out, const Printed& printed, const std::string& format);
+
+// The words of the command line. Only a command the line names is parsed, so only it needs its
+// options: the others are there by name and description, for the help. A line that begins with
+// an option (--help, --version) or is empty names none, and every command gets its options.
+class CommandWords {
+  public:
+    CommandWords(int argc, const char* const* argv);
+    bool NeedsOptions(std::string_view command) const;
+
+  private:
+    std::vector<std::string_view> words_;
+    bool namesNoCommand_;
+};
 
 // What an answer's printed page says above its table: its title and what was asked.
 struct AnswerHead {

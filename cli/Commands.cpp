@@ -56,10 +56,14 @@ struct CommandOptions {
     std::string output;
 };
 
-CLI::App* AddFieldsCommand(CLI::App& app, const char* name, const char* description,
-                           std::span<const calc::FieldUse> fields, bool printable,
-                           CommandOptions& options, const std::vector<std::string>& kinds = {}) {
+CLI::App* AddFieldsCommand(CLI::App& app, const CommandWords& words, const char* name,
+                           const char* description, std::span<const calc::FieldUse> fields,
+                           bool printable, CommandOptions& options,
+                           const std::vector<std::string>& kinds = {}) {
     CLI::App* command = app.add_subcommand(name, description);
+    if (!words.NeedsOptions(name)) {
+        return command;
+    }
     if (!kinds.empty()) {
         command->add_option("--kind", options.kind, CLI::detail::join(kinds, " or "))
             ->required()
@@ -172,7 +176,8 @@ std::vector<calc::FieldUse> FieldsOfAny(const std::vector<const calc::Product*>&
 }
 
 // solve: the amount is what is sought, or given with the interest.
-void AddProductCommands(CLI::App& app, ProductCommands& products, bool amountSought = false) {
+void AddProductCommands(CLI::App& app, const CommandWords& words, ProductCommands& products,
+                        bool amountSought = false) {
     std::vector<std::vector<const calc::Product*>> groups;
     for (const calc::Product* product : CommandProducts()) {
         const auto same = std::find_if(groups.begin(), groups.end(), [&](const auto& group) {
@@ -204,17 +209,17 @@ void AddProductCommands(CLI::App& app, ProductCommands& products, bool amountSou
             }
         }
         // Every answer of solve has its page.
-        entry.command = AddFieldsCommand(app, first.command, first.description, entry.fields,
+        entry.command = AddFieldsCommand(app, words, first.command, first.description, entry.fields,
                                          first.printable || amountSought, options, kinds);
     }
 }
 
 // solve PRODUCT: the product's command with --target or --interest.
-void AddSolveCommands(CLI::App& app, ProductCommands& products) {
+void AddSolveCommands(CLI::App& app, const CommandWords& words, ProductCommands& products) {
     CLI::App* solve = app.add_subcommand(
         "solve", "the amount that reaches a target, or the rate a printed interest implies");
     solve->require_subcommand(1);
-    AddProductCommands(*solve, products, true);
+    AddProductCommands(*solve, words, products, true);
     for (ProductCommand& entry : products.entries) {
         CLI::Option* target = entry.command->add_option("--target", entry.options->target,
                                                         "the total after tax to reach, in yuan");
@@ -365,9 +370,12 @@ struct BatchCommand {
     std::string insured;
 };
 
-CLI::App* AddBatchCommand(CLI::App& app, BatchCommand& batch) {
+CLI::App* AddBatchCommand(CLI::App& app, const CommandWords& words, BatchCommand& batch) {
     CLI::App* command =
         app.add_subcommand("batch", "a book of deposits in a CSV file, each row priced");
+    if (!words.NeedsOptions("batch")) {
+        return command;
+    }
     command
         ->add_option("FILE", batch.file,
                      "CSV with a header row: product, its options by name, any other columns; - "
@@ -499,6 +507,22 @@ int WriteOrFail(std::ostream& out, std::ostream& err, const std::string& text) {
     return 0;
 }
 
+// grid's file and how it is read and written.
+void AddGridOptions(CLI::App& command, GridCommand& grid) {
+    command
+        .add_option("FILE", grid.file,
+                    "table file: .dhf, .txt, .sdf, .csv, .dbf ...; - reads "
+                    "standard input")
+        ->required();
+    command
+        .add_option("--layout", grid.layout,
+                    "dhf, txt, tab, sdf, commatext, dbf or csv (RFC 4180), in place of the "
+                    "extension")
+        ->check(CLI::IsMember({"dhf", "txt", "tab", "sdf", "commatext", "dbf", "csv"}));
+    AddFormatOptions(command, grid.format, grid.output);
+    AddEncodingOption(command, grid.encoding);
+}
+
 } // namespace
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
@@ -514,7 +538,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     // Each product of the catalogue is a subcommand: the schedules first, then the comparison,
     // the ledger, the batch and the table converter.
     ProductCommands products;
-    AddProductCommands(app, products);
+    const CommandWords words(argc, argv);
+    AddProductCommands(app, words, products);
     std::vector<Subcommand> subcommands;
     for (const ProductCommand& entry : products.entries) {
         subcommands.push_back({entry.command, &entry.options->tables, &entry.options->output,
@@ -527,7 +552,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
     CommandOptions compare;
     CLI::App* compareCommand =
-        AddFieldsCommand(app, "compare", "every choice side by side, best first",
+        AddFieldsCommand(app, words, "compare", "every choice side by side, best first",
                          calc::kCompareFields, false, compare);
     compareCommand->add_option("--cpi", compare.tables.cpi,
                                "yearly consumer-price rises, for the real return (default: "
@@ -537,7 +562,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
          [&compare](Destination& destination) { RunCompareCommand(compare, destination); }});
 
     ProductCommands solved;
-    AddSolveCommands(app, solved);
+    AddSolveCommands(app, words, solved);
     for (const ProductCommand& entry : solved.entries) {
         subcommands.push_back(
             {entry.command, &entry.options->tables, &entry.options->output, nullptr,
@@ -547,24 +572,24 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
     LadderCommand ladder;
     subcommands.push_back(
-        {AddLadderCommand(app, ladder), &ladder.tables, &ladder.output, nullptr,
+        {AddLadderCommand(app, words, ladder), &ladder.tables, &ladder.output, nullptr,
          [&ladder](Destination& destination) { RunLadderCommand(ladder, destination); },
          &ladder.format});
 
     BreakevenCommand breakeven;
     subcommands.push_back(
-        {AddBreakevenCommand(app, breakeven), &breakeven.tables, &breakeven.output, nullptr,
+        {AddBreakevenCommand(app, words, breakeven), &breakeven.tables, &breakeven.output, nullptr,
          [&breakeven](Destination& destination) { RunBreakevenCommand(breakeven, destination); },
          &breakeven.format});
 
     PlanCommand plan;
-    subcommands.push_back({AddPlanCommand(app, plan), &plan.tables, &plan.output, nullptr,
+    subcommands.push_back({AddPlanCommand(app, words, plan), &plan.tables, &plan.output, nullptr,
                            [&plan](Destination& destination) { RunPlanCommand(plan, destination); },
                            &plan.format});
 
     RatesCommand rates;
     rates.programDir = programDir;
-    const RatesCommands ratesCommands = AddRatesCommand(app, rates);
+    const RatesCommands ratesCommands = AddRatesCommand(app, words, rates);
     const std::pair<CLI::App*, void (*)(const RatesCommand&, Destination&)> rateRuns[] = {
         {ratesCommands.show, RunRatesShowCommand},
         {ratesCommands.add, RunRatesAddCommand},
@@ -572,6 +597,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         {ratesCommands.create, RunRatesNewCommand},
         {ratesCommands.chart, RunRatesChartCommand}};
     for (const auto& [command, run] : rateRuns) {
+        if (!command) {
+            continue;
+        }
         subcommands.push_back(
             {command, &rates.tables, &rates.output, nullptr,
              [&rates, run = run](Destination& destination) { run(rates, destination); }});
@@ -584,6 +612,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         }
         LedgerCommand& ledger = ledgers.emplace_back();
         CLI::App* command = app.add_subcommand(product.command, product.description);
+        if (!words.NeedsOptions(product.command)) {
+            continue;
+        }
         command->add_option("FILE", ledger.file, "ledger in the template's table form")->required();
         AddTableOptions(*command, ledger.tables);
         AddFormatOptions(*command, ledger.format, ledger.output);
@@ -593,7 +624,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     }
 
     BatchCommand batch;
-    CLI::App* batchCommand = AddBatchCommand(app, batch);
+    CLI::App* batchCommand = AddBatchCommand(app, words, batch);
     bool batchRowsFailed = false;
     subcommands.push_back(
         {batchCommand, &batch.tables, &batch.output, &batch.file, [&](Destination& destination) {
@@ -602,22 +633,12 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
     GridCommand grid;
     CLI::App* gridCommand = app.add_subcommand("grid", "any table file loaded and printed");
-    gridCommand
-        ->add_option("FILE", grid.file,
-                     "table file: .dhf, .txt, .sdf, .csv, .dbf ...; - reads "
-                     "standard input")
-        ->required();
-    gridCommand
-        ->add_option("--layout", grid.layout,
-                     "dhf, txt, tab, sdf, commatext, dbf or csv (RFC 4180), in place of the "
-                     "extension")
-        ->check(CLI::IsMember({"dhf", "txt", "tab", "sdf", "commatext", "dbf", "csv"}));
-    AddFormatOptions(*gridCommand, grid.format, grid.output);
-    AddEncodingOption(*gridCommand, grid.encoding);
+    if (words.NeedsOptions("grid")) {
+        AddGridOptions(*gridCommand, grid);
+    }
     subcommands.push_back(
         {gridCommand, nullptr, &grid.output, &grid.file,
          [&grid](Destination& destination) { RunGridCommand(grid, destination); }});
-
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

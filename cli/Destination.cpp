@@ -65,8 +65,9 @@ constexpr std::size_t kPiece = 1 << 16;
 
 } // namespace
 
-DestinationStream::Buffer::Buffer(Destination& out) : out_(out), piece_(kPiece, '\0') {
-    setp(piece_.data(), piece_.data() + piece_.size());
+DestinationStream::Buffer::Buffer(Destination& out)
+    : out_(out), piece_(std::make_unique_for_overwrite<char[]>(kPiece)) {
+    setp(piece_.get(), piece_.get() + kPiece);
 }
 
 bool DestinationStream::Buffer::Hand() {
@@ -79,7 +80,7 @@ bool DestinationStream::Buffer::Hand() {
         failure_ = std::current_exception();
         return false;
     }
-    setp(piece_.data(), piece_.data() + piece_.size());
+    setp(piece_.get(), piece_.get() + kPiece);
     return true;
 }
 

@@ -67,7 +67,7 @@ class DestinationStream : public std::ostream {
         bool Hand();
 
         Destination& out_;
-        std::string piece_;
+        std::unique_ptr<char[]> piece_; // left unfilled until written into
         std::exception_ptr failure_;
     };
 

@@ -15,9 +15,13 @@
 
 namespace cli {
 
-CLI::App* AddBreakevenCommand(CLI::App& app, BreakevenCommand& breakeven) {
+CLI::App* AddBreakevenCommand(CLI::App& app, const CommandWords& words,
+                              BreakevenCommand& breakeven) {
     CLI::App* command = app.add_subcommand(
         "breakeven", "keep a time deposit, or break it for a new rate (转存临界点)");
+    if (!words.NeedsOptions("breakeven")) {
+        return command;
+    }
     const CLI::Validator day = RealDay();
     std::vector<int> terms;
     for (const calc::Offer& term : calc::kTerms) {
@@ -78,9 +82,12 @@ void RunBreakevenCommand(const BreakevenCommand& command, Destination& out) {
             command.tables.conventions);
 }
 
-CLI::App* AddLadderCommand(CLI::App& app, LadderCommand& ladder) {
+CLI::App* AddLadderCommand(CLI::App& app, const CommandWords& words, LadderCommand& ladder) {
     CLI::App* command = app.add_subcommand(
         "ladder", "a ladder of certificates (阶梯存款法), or one a month (十二存单法)");
+    if (!words.NeedsOptions("ladder")) {
+        return command;
+    }
     std::vector<int> offered;
     for (const calc::Offer& term : calc::kTerms) {
         offered.push_back(term.value);
@@ -159,9 +166,12 @@ void RunLadderCommand(const LadderCommand& command, Destination& out) {
             command.tables.conventions);
 }
 
-CLI::App* AddPlanCommand(CLI::App& app, PlanCommand& plan) {
+CLI::App* AddPlanCommand(CLI::App& app, const CommandWords& words, PlanCommand& plan) {
     CLI::App* command =
         app.add_subcommand("plan", "the best ways to hold an amount to an end date (最佳存款组合)");
+    if (!words.NeedsOptions("plan")) {
+        return command;
+    }
     command->add_option("--amount", plan.amount, "amount in yuan, as typed")->required();
     command->add_option("--deposit", plan.deposit, "the first day")->required()->check(RealDay());
     CLI::Option* withdrawal =

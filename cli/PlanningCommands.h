@@ -48,13 +48,14 @@ struct PlanCommand {
     std::string output;
 };
 
-CLI::App* AddBreakevenCommand(CLI::App& app, BreakevenCommand& breakeven);
+CLI::App* AddBreakevenCommand(CLI::App& app, const CommandWords& words,
+                              BreakevenCommand& breakeven);
 // Both paths to the same end date, and the formula's critical days beside them.
 void RunBreakevenCommand(const BreakevenCommand& command, Destination& out);
-CLI::App* AddLadderCommand(CLI::App& app, LadderCommand& ladder);
+CLI::App* AddLadderCommand(CLI::App& app, const CommandWords& words, LadderCommand& ladder);
 // The calendar of what is opened and falls due when, and the total at the horizon.
 void RunLadderCommand(const LadderCommand& command, Destination& out);
-CLI::App* AddPlanCommand(CLI::App& app, PlanCommand& plan);
+CLI::App* AddPlanCommand(CLI::App& app, const CommandWords& words, PlanCommand& plan);
 // The plans as a table: one row each, best first, with the longest single term and the
 // assumption on the rates to come after it.
 void RunPlanCommand(const PlanCommand& plan, Destination& out);

@@ -96,8 +96,11 @@ void DeliverOwnRows(const RatesCommand& command, const OwnRows& own, Destination
 
 } // namespace
 
-RatesCommands AddRatesCommand(CLI::App& app, RatesCommand& rates) {
+RatesCommands AddRatesCommand(CLI::App& app, const CommandWords& words, RatesCommand& rates) {
     CLI::App* command = app.add_subcommand("rates", "the rate set in force, and your own rows");
+    if (!words.NeedsOptions("rates")) {
+        return {};
+    }
     command->require_subcommand(1);
     CLI::App* show =
         command->add_subcommand("show", "every rate of the set, a row for each change");

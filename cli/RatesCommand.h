@@ -33,8 +33,9 @@ struct RatesCommands {
     CLI::App* chart;
 };
 
-// "rates" with "show", "add" and "remove".
-RatesCommands AddRatesCommand(CLI::App& app, RatesCommand& rates);
+// "rates" with "show", "add", "remove", "new" and "chart"; none of them when the command line
+// does not name "rates".
+RatesCommands AddRatesCommand(CLI::App& app, const CommandWords& words, RatesCommand& rates);
 void RunRatesShowCommand(const RatesCommand& command, Destination& out);
 void RunRatesAddCommand(const RatesCommand& command, Destination& out);
 void RunRatesRemoveCommand(const RatesCommand& command, Destination& out);

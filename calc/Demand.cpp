@@ -48,59 +48,6 @@ rtl::DateSerial Serial(const LedgerDate& date) {
     return rtl::EncodeDate(date.year, date.month, date.day);
 }
 
-// The ledger's lines as typed, by entry number (from 1), with the balances shown so far; a number
-// past the last line reads as empty. What is shown goes to the sink as well.
-class Lines {
-  public:
-    Lines(std::vector<LedgerLine> lines, LedgerSink& sink)
-        : lines_(std::move(lines)), shown_(lines_.size()), sink_(sink) {}
-
-    const std::string& Date(int number) const { return Line(number).date; }
-    const std::string& Summary(int number) const { return Line(number).summary; }
-    const std::string& Amount(int number) const { return Line(number).amount; }
-    bool Settlement(int number) const { return Line(number).settlement; }
-    // The balance as shown, rounded to cents.
-    long double ShownBalance(int number) const { return rtl::StrToFloat(Shown(number)); }
-    int Count() const { return static_cast<int>(lines_.size()); }
-
-    void ClearAmount(int number) {
-        lines_[Index(number)].amount.clear();
-        sink_.ClearAmount(number);
-    }
-    void ShowBalance(int number, long double balance) {
-        shown_[Index(number)] = rtl::FormatMoney(balance);
-        sink_.Balance(number, shown_[Index(number)]);
-    }
-    void ShowSettlement(int number, long double net, long double closing) {
-        if (Index(number) >= lines_.size()) {
-            throw rtl::EInvalidGridOperation("Grid index out of range");
-        }
-        lines_[Index(number)].amount = rtl::FormatMoney(net);
-        shown_[Index(number)] = rtl::FormatMoney(closing);
-        sink_.Settlement(number, lines_[Index(number)].amount, shown_[Index(number)]);
-    }
-    // The lines as they now read, with the balances shown.
-    void MoveInto(LedgerResult& result) {
-        result.lines = std::move(lines_);
-        result.balances = std::move(shown_);
-    }
-
-  private:
-    static std::size_t Index(int number) { return static_cast<std::size_t>(number - 1); }
-    const LedgerLine& Line(int number) const {
-        static const LedgerLine kEmpty;
-        return Index(number) < lines_.size() ? lines_[Index(number)] : kEmpty;
-    }
-    const std::string& Shown(int number) const {
-        static const std::string kEmpty;
-        return Index(number) < shown_.size() ? shown_[Index(number)] : kEmpty;
-    }
-
-    std::vector<LedgerLine> lines_;
-    std::vector<std::string> shown_;
-    LedgerSink& sink_;
-};
-
 // Two consecutive entries: the dates, and the balance shown on the first.
 struct EntryPair {
     rtl::DateSerial from;
@@ -108,10 +55,11 @@ struct EntryPair {
     long double shown;
 };
 
-EntryPair PairAt(const Lines& lines, int number) {
-    const LedgerDate from = ReadLedgerDate(lines.Date(number));
-    const LedgerDate to = ReadLedgerDate(lines.Date(number + 1));
-    return {Serial(from), Serial(to), lines.ShownBalance(number)};
+// An entry's date and shown balance, and the next line's date.
+EntryPair PairOf(const std::string& fromDate, const std::string& shown, const std::string& toDate) {
+    const LedgerDate from = ReadLedgerDate(fromDate);
+    const LedgerDate to = ReadLedgerDate(toDate);
+    return {Serial(from), Serial(to), rtl::StrToFloat(shown)};
 }
 
 struct SettlementCredit {
@@ -204,23 +152,6 @@ std::unique_ptr<LedgerAccount> LedgerAccountFor(const Tables& tables) {
     return std::make_unique<StretchAccount>(tables);
 }
 
-LedgerEntry EntryOf(const Lines& lines, int number, long double amount, long double balance,
-                    const DemandEarnings& earnings) {
-    return {number,  lines.Date(number), lines.Summary(number), amount,
-            balance, earnings.interest,  earnings.tax,          false};
-}
-
-// Clears the amount of the first settlement line; tells whether there is one.
-bool ClearSettlementAmount(Lines& lines) {
-    for (int number = 1; number <= lines.Count(); ++number) {
-        if (lines.Settlement(number)) {
-            lines.ClearAmount(number);
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 Zdyzh::Grid LedgerAsShown(const Zdyzh::Grid& ledger) {
@@ -274,59 +205,134 @@ DemandEarnings DemandEarningsOf(const Tables& tables, rtl::DateSerial start, rtl
     return {totalInterest, totalTax};
 }
 
-LedgerResult WorkOutLedger(std::vector<LedgerLine> typed, const Tables& tables, LedgerSink& sink) {
-    LedgerResult result;
-    Lines lines(std::move(typed), sink);
-    if (lines.Date(1).empty() || lines.Amount(1).empty()) {
-        result.outcome = LedgerOutcome::FirstEntryMissing;
-        lines.MoveInto(result);
-        return result;
-    }
-    const RulePolicy& policy = tables.Policy();
-    const std::unique_ptr<LedgerAccount> account = LedgerAccountFor(tables);
-    sink.ClearBalances();
-    const bool settles = ClearSettlementAmount(lines);
+struct LedgerRun::Account {
+    std::unique_ptr<LedgerAccount> rules;
+};
 
-    long double amount = rtl::StrToFloat(lines.Amount(1));
-    long double balance = amount;
-    DemandEarnings earned{0, 0};
-    int number = 1;
-    for (;; ++number) {
-        lines.ShowBalance(number, balance);
-        result.entries.push_back(EntryOf(lines, number, amount, balance, earned));
-        if (lines.Date(number + 1).empty()) {
-            break;
+LedgerRun::LedgerRun(const Tables& tables, bool settles)
+    : tables_(tables), account_(new Account{LedgerAccountFor(tables)}), settles_(settles) {}
+
+LedgerRun::~LedgerRun() = default;
+
+LedgerOutcome LedgerRun::Outcome() const {
+    return state_ == State::FirstEntryMissing ? LedgerOutcome::FirstEntryMissing
+                                              : LedgerOutcome::WorkedOut;
+}
+
+ShownLine LedgerRun::Next(const LedgerLine& line) {
+    ++number_;
+    ShownLine shown{line.amount, "", std::nullopt};
+    // The first settlement line's amount is the settlement's to fill in.
+    if (line.settlement && !settlementCleared_ && state_ != State::FirstEntryMissing &&
+        !(state_ == State::First && (line.date.empty() || line.amount.empty()))) {
+        settlementCleared_ = true;
+        shown.amount.clear();
+    }
+    const RulePolicy& policy = tables_.Policy();
+    LedgerAccount& account = *account_->rules;
+    switch (state_) {
+    case State::First: {
+        if (line.date.empty() || line.amount.empty()) {
+            state_ = State::FirstEntryMissing;
+            return shown;
+        }
+        const long double amount = rtl::StrToFloat(shown.amount);
+        shown.balance = rtl::FormatMoney(amount);
+        shown.entry = LedgerEntry{number_, line.date, line.summary, amount, amount, 0, 0, false};
+        state_ = State::Running;
+        break;
+    }
+    case State::Running: {
+        if (line.date.empty()) {
+            Stop(line, shown);
+            return shown;
         }
         // The balance goes on as written, rounded to cents.
-        const EntryPair pair = PairAt(lines, number);
+        const EntryPair pair = PairOf(lastDate_, lastShown_, line.date);
         if (policy.booksInOrder && pair.to < pair.from) {
-            throw rtl::Exception("第" + std::to_string(number + 1) +
+            throw rtl::Exception("第" + std::to_string(number_) +
                                  "笔的日期早于上一笔，银行不会这样记账");
         }
-        account->Carry(pair);
-        if (lines.Amount(number + 1).empty()) {
-            break;
+        account.Carry(pair);
+        if (shown.amount.empty()) {
+            Stop(line, shown);
+            return shown;
         }
-        earned = account->Earned();
-        amount = rtl::StrToFloat(lines.Amount(number + 1));
-        balance = account->BalanceWith(amount);
+        const DemandEarnings earned = account.Earned();
+        const long double amount = rtl::StrToFloat(shown.amount);
+        const long double balance = account.BalanceWith(amount);
         if (policy.booksInOrder && balance < 0) {
-            throw rtl::Exception("第" + std::to_string(number + 1) +
+            throw rtl::Exception("第" + std::to_string(number_) +
                                  "笔支取的金额超过了余额（余额将为" + rtl::FormatMoney(balance) +
                                  "元）");
         }
+        shown.balance = rtl::FormatMoney(balance);
+        shown.entry = LedgerEntry{number_, line.date,       line.summary, amount,
+                                  balance, earned.interest, earned.tax,   false};
+        break;
     }
+    case State::Stopped:
+    case State::FirstEntryMissing:
+        return shown;
+    }
+    lastDate_ = line.date;
+    lastShown_ = shown.balance;
+    return shown;
+}
 
-    const std::optional<SettlementCredit> credit =
-        settles ? account->Settle([&] { return PairAt(lines, number); }) : std::nullopt;
-    if (credit) {
-        lines.ShowSettlement(number + 1, credit->net, credit->closing);
-        LedgerEntry settlement =
-            EntryOf(lines, number + 1, credit->net, credit->closing, credit->earned);
-        settlement.settlement = true;
-        result.entries.push_back(std::move(settlement));
+void LedgerRun::Stop(const LedgerLine& line, ShownLine& shown) {
+    state_ = State::Stopped;
+    if (!settles_) {
+        return;
     }
-    lines.MoveInto(result);
+    const std::optional<SettlementCredit> credit =
+        account_->rules->Settle([&] { return PairOf(lastDate_, lastShown_, line.date); });
+    if (!credit) {
+        return;
+    }
+    shown.amount = rtl::FormatMoney(credit->net);
+    shown.balance = rtl::FormatMoney(credit->closing);
+    shown.entry = LedgerEntry{number_,
+                              line.date,
+                              line.summary,
+                              credit->net,
+                              credit->closing,
+                              credit->earned.interest,
+                              credit->earned.tax,
+                              true};
+}
+
+LedgerResult WorkOutLedger(std::vector<LedgerLine> typed, const Tables& tables, LedgerSink& sink) {
+    LedgerResult result;
+    result.balances.resize(typed.size());
+    if (typed.empty() || typed.front().date.empty() || typed.front().amount.empty()) {
+        result.outcome = LedgerOutcome::FirstEntryMissing;
+        result.lines = std::move(typed);
+        return result;
+    }
+    // What an earlier run showed goes first, and the settlement's amount with it.
+    sink.ClearBalances();
+    const auto settlement = std::find_if(typed.begin(), typed.end(),
+                                         [](const LedgerLine& line) { return line.settlement; });
+    if (settlement != typed.end()) {
+        sink.ClearAmount(static_cast<int>(settlement - typed.begin()) + 1);
+    }
+    LedgerRun run(tables, settlement != typed.end());
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        ShownLine shown = run.Next(typed[i]);
+        const int number = static_cast<int>(i) + 1;
+        if (shown.entry && shown.entry->settlement) {
+            sink.Settlement(number, shown.amount, shown.balance);
+        } else if (shown.entry) {
+            sink.Balance(number, shown.balance);
+        }
+        if (shown.entry) {
+            result.entries.push_back(std::move(*shown.entry));
+        }
+        typed[i].amount = std::move(shown.amount);
+        result.balances[i] = std::move(shown.balance);
+    }
+    result.lines = std::move(typed);
     return result;
 }
 

@@ -6,6 +6,8 @@
 #include "calc/Tables.h"
 #include "rtl/dates.h"
 
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -95,6 +97,47 @@ struct LedgerResult {
     // empty where the run did not reach.
     std::vector<LedgerLine> lines;
     std::vector<std::string> balances;
+};
+
+// What a line of a ledger shows once worked out: its amount as it now reads (the settlement's
+// credit, or nothing on a settlement line the run did not reach), its balance (empty where the
+// run did not reach) and the entry it makes, if any.
+struct ShownLine {
+    std::string amount;
+    std::string balance;
+    std::optional<LedgerEntry> entry;
+};
+
+// A ledger worked out a line at a time, each entry from the one before, so that a ledger of any
+// length needs none of its lines kept: what a line shows is known once it is given. Lines come in
+// order from the first; faults raise at the line that has them.
+class LedgerRun {
+  public:
+    // settles: whether a settlement line ("结息") comes anywhere in the ledger: the line after
+    // the last entry then shows the settlement.
+    LedgerRun(const Tables& tables, bool settles);
+    ~LedgerRun();
+    LedgerRun(const LedgerRun&) = delete;
+    LedgerRun& operator=(const LedgerRun&) = delete;
+
+    ShownLine Next(const LedgerLine& line);
+    // FirstEntryMissing once the first line lacks its date or amount: nothing is worked out.
+    LedgerOutcome Outcome() const;
+
+  private:
+    // The run stops at the line after the last entry, which shows the settlement when there is
+    // one.
+    void Stop(const LedgerLine& line, ShownLine& shown);
+
+    struct Account; // how the rules settle the balances
+    const Tables& tables_;
+    std::unique_ptr<Account> account_;
+    bool settles_;
+    bool settlementCleared_ = false;
+    enum class State { First, Running, Stopped, FirstEntryMissing } state_ = State::First;
+    int number_ = 0; // of the last line given
+    std::string lastDate_;
+    std::string lastShown_;
 };
 
 // Receives what the ledger shows, by entry number, as it is worked out.

@@ -316,23 +316,18 @@ struct LedgerCommand {
     std::string output;
 };
 
-// The ledger is loaded as the window loads its template, with at least its 22 rows.
+// The ledger is read as the window reads its template, with at least its 22 rows, and worked out
+// a line at a time as it is read.
 void RunLedgerCommand(const LedgerCommand& options, Destination& out) {
     const calc::LoadedTables loaded = LoadTables(options.tables);
-    Zdyzh::Grid grid = calc::TermResultGrid();
-    InFile(options.file, [&] {
-        const InputTable input(options.file);
-        Zdyzh::LoadRateTableFile(input.Path(), grid);
+    std::optional<InputTable> input;
+    const bool settles = InFile(options.file, [&] {
+        input.emplace(options.file);
+        return LedgerSettles(input->Path());
     });
-    grid.SetRowCount(std::max(grid.RowCount(), 22));
-    const calc::LedgerResult ledger = calc::WorkOutLedger(grid, options.tables.View(loaded));
-    if (ledger.outcome == calc::LedgerOutcome::FirstEntryMissing) {
-        throw CalculationFailed{calc::kFillInLedger};
-    }
-    Printed printed{grid, std::nullopt, false, LedgerJson(options.tables.conventions),
-                    options.tables.Note()};
-    printed.streamed = LedgerEntriesJson(ledger);
-    Deliver(out, printed, options.format);
+    PrintLedgerFile(out, input->Path(), settles, options.tables.View(loaded),
+                    {FormatNamed(options.format), options.tables.Note(),
+                     LedgerJson(options.tables.conventions)});
 }
 
 struct GridCommand {

@@ -63,14 +63,8 @@ void PrintCsv(std::ostream& out, const Zdyzh::Grid& grid) {
     }
 }
 
-// Compact JSON as the library writes it; text from damaged files may hold replacement characters
-// but never invalid UTF-8: anything else is replaced rather than failed on.
-std::string Dumped(const nlohmann::ordered_json& value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 void PrintField(std::ostream& out, const std::string& key, const nlohmann::ordered_json& value) {
-    out << ',' << Dumped(key) << ':' << Dumped(value);
+    out << ',' << DumpedJson(key) << ':' << DumpedJson(value);
 }
 
 // One object, written a row at a time: the cells, the summary, the cursor, the typed fields.
@@ -82,7 +76,7 @@ void PrintJson(std::ostream& out, const Printed& printed) {
         for (int col = 0; col < grid.ColCount(); ++col) {
             cellsOfRow.push_back(grid.Cell(col, row));
         }
-        out << (row > 0 ? "," : "") << Dumped(cellsOfRow);
+        out << (row > 0 ? "," : "") << DumpedJson(cellsOfRow);
     }
     out << ']';
     if (printed.summary) {
@@ -97,13 +91,6 @@ void PrintJson(std::ostream& out, const Printed& printed) {
         for (const auto& [key, value] : printed.typed.items()) {
             PrintField(out, key, value);
         }
-    }
-    if (printed.streamed) {
-        out << ',' << Dumped(printed.streamed->key) << ":[";
-        for (std::size_t i = 0; i < printed.streamed->size; ++i) {
-            out << (i > 0 ? "," : "") << Dumped(printed.streamed->item(i));
-        }
-        out << ']';
     }
     out << "}\n";
 }
@@ -150,6 +137,10 @@ bool IsPlainJsonText(std::string_view text) {
 
 } // namespace
 
+std::string DumpedJson(const nlohmann::ordered_json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 void AppendJsonString(std::string& json, std::string_view text) {
     if (IsPlainJsonText(text)) {
         json += '"';
@@ -157,7 +148,7 @@ void AppendJsonString(std::string& json, std::string_view text) {
         json += '"';
         return;
     }
-    json += Dumped(std::string(text));
+    json += DumpedJson(std::string(text));
 }
 
 void WidenColumns(std::vector<std::size_t>& widths, std::span<const std::string_view> cells) {

@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -18,23 +17,19 @@ namespace cli {
 
 enum class Format { Text, Csv, Json };
 
-// A JSON array written an item at a time, after the typed fields: a long ledger's entries.
-struct StreamedArray {
-    std::string key;
-    std::size_t size = 0;
-    std::function<nlohmann::ordered_json(std::size_t)> item;
-};
-
 struct Printed {
     const Zdyzh::Grid& grid;
-    std::optional<std::string> summary;         // time and flexible schedules
-    bool withCursor = false;                    // grid: also the fixed rows and the current cell
-    nlohmann::ordered_json typed = {};          // JSON only: fields after "cells" and "summary"
-    std::string note = {};                      // text only: a line after the summary
-    std::optional<StreamedArray> streamed = {}; // JSON only: after the typed fields
+    std::optional<std::string> summary; // time and flexible schedules
+    bool withCursor = false;            // grid: also the fixed rows and the current cell
+    nlohmann::ordered_json typed = {};  // JSON only: fields after "cells" and "summary"
+    std::string note = {};              // text only: a line after the summary
 };
 
 void Print(std::ostream& out, const Printed& printed, Format format);
+
+// Compact JSON as the library writes it; text from damaged files may hold replacement characters
+// but never invalid UTF-8: anything else is replaced rather than failed on.
+std::string DumpedJson(const nlohmann::ordered_json& value);
 
 // The text as a JSON string, quoted; text that is not UTF-8 has its faults replaced.
 void AppendJsonString(std::string& json, std::string_view text);

@@ -1,11 +1,16 @@
 #include "cli/TableOutput.h"
 
+#include "calc/Demand.h"
+#include "cli/ProductOptions.h"
+#include "cli/TypedJson.h"
+
 #include "Zdyzh/GridText.h"
 #include "Zdyzh/Zdyzh.h"
 #include "rtl/encoding.h"
 #include "rtl/errors.h"
 
 #include <algorithm>
+#include <functional>
 #include <sys/stat.h>
 
 namespace cli {
@@ -197,6 +202,167 @@ void PrintTableFile(Destination& out, const std::string& fileName, Format format
         }
         break;
     }
+    }
+    buffered.Flush();
+}
+
+namespace {
+
+// Rows no one reads.
+class NoWriter : public Zdyzh::RowWriter {
+  public:
+    void Write(std::span<const std::string_view>) override {}
+};
+
+// Looks for a settlement line among the data rows.
+class SettlementFinder : public Zdyzh::RowWriter {
+  public:
+    void Write(std::span<const std::string_view> cells) override {
+        const bool settlement = cells.size() > 2 && cells[2] == calc::kSettlementSummary;
+        found = found || (rows_++ >= calc::kLedgerFirstRow && settlement);
+    }
+    bool found = false;
+
+  private:
+    std::int64_t rows_ = 0;
+};
+
+// The ledger's rows as the work-out shows them, passed on: each line's amount and balance as the
+// run gives them, and below the file's lines, empty ones up to the template's 22 rows.
+class LedgerRows : public Zdyzh::RowWriter {
+  public:
+    LedgerRows(const calc::Tables& tables, bool settles, Zdyzh::RowWriter& next)
+        : run_(tables, settles), next_(next) {}
+
+    // Each entry as it is worked out.
+    std::function<void(const calc::LedgerEntry&)> onEntry;
+
+    void Write(std::span<const std::string_view> cells) override {
+        cols_ = cells.size();
+        if (rows_++ < calc::kLedgerFirstRow) {
+            next_.Write(cells);
+            return;
+        }
+        WriteLine(cells);
+    }
+    // After the file's rows.
+    void Finish() {
+        const std::vector<std::string_view> empty(cols_);
+        for (; rows_ < kTemplateRows; ++rows_) {
+            WriteLine(empty);
+        }
+    }
+    calc::LedgerOutcome Outcome() const { return run_.Outcome(); }
+
+  private:
+    static constexpr std::int64_t kTemplateRows = 22;
+
+    void WriteLine(std::span<const std::string_view> cells) {
+        const auto cell = [&](std::size_t col) {
+            return col < cells.size() ? std::string(cells[col]) : std::string();
+        };
+        const calc::LedgerLine line{cell(1), cell(2), cell(3), cell(2) == calc::kSettlementSummary};
+        // The balances of an earlier run are cleared first: a ledger without their column is
+        // refused as the grid refuses it.
+        const bool worked = ++lines_ == 1 && !line.date.empty() && !line.amount.empty();
+        if (worked && cells.size() <= static_cast<std::size_t>(calc::kLedgerBalanceColumn)) {
+            throw rtl::EInvalidGridOperation("Grid index out of range");
+        }
+        calc::ShownLine shown = run_.Next(line);
+        if (shown.entry && onEntry) {
+            onEntry(*shown.entry);
+        }
+        shown_.assign(cells.begin(), cells.end());
+        if (shown_.size() > 3) {
+            amount_ = std::move(shown.amount);
+            shown_[3] = amount_;
+        }
+        if (shown_.size() > static_cast<std::size_t>(calc::kLedgerBalanceColumn)) {
+            balance_ = std::move(shown.balance);
+            shown_[calc::kLedgerBalanceColumn] = balance_;
+        }
+        next_.Write(shown_);
+    }
+
+    calc::LedgerRun run_;
+    Zdyzh::RowWriter& next_;
+    std::size_t cols_ = 0;
+    std::int64_t rows_ = 0;
+    std::int64_t lines_ = 0;
+    std::vector<std::string_view> shown_;
+    std::string amount_;
+    std::string balance_;
+};
+
+// One reading of the ledger, worked out, its rows passed on to the writer.
+calc::LedgerOutcome ReadLedger(const std::string& fileName, bool settles,
+                               const calc::Tables& tables, Zdyzh::RowWriter& writer,
+                               std::function<void(const calc::LedgerEntry&)> onEntry = {}) {
+    LedgerRows rows(tables, settles, writer);
+    rows.onEntry = std::move(onEntry);
+    Zdyzh::RowStream stream(rows);
+    Zdyzh::StreamTableFile(fileName, stream, "dhf");
+    rows.Finish();
+    return rows.Outcome();
+}
+
+} // namespace
+
+bool LedgerSettles(const std::string& fileName) {
+    SettlementFinder finder;
+    Zdyzh::RowStream stream(finder);
+    Zdyzh::StreamTableFile(fileName, stream, "dhf");
+    return finder.found;
+}
+
+void PrintLedgerFile(Destination& out, const std::string& fileName, bool settles,
+                     const calc::Tables& tables, const LedgerPrint& print) {
+    // Every reading must see the same file.
+    const FileIdentity before = IdentityOf(fileName);
+    WidthWriter measured;
+    NoWriter nowhere;
+    Zdyzh::RowWriter& firstReading =
+        print.format == Format::Text ? static_cast<Zdyzh::RowWriter&>(measured) : nowhere;
+    if (ReadLedger(fileName, settles, tables, firstReading) ==
+        calc::LedgerOutcome::FirstEntryMissing) {
+        throw CalculationFailed{calc::kFillInLedger};
+    }
+    Buffered buffered(out);
+    switch (print.format) {
+    case Format::Csv: {
+        CsvWriter writer(buffered);
+        ReadLedger(fileName, settles, tables, writer);
+        break;
+    }
+    case Format::Json: {
+        JsonWriter writer(buffered);
+        ReadLedger(fileName, settles, tables, writer);
+        std::string& text = buffered.Text();
+        text += ']';
+        for (const auto& [key, value] : print.typed.items()) {
+            text += ',' + DumpedJson(key) + ':' + DumpedJson(value);
+        }
+        text += ",\"entries\":[";
+        bool first = true;
+        ReadLedger(fileName, settles, tables, nowhere, [&](const calc::LedgerEntry& entry) {
+            buffered.Text() += (first ? "" : ",") + DumpedJson(LedgerEntryJson(entry));
+            first = false;
+            buffered.MaybeFlush();
+        });
+        buffered.Text() += "]}\n";
+        break;
+    }
+    case Format::Text: {
+        TextWriter writer(buffered, measured);
+        ReadLedger(fileName, settles, tables, writer);
+        if (!print.note.empty()) {
+            buffered.Text() += print.note + '\n';
+        }
+        break;
+    }
+    }
+    if (IdentityOf(fileName) != before) {
+        ThrowChangedWhileRead();
     }
     buffered.Flush();
 }

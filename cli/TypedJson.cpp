@@ -248,18 +248,15 @@ Json LedgerJson(const calc::Conventions& conventions) {
     return {{"inputs", ConventionsJson(conventions)}};
 }
 
-StreamedArray LedgerEntriesJson(const calc::LedgerResult& ledger) {
-    return {"entries", ledger.entries.size(), [&ledger](std::size_t i) {
-                const calc::LedgerEntry& entry = ledger.entries[i];
-                return Json{{"row", calc::LedgerGridRow(entry.number)},
-                            {"date", entry.date},
-                            {"summary", entry.summary},
-                            {"amount", rtl::FormatMoney(entry.amount)},
-                            {"balance", rtl::FormatMoney(entry.balance)},
-                            {"interest", rtl::FormatMoney(entry.interest)},
-                            {"tax", rtl::FormatMoney(entry.tax)},
-                            {"settlement", entry.settlement}};
-            }};
+Json LedgerEntryJson(const calc::LedgerEntry& entry) {
+    return {{"row", calc::LedgerGridRow(entry.number)},
+            {"date", entry.date},
+            {"summary", entry.summary},
+            {"amount", rtl::FormatMoney(entry.amount)},
+            {"balance", rtl::FormatMoney(entry.balance)},
+            {"interest", rtl::FormatMoney(entry.interest)},
+            {"tax", rtl::FormatMoney(entry.tax)},
+            {"settlement", entry.settlement}};
 }
 
 } // namespace cli

@@ -26,8 +26,9 @@ nlohmann::ordered_json ComparisonJson(const calc::Inputs& inputs,
 // on the rates to come.
 nlohmann::ordered_json PlanningJson(const calc::Planning& planning,
                                     const calc::Conventions& conventions);
-// The ledger's inputs; its entries, one object each, are written one by one (LedgerEntriesJson).
+// The ledger's inputs; its entries, one object each, are written one by one as they are worked
+// out.
 nlohmann::ordered_json LedgerJson(const calc::Conventions& conventions);
-StreamedArray LedgerEntriesJson(const calc::LedgerResult& ledger);
+nlohmann::ordered_json LedgerEntryJson(const calc::LedgerEntry& entry);
 
 } // namespace cli

@@ -1,6 +1,9 @@
 #include "../TempDir.h"
 #include "RunCli.h"
+#include "Zdyzh/Zdyzh.h"
 #include "calc/Catalogue.h"
+#include "calc/Demand.h"
+#include "calc/Tables.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
 
@@ -271,6 +274,92 @@ TEST_F(CliLedger, failuresGoToStandardError) {
     EXPECT_EQ(dashes.status, 1);
     EXPECT_EQ(dashes.err, "'9-' is not a valid integer value\n");
 }
+
+// The ledger read and worked out a line at a time shows what the window shows working it out
+// whole in its grid: every format, and a fault found late prints nothing but its message.
+struct StreamedLedgerCase {
+    const char* name;
+    const char* lines; // GBK, below the headings
+    const char* rules;
+};
+
+class StreamedLedger : public testing::TestWithParam<StreamedLedgerCase> {};
+
+TEST_P(StreamedLedger, showsWhatTheWholeGridShows) {
+    TempDir dir;
+    const std::string file = dir.Write(
+        "ledger.dhf",
+        std::string("D8,C20,N14.2,N14.2,C4\r\n\xC8\xD5\xC6\xDA,b,c,d,e\r\n") + GetParam().lines);
+    const calc::LoadedTables loaded =
+        calc::LoadTables(std::string(VANTEL_DATA_DIR "/") + calc::kRateFile,
+                         std::string(VANTEL_DATA_DIR "/") + calc::kTaxFile);
+    const calc::RuleSet rules =
+        std::string(GetParam().rules) == "bank" ? calc::RuleSet::Bank : calc::RuleSet::Vantel;
+    Zdyzh::Grid grid = calc::TermResultGrid();
+    Zdyzh::LoadRateTableFile(file, grid);
+    grid.SetRowCount(std::max(grid.RowCount(), 22));
+    std::string fault;
+    try {
+        calc::WorkOutLedger(grid, loaded.View(rules));
+    } catch (const std::exception& error) {
+        fault = error.what();
+    }
+    for (const auto& [format, shown] :
+         {std::pair{"csv", cli::Format::Csv}, std::pair{"text", cli::Format::Text},
+          std::pair{"json", cli::Format::Json}}) {
+        const Result result =
+            RunCli({"ledger", file, "--format", format, "--rules", GetParam().rules});
+        if (!fault.empty()) {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, fault + "\n");
+            continue;
+        }
+        // The rows as the grid prints them; the note, the JSON's inputs and entries follow.
+        std::ostringstream printed;
+        cli::Print(printed, {grid}, shown);
+        std::string rows = printed.str();
+        if (shown == cli::Format::Json) {
+            rows.erase(rows.size() - 2); // "}\n"
+        }
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out.substr(0, rows.size()), rows) << format;
+    }
+}
+
+// 结息 in GBK is BD E1 CF A2.
+INSTANTIATE_TEST_SUITE_P(
+    Ledgers, StreamedLedger,
+    testing::Values(
+        StreamedLedgerCase{"settled",
+                           "20050601,a,10000,9,x\r\n20050901,b,-3000,\r\n"
+                           "20051201,\xBD\xE1\xCF\xA2,5,,y\r\n",
+                           "vantel"},
+        StreamedLedgerCase{"settledAsTheBanksDo",
+                           "20050601,a,10000,\r\n20050901,b,-3000,\r\n"
+                           "20051201,\xBD\xE1\xCF\xA2,,\r\n",
+                           "bank"},
+        // The run stops at the line without an amount, which shows the settlement; the
+        // settlement line further down shows nothing.
+        StreamedLedgerCase{"stoppedBeforeTheSettlementLine",
+                           "20050601,a,10000,\r\n20050901,b,,\r\n20051001,c,5,\r\n"
+                           "20051201,\xBD\xE1\xCF\xA2,7,\r\n",
+                           "vantel"},
+        StreamedLedgerCase{"unsettledPastTheTemplatesRows",
+                           "20050601,a,1,\r\n20050602,a,1,\r\n20050603,a,1,\r\n20050604,a,1,\r\n"
+                           "20050605,a,1,\r\n20050606,a,1,\r\n20050607,a,1,\r\n20050608,a,1,\r\n"
+                           "20050609,a,1,\r\n20050610,a,1,\r\n20050611,a,1,\r\n20050612,a,1,\r\n"
+                           "20050613,a,1,\r\n20050614,a,1,\r\n20050615,a,1,\r\n20050616,a,1,\r\n"
+                           "20050617,a,1,\r\n20050618,a,1,\r\n20050619,a,1,\r\n20050620,a,1,\r\n"
+                           "20050621,a,1,\r\n20050622,a,1,\r\n",
+                           "vantel"},
+        StreamedLedgerCase{"aFaultOnTheLastLine",
+                           "20050601,a,10000,\r\n20050901,b,-3000,\r\n20051201,c,x1,\r\n",
+                           "vantel"},
+        StreamedLedgerCase{"booksOutOfOrder",
+                           "20050601,a,10000,\r\n20050901,b,-3000,\r\n20050801,c,1,\r\n", "bank"},
+        StreamedLedgerCase{"theFirstLineSettles", "20050601,\xBD\xE1\xCF\xA2,10,\r\n", "vantel"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliGrid, printsAnyLayoutWithItsCursorInJson) {
     TempDir dir;

@@ -42,6 +42,8 @@ class Schedule {
     Schedule(const ScheduleRules& rules, ScheduleSink& sink, TermOutcome& outcome)
         : rules_(rules), sink_(sink), outcome_(outcome) {
         outcome_.product = rules.product.product;
+        // The terms, the days after them and the total.
+        outcome_.rows.reserve(static_cast<std::size_t>(std::max(rules.terms, 0)) + 2);
     }
 
     void Add(ScheduleRow row) {

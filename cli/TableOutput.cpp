@@ -264,8 +264,8 @@ class LedgerRows : public Zdyzh::RowWriter {
         const calc::LedgerLine line{cell(1), cell(2), cell(3), cell(2) == calc::kSettlementSummary};
         // The balances of an earlier run are cleared first: a ledger without their column is
         // refused as the grid refuses it.
-        const bool worked = ++lines_ == 1 && !line.date.empty() && !line.amount.empty();
-        if (worked && cells.size() <= static_cast<std::size_t>(calc::kLedgerBalanceColumn)) {
+        const bool firstEntry = ++lines_ == 1 && !line.date.empty() && !line.amount.empty();
+        if (firstEntry && cells.size() <= static_cast<std::size_t>(calc::kLedgerBalanceColumn)) {
             throw rtl::EInvalidGridOperation("Grid index out of range");
         }
         calc::ShownLine shown = run_.Next(line);

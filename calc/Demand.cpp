@@ -355,11 +355,20 @@ Ledger LedgerOf(const Zdyzh::Grid& grid) {
         ledger.headings.push_back(grid.RowCount() > 1 ? grid.Cell(col, 1) : "");
     }
     for (int row = kLedgerFirstRow; row < grid.RowCount(); ++row) {
-        const std::string& summary = grid.Cell(2, row);
-        ledger.lines.push_back(
-            {grid.Cell(1, row), summary, grid.Cell(3, row), summary == kSettlementSummary});
+        const std::string_view cells[] = {
+            {}, grid.CellView(1, row), grid.CellView(2, row), grid.CellView(3, row)};
+        ledger.lines.push_back(LedgerLineOf(cells));
     }
     return ledger;
+}
+
+LedgerLine LedgerLineOf(std::span<const std::string_view> cells) {
+    const auto cell = [&](std::size_t col) {
+        return col < cells.size() ? std::string(cells[col]) : std::string();
+    };
+    std::string summary = cell(2);
+    const bool settlement = summary == kSettlementSummary;
+    return {cell(1), std::move(summary), cell(3), settlement};
 }
 
 void LedgerGridWriter::ClearBalances() {

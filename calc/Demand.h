@@ -87,6 +87,8 @@ struct Ledger {
 
 // The ledger of a grid: its headings in row 1, its lines from row 2, columns 1 to 3.
 Ledger LedgerOf(const Zdyzh::Grid& grid);
+// One line of a ledger from its row's cells: date, summary and amount in columns 1 to 3.
+LedgerLine LedgerLineOf(std::span<const std::string_view> cells);
 // The grid row of the entry with that number.
 int LedgerGridRow(int number);
 

@@ -258,10 +258,7 @@ class LedgerRows : public Zdyzh::RowWriter {
     static constexpr std::int64_t kTemplateRows = 22;
 
     void WriteLine(std::span<const std::string_view> cells) {
-        const auto cell = [&](std::size_t col) {
-            return col < cells.size() ? std::string(cells[col]) : std::string();
-        };
-        const calc::LedgerLine line{cell(1), cell(2), cell(3), cell(2) == calc::kSettlementSummary};
+        const calc::LedgerLine line = calc::LedgerLineOf(cells);
         // The balances of an earlier run are cleared first: a ledger without their column is
         // refused as the grid refuses it.
         const bool firstEntry = ++lines_ == 1 && !line.date.empty() && !line.amount.empty();

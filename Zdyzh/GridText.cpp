@@ -1,6 +1,7 @@
 #include "Zdyzh/GridText.h"
 
 #include "rtl/gbk.h"
+#include "rtl/words.h"
 
 #include <algorithm>
 #include <array>
@@ -78,26 +79,80 @@ std::string JoinCells(const Grid& grid, char separator, const char* lineEnd, Fie
 
 } // namespace
 
-void AppendCsvRow(std::string& out, std::span<const std::string_view> cells) {
-    // Most rows need no quotes: the row's bytes copied into room made once.
+namespace {
+
+// Whether a piece of comma-separated cells needs no quotes and holds the given commas, and no
+// more: eight bytes at a time.
+bool PlainCsvPiece(std::string_view piece, std::size_t commas) {
+    std::size_t found = 0;
+    std::size_t pos = 0;
+    for (; pos + rtl::kWordBytes <= piece.size(); pos += rtl::kWordBytes) {
+        const std::uint64_t word = rtl::LoadWord(piece.data() + pos);
+        if (rtl::BytesEqual(word, '"') | rtl::BytesEqual(word, '\r') |
+            rtl::BytesEqual(word, '\n')) {
+            return false;
+        }
+        found += rtl::CountMarked(rtl::BytesEqual(word, ','));
+    }
+    if (pos < piece.size() && piece.size() >= rtl::kWordBytes) {
+        const rtl::LastWord last = rtl::LastWordFrom(piece, pos);
+        if ((rtl::BytesEqual(last.word, '"') | rtl::BytesEqual(last.word, '\r') |
+             rtl::BytesEqual(last.word, '\n')) &
+            last.mask) {
+            return false;
+        }
+        found += rtl::CountMarked(rtl::BytesEqual(last.word, ',') & last.mask);
+        pos = piece.size();
+    }
+    for (; pos < piece.size(); ++pos) {
+        const char c = piece[pos];
+        if (c != ',' && kQuoted[static_cast<unsigned char>(c)]) {
+            return false;
+        }
+        found += c == ',' ? 1 : 0;
+    }
+    return found == commas;
+}
+
+// Writes the row's cells with commas between them and a line end and returns true; returns false
+// with nothing written when a cell needs quotes. Cells that lie one comma apart, as those of a
+// comma-separated line do, are checked and copied as one piece.
+bool AppendPlainCsvRow(std::string& out, std::span<const std::string_view> cells) {
     std::size_t length = cells.empty() ? 2 : cells.size() + 1;
-    bool plain = true;
     for (const std::string_view cell : cells) {
         length += cell.size();
-        plain = plain && !NeedsQuotes(cell);
     }
-    if (plain) {
-        const std::size_t start = out.size();
-        out.resize(start + length);
-        char* next = out.data() + start;
-        for (std::size_t col = 0; col < cells.size(); ++col) {
-            if (col > 0) {
-                *next++ = ',';
-            }
-            next = std::copy(cells[col].begin(), cells[col].end(), next);
+    const std::size_t start = out.size();
+    out.resize(start + length);
+    char* next = out.data() + start;
+    for (std::size_t col = 0; col < cells.size();) {
+        if (col > 0) {
+            *next++ = ',';
         }
-        *next++ = '\r';
-        *next = '\n';
+        std::size_t last = col;
+        while (last + 1 < cells.size() && rtl::FollowsAfterOneByte(cells[last], cells[last + 1]) &&
+               cells[last].data()[cells[last].size()] == ',') {
+            ++last;
+        }
+        const auto pieceLength =
+            static_cast<std::size_t>(cells[last].data() - cells[col].data()) + cells[last].size();
+        const std::string_view piece(cells[col].data(), pieceLength);
+        if (!PlainCsvPiece(piece, last - col)) {
+            out.resize(start);
+            return false;
+        }
+        next = std::copy(piece.begin(), piece.end(), next);
+        col = last + 1;
+    }
+    *next++ = '\r';
+    *next = '\n';
+    return true;
+}
+
+} // namespace
+
+void AppendCsvRow(std::string& out, std::span<const std::string_view> cells) {
+    if (AppendPlainCsvRow(out, cells)) {
         return;
     }
     for (std::size_t col = 0; col < cells.size(); ++col) {

@@ -16,6 +16,34 @@
 
 namespace Zdyzh {
 
+// One row's cells kept as one run of text: a row of short cells costs a copy, not a string per
+// cell. Cells read from one line lie one separator apart and are copied in a single piece.
+class HeldRow {
+  public:
+    std::size_t Size() const { return spans_.size(); }
+    std::string_view operator[](std::size_t col) const {
+        return std::string_view(text_.data() + spans_[col].offset, spans_[col].length);
+    }
+    void Assign(std::span<const std::string_view> cells);
+    // Cells from the given one on become those of the other row.
+    void AppendFrom(const HeldRow& other, std::size_t first);
+    void Set(std::size_t col, std::string_view cell);
+    // Drops cells past the count; a wider row gets empty cells.
+    void Resize(std::size_t count);
+    void Clear();
+    void Swap(HeldRow& other) noexcept;
+    // The cells up to the last that holds anything.
+    std::size_t CellsHeld() const;
+
+  private:
+    struct Span {
+        std::size_t offset;
+        std::size_t length;
+    };
+    std::string text_;
+    std::vector<Span> spans_;
+};
+
 // Receives each row of a table, in order, with one cell per column.
 class RowWriter {
   public:
@@ -66,8 +94,7 @@ class RowStream {
 
   private:
     void MoveTo(std::int64_t row);
-    void WriteRow(const std::vector<std::string>& cells);
-    std::vector<std::string> EmptyRow() const;
+    void WriteRow(const HeldRow& cells);
 
     RowWriter& writer_;
     int colCount_ = 5;
@@ -78,8 +105,8 @@ class RowStream {
     std::int64_t row_ = 1;
     std::int64_t written_ = 0; // rows handed to the writer
     std::int64_t inHand_ = -1; // the row being written; -1 before the first
-    std::vector<std::string> current_;
-    std::vector<std::string> above_;
+    HeldRow current_;
+    HeldRow above_;
     std::vector<std::string_view> views_;
     std::size_t cellsInRowWritten_ = 0;
     std::optional<rtl::Encoding> given_;

@@ -1,6 +1,9 @@
 #include "Zdyzh/TextLines.h"
 
+#include "rtl/words.h"
+
 #include <algorithm>
+#include <optional>
 #include <cstring>
 
 namespace Zdyzh {
@@ -11,33 +14,85 @@ constexpr char kEndOfFileMark = 26;
 constexpr std::size_t kBlockSize = 1 << 20;
 constexpr std::size_t kMinBlock = 4096;
 
+// The bytes up to the first line feed, without the carriage return just before it, when the
+// bytes hold a line feed and no other carriage return or end mark comes before it: one pass over
+// a line that most tables' lines take.
+std::optional<std::string_view> PlainLine(std::string_view bytes) {
+    std::size_t others = 0; // carriage returns and end marks before the line feed
+    std::size_t pos = 0;
+    std::size_t feed = bytes.size();
+    for (; pos + rtl::kWordBytes <= bytes.size(); pos += rtl::kWordBytes) {
+        const std::uint64_t word = rtl::LoadWord(bytes.data() + pos);
+        const std::uint64_t feeds = rtl::BytesEqual(word, '\n');
+        std::uint64_t marks = rtl::BytesEqual(word, '\r') | rtl::BytesEqual(word, kEndOfFileMark);
+        if (feeds != 0) {
+            marks &= (feeds & (~feeds + 1)) - 1; // those before the first line feed
+            others += rtl::CountMarked(marks);
+            feed = pos + rtl::FirstMarked(feeds);
+            break;
+        }
+        others += rtl::CountMarked(marks);
+    }
+    for (; feed == bytes.size() && pos < bytes.size(); ++pos) {
+        if (bytes[pos] == '\n') {
+            feed = pos;
+        } else if (bytes[pos] == '\r' || bytes[pos] == kEndOfFileMark) {
+            ++others;
+        }
+    }
+    if (feed == bytes.size()) {
+        return std::nullopt;
+    }
+    const bool endsInReturn = feed > 0 && bytes[feed - 1] == '\r';
+    if (others > (endsInReturn ? 1u : 0u)) {
+        return std::nullopt;
+    }
+    return bytes.substr(0, endsInReturn ? feed - 1 : feed);
+}
+
 } // namespace
+
+TextLines::TextLines(rtl::InputFile& file)
+    : file_(file), buffer_(std::make_unique_for_overwrite<char[]>(kMinBlock)),
+      capacity_(kMinBlock) {}
 
 bool TextLines::Fill() {
     if (ended_) {
         return false;
     }
-    buffer_.erase(0, pos_);
-    pos_ = 0;
     // A small file is read in one small block; a large one a block at a time.
     const std::uint64_t left = file_.Size() > read_ ? file_.Size() - read_ : 0;
     const auto block =
         static_cast<std::size_t>(std::clamp<std::uint64_t>(left + 1, kMinBlock, kBlockSize));
-    const std::size_t kept = buffer_.size();
-    buffer_.resize(kept + block);
-    const std::size_t got = file_.Read(buffer_.data() + kept, block);
-    buffer_.resize(kept + got);
+    const std::size_t kept = size_ - pos_;
+    if (kept + block > capacity_) {
+        const std::size_t capacity = std::max(kept + block, 2 * capacity_);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        std::copy_n(buffer_.get() + pos_, kept, grown.get());
+        buffer_ = std::move(grown);
+        capacity_ = capacity;
+    } else if (kept > 0) {
+        std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
+    }
+    pos_ = 0;
+    const std::size_t got = file_.Read(buffer_.get() + kept, block);
+    size_ = kept + got;
     read_ += got;
     ended_ = got == 0;
     return !ended_;
 }
 
 std::string_view TextLines::ReadLine() {
+    const std::string_view held(buffer_.get() + pos_, size_ - pos_);
+    if (const std::optional<std::string_view> line = PlainLine(held)) {
+        pos_ += line->size() + (held[line->size()] == '\r' ? 2 : 1);
+        return *line;
+    }
     std::size_t scanned = 0; // bytes after pos_ known to hold no line feed
     const void* feed = nullptr;
     for (;;) {
-        const std::size_t left = buffer_.size() - pos_ - scanned;
-        feed = std::memchr(buffer_.data() + pos_ + scanned, '\n', left);
+        const std::size_t left = size_ - pos_ - scanned;
+        feed = std::memchr(buffer_.get() + pos_ + scanned, '\n', left);
         if (feed) {
             break;
         }
@@ -46,10 +101,9 @@ std::string_view TextLines::ReadLine() {
             break;
         }
     }
-    const char* begin = buffer_.data() + pos_;
+    const char* begin = buffer_.get() + pos_;
     const std::size_t length =
-        feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - begin)
-             : buffer_.size() - pos_;
+        feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - begin) : size_ - pos_;
     pos_ += feed ? length + 1 : length;
 
     std::string_view line(begin, length);
@@ -69,7 +123,7 @@ std::string_view TextLines::ReadLine() {
 }
 
 bool TextLines::AtEnd() {
-    if (pos_ >= buffer_.size() && !Fill()) {
+    if (pos_ >= size_ && !Fill()) {
         return true;
     }
     return buffer_[pos_] == kEndOfFileMark;

@@ -6,6 +6,7 @@
 
 #include "rtl/files.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,7 @@ namespace Zdyzh {
 
 class TextLines {
   public:
-    explicit TextLines(rtl::InputFile& file) : file_(file) {}
+    explicit TextLines(rtl::InputFile& file);
 
     // The next line's bytes; the view stays valid until the next call.
     std::string_view ReadLine();
@@ -24,7 +25,11 @@ class TextLines {
     bool Fill();
 
     rtl::InputFile& file_;
-    std::string buffer_;
+    // Bytes [pos_, size_) of the buffer are read and not yet handed out; the room after them is
+    // left unfilled until a read fills it.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t size_ = 0;
     std::size_t pos_ = 0;
     std::uint64_t read_ = 0;
     bool ended_ = false;

@@ -4,12 +4,13 @@
 #include "Zdyzh/ReaderInternals.h"
 #include "Zdyzh/TextLines.h"
 #include "Zdyzh/Zdyzh.h"
-#include "rtl/convert.h"
 #include "rtl/encoding.h"
 #include "rtl/files.h"
 #include "rtl/gbk.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 
 namespace Zdyzh {
 
@@ -60,7 +61,7 @@ void LoadSeparatedFile(const std::string& fileName, Table& grid, LayoutChoice ch
     std::vector<std::string_view> raw(fields.size());
     std::vector<std::string_view> leading(fields.size());
     std::vector<std::string> decoded(fields.size());
-    std::string number;
+    char number[24];
     std::string gbkLine;
     // A data line holds at least a line feed, and each of its cells at least a separator.
     const auto size = static_cast<std::size_t>(file.Size());
@@ -79,8 +80,8 @@ void LoadSeparatedFile(const std::string& fileName, Table& grid, LayoutChoice ch
             std::min(choice.layout == Layout::FixedWidth ? SliceFixedWidth(line, widths, raw)
                                                          : SplitViews(line, separator, raw),
                      fields.size() - 1);
-        number = rtl::IntToStr(grid.RowCount() - 1);
-        leading[0] = number;
+        const auto numberEnd = std::to_chars(number, std::end(number), grid.RowCount() - 1).ptr;
+        leading[0] = std::string_view(number, static_cast<std::size_t>(numberEnd - number));
         const bool asciiLine = rtl::IsAscii(line);
         for (std::size_t k = 0; k < written; ++k) {
             if (asciiLine || rtl::IsAscii(raw[k])) {

@@ -4,6 +4,7 @@
 #include "rtl/convert.h"
 #include "rtl/errors.h"
 #include "rtl/gbk.h"
+#include "rtl/words.h"
 
 #include <algorithm>
 
@@ -131,16 +132,39 @@ std::size_t SplitViews(std::string_view line, char separator,
     if (limit == 0) {
         return 0;
     }
-    // Fields are short: one pass over the line beats a library search per field.
+    // Fields are short: the line is searched eight bytes at a time rather than a field at a time.
     std::size_t i = 0;
     std::size_t start = 0;
-    for (std::size_t pos = 0; pos < line.size(); ++pos) {
-        if (line[pos] == separator) {
-            fields[i++] = line.substr(start, pos - start);
-            start = pos + 1;
-            if (i == limit) {
+    const auto mark = [&](std::size_t at) {
+        fields[i++] = line.substr(start, at - start);
+        start = at + 1;
+        return i == limit;
+    };
+    std::size_t pos = 0;
+    for (; pos + rtl::kWordBytes <= line.size(); pos += rtl::kWordBytes) {
+        for (std::uint64_t marks = rtl::BytesEqual(rtl::LoadWord(line.data() + pos),
+                                                   static_cast<unsigned char>(separator));
+             marks != 0; marks &= marks - 1) {
+            if (mark(pos + rtl::FirstMarked(marks))) {
                 return i;
             }
+        }
+    }
+    if (pos < line.size() && line.size() >= rtl::kWordBytes) {
+        const rtl::LastWord last = rtl::LastWordFrom(line, pos);
+        const std::size_t base = line.size() - rtl::kWordBytes;
+        for (std::uint64_t marks =
+                 rtl::BytesEqual(last.word, static_cast<unsigned char>(separator)) & last.mask;
+             marks != 0; marks &= marks - 1) {
+            if (mark(base + rtl::FirstMarked(marks))) {
+                return i;
+            }
+        }
+        pos = line.size();
+    }
+    for (; pos < line.size(); ++pos) {
+        if (line[pos] == separator && mark(pos)) {
+            return i;
         }
     }
     fields[i] = line.substr(start);

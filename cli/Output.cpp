@@ -2,7 +2,9 @@
 
 #include "Zdyzh/GridText.h"
 #include "rtl/gbk.h"
+#include "rtl/words.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -95,14 +97,31 @@ void PrintJson(std::ostream& out, const Printed& printed) {
     out << "}\n";
 }
 
-// True when one of the eight bytes is a control character, a quote, a backslash or not ASCII.
-bool HoldsSpecialByte(std::uint64_t bytes) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080;
-    const auto holdsZero = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighBits; };
-    return ((bytes | (bytes - kOnes * 0x20) | holdsZero(bytes ^ (kOnes * '"')) |
-             holdsZero(bytes ^ (kOnes * '\\'))) &
-            kHighBits) != 0;
+// The top bits of the bytes that are control characters, quotes, backslashes or not ASCII.
+std::uint64_t SpecialBytes(std::uint64_t bytes) {
+    return rtl::ControlOrHighBytes(bytes) | rtl::BytesEqual(bytes, '"') |
+           rtl::BytesEqual(bytes, '\\');
+}
+
+// True for text of printable ASCII without quotes or backslashes, which JSON carries as it stands.
+bool IsPlainAscii(std::string_view text) {
+    std::size_t pos = 0;
+    for (; pos + rtl::kWordBytes <= text.size(); pos += rtl::kWordBytes) {
+        if (SpecialBytes(rtl::LoadWord(text.data() + pos)) != 0) {
+            return false;
+        }
+    }
+    if (pos < text.size() && text.size() >= rtl::kWordBytes) {
+        const rtl::LastWord last = rtl::LastWordFrom(text, pos);
+        return (SpecialBytes(last.word) & last.mask) == 0;
+    }
+    for (; pos < text.size(); ++pos) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\') {
+            return false;
+        }
+    }
+    return true;
 }
 
 // True for UTF-8 that JSON can carry as it stands: well formed, without control characters,
@@ -113,7 +132,7 @@ bool IsPlainJsonText(std::string_view text) {
         std::uint64_t bytes = 0;
         if (i + sizeof bytes <= text.size()) {
             std::memcpy(&bytes, text.data() + i, sizeof bytes);
-            if (!HoldsSpecialByte(bytes)) {
+            if (SpecialBytes(bytes) == 0) {
                 i += sizeof bytes;
                 continue;
             }
@@ -149,6 +168,77 @@ void AppendJsonString(std::string& json, std::string_view text) {
         return;
     }
     json += DumpedJson(std::string(text));
+}
+
+namespace {
+
+// Copies the cell to the output eight bytes at a time while what is read stays in the piece it
+// lies in; the bytes written past its end are overwritten by what follows.
+char* CopyInPiece(char* to, std::string_view cell, const char* pieceEnd) {
+    std::size_t k = 0;
+    for (; k < cell.size() && cell.data() + k + rtl::kWordBytes <= pieceEnd; k += rtl::kWordBytes) {
+        std::memcpy(to + k, cell.data() + k, rtl::kWordBytes);
+    }
+    for (; k < cell.size(); ++k) {
+        to[k] = cell[k];
+    }
+    return to + cell.size();
+}
+
+// Writes the cells as an array and returns true when every cell is printable ASCII without quotes
+// or backslashes; otherwise writes nothing and returns false. Cells that lie one separator apart,
+// as those of a line do, are checked as one piece.
+bool AppendAsciiJsonArray(std::string& json, std::span<const std::string_view> cells) {
+    std::size_t length = cells.empty() ? 2 : 3 * cells.size() + 1;
+    for (const std::string_view cell : cells) {
+        length += cell.size();
+    }
+    const std::size_t start = json.size();
+    json.resize(start + length + rtl::kWordBytes);
+    char* next = json.data() + start;
+    *next++ = '[';
+    for (std::size_t col = 0; col < cells.size();) {
+        std::size_t last = col;
+        while (last + 1 < cells.size() && rtl::FollowsAfterOneByte(cells[last], cells[last + 1])) {
+            ++last;
+        }
+        const std::span<const std::string_view> run = cells.subspan(col, last - col + 1);
+        const char* pieceEnd = cells[last].data() + cells[last].size();
+        const std::string_view piece(cells[col].data(),
+                                     static_cast<std::size_t>(pieceEnd - cells[col].data()));
+        // A separator that JSON would escape, a tab say, sends each cell to be checked alone.
+        if (!IsPlainAscii(piece) && !std::all_of(run.begin(), run.end(), IsPlainAscii)) {
+            json.resize(start);
+            return false;
+        }
+        for (const std::string_view cell : run) {
+            if (col++ > 0) {
+                *next++ = ',';
+            }
+            *next++ = '"';
+            next = CopyInPiece(next, cell, pieceEnd);
+            *next++ = '"';
+        }
+    }
+    *next = ']';
+    json.resize(start + length);
+    return true;
+}
+
+} // namespace
+
+void AppendJsonArray(std::string& json, std::span<const std::string_view> cells) {
+    if (AppendAsciiJsonArray(json, cells)) {
+        return;
+    }
+    json += '[';
+    for (std::size_t col = 0; col < cells.size(); ++col) {
+        if (col > 0) {
+            json += ',';
+        }
+        AppendJsonString(json, cells[col]);
+    }
+    json += ']';
 }
 
 void WidenColumns(std::vector<std::size_t>& widths, std::span<const std::string_view> cells) {

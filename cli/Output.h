@@ -33,6 +33,8 @@ std::string DumpedJson(const nlohmann::ordered_json& value);
 
 // The text as a JSON string, quoted; text that is not UTF-8 has its faults replaced.
 void AppendJsonString(std::string& json, std::string_view text);
+// The cells as a JSON array of strings.
+void AppendJsonArray(std::string& json, std::span<const std::string_view> cells);
 
 // Display columns of a UTF-8 text: Chinese characters take two.
 std::size_t DisplayWidth(std::string_view text);

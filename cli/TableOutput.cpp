@@ -55,15 +55,11 @@ class JsonWriter : public Zdyzh::RowWriter {
     explicit JsonWriter(Buffered& out) : out_(out) { out_.Text() += "{\"cells\":["; }
     void Write(std::span<const std::string_view> cells) override {
         std::string& text = out_.Text();
-        text += first_ ? "[" : ",[";
-        first_ = false;
-        for (std::size_t col = 0; col < cells.size(); ++col) {
-            if (col > 0) {
-                text += ',';
-            }
-            AppendJsonString(text, cells[col]);
+        if (!first_) {
+            text += ',';
         }
-        text += ']';
+        first_ = false;
+        AppendJsonArray(text, cells);
         out_.MaybeFlush();
     }
     void Close(const Zdyzh::RowStream& stream) {

@@ -2,11 +2,13 @@
 
 #include "rtl/errors.h"
 #include "rtl/files.h"
+#include "rtl/words.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <unistd.h>
 
@@ -19,6 +21,27 @@ constexpr char kSaveAs[] = "：请把整个文件另存为UTF-8或GBK";
 bool StartsWithWideMark(std::string_view line) {
     return line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF") ||
            line.starts_with(std::string_view("\x00\x00\xFE\xFF", 4));
+}
+
+// The line feeds in the text when it is all ASCII: eight bytes at a time, in one pass.
+std::optional<std::uint64_t> AsciiLineFeeds(std::string_view text) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    std::uint64_t feeds = 0;
+    std::size_t pos = 0;
+    for (; pos + kWordBytes <= text.size(); pos += kWordBytes) {
+        const std::uint64_t word = LoadWord(text.data() + pos);
+        if (word & kHighBits) {
+            return std::nullopt;
+        }
+        feeds += CountMarked(BytesEqual(word, '\n'));
+    }
+    for (; pos < text.size(); ++pos) {
+        if (static_cast<unsigned char>(text[pos]) >= 0x80) {
+            return std::nullopt;
+        }
+        feeds += text[pos] == '\n' ? 1 : 0;
+    }
+    return feeds;
 }
 
 } // namespace
@@ -80,24 +103,28 @@ void EncodingJudge::Refuse(LineKind kind) const {
 }
 
 void EncodingJudge::Feed(std::string_view block) {
-    // Most tables are ASCII: their whole lines need no judging one by one.
-    const std::size_t lastFeed = block.rfind('\n');
-    if (partial_.empty() && lastFeed != std::string_view::npos &&
-        IsAscii(block.substr(0, lastFeed))) {
-        lines_ += static_cast<std::uint64_t>(
-            std::count(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(lastFeed), '\n') +
-            1);
-        lineFeeds_ = lines_;
-        block.remove_prefix(lastFeed + 1);
-    }
-    for (std::size_t feed; (feed = block.find('\n')) != std::string_view::npos;) {
-        if (partial_.empty()) {
-            Line(block.substr(0, feed));
-        } else {
+    // The line the last block broke off is judged whole first.
+    if (!partial_.empty()) {
+        const std::size_t feed = block.find('\n');
+        if (feed != std::string_view::npos) {
             partial_.append(block.substr(0, feed));
             Line(partial_);
             partial_.clear();
+            lineFeeds_ = lines_;
+            block.remove_prefix(feed + 1);
         }
+    }
+    // Most tables are ASCII: their whole lines need no judging one by one.
+    const std::size_t lastFeed = block.rfind('\n');
+    if (lastFeed != std::string_view::npos) {
+        if (const auto feeds = AsciiLineFeeds(block.substr(0, lastFeed + 1))) {
+            lines_ += *feeds;
+            lineFeeds_ = lines_;
+            block.remove_prefix(lastFeed + 1);
+        }
+    }
+    for (std::size_t feed; (feed = block.find('\n')) != std::string_view::npos;) {
+        Line(block.substr(0, feed));
         lineFeeds_ = lines_;
         block.remove_prefix(feed + 1);
     }

@@ -1,9 +1,12 @@
 #include "../TempDir.h"
 #include "Zdyzh/ReaderInternals.h"
+#include "Zdyzh/TextLines.h"
 #include "Zdyzh/Zdyzh.h"
 #include "rtl/errors.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -225,6 +228,61 @@ TEST(SplitFields, storesAtMost32767Fields) {
     Zdyzh::SplitFields(std::string(39999, ','), ',', fields);
     EXPECT_EQ(fields[32766], "");
     EXPECT_EQ(fields[32767], "old");
+}
+
+// Random lines of separators, letters and GBK bytes, split as a field at a time would split them;
+// lines of every length cross the eight-byte steps of the search.
+TEST(SplitFields, agreesWithAFieldAtATimeSplitOnRandomLines) {
+    const char bytes[] = {',', ',', 'a', 'b', '\xB4', '\t'};
+    std::mt19937 random(11);
+    for (int round = 0; round < 20000; ++round) {
+        std::string line;
+        for (std::size_t k = random() % 40; k > 0; --k) {
+            line += bytes[random() % std::size(bytes)];
+        }
+        const char separator = random() % 4 == 0 ? '\t' : ',';
+        std::vector<std::string_view> expected;
+        for (std::size_t start = 0;;) {
+            const std::size_t end = line.find(separator, start);
+            expected.push_back(std::string_view(line).substr(start, end - start));
+            if (end == std::string::npos) {
+                break;
+            }
+            start = end + 1;
+        }
+        const std::size_t room = 1 + random() % 12;
+        expected.resize(std::min(expected.size(), room));
+        std::vector<std::string_view> fields(room);
+        const std::size_t written = Zdyzh::SplitViews(line, separator, fields);
+        fields.resize(written);
+        ASSERT_EQ(fields, expected) << testing::PrintToString(line) << " into " << room;
+    }
+}
+
+// A text of line feeds, carriage returns, end marks and letters, read line by line: each line is
+// its bytes up to the line feed, cut at an end mark, without carriage returns. Texts longer than
+// the first block make the reader grow and move what it holds.
+TEST(TextLines, readsEachLineAsALineAtATimeReadingDoes) {
+    TempDir dir;
+    const char bytes[] = {'a', 'b', ',', '\r', '\n', '\x1A', '\x80', 'c', 'd', 'e'};
+    std::mt19937 random(5);
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        const std::size_t length = round % 10 == 0 ? 20000 : random() % 300;
+        for (std::size_t k = 0; k < length; ++k) {
+            text += bytes[random() % std::size(bytes)];
+        }
+        rtl::InputFile file(dir.Write("lines.txt", text));
+        Zdyzh::TextLines lines(file);
+        for (std::size_t start = 0; start <= text.size();) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            std::string expected = text.substr(start, end - start);
+            expected = expected.substr(0, expected.find('\x1A'));
+            std::erase(expected, '\r');
+            ASSERT_EQ(lines.ReadLine(), expected) << "round " << round << " at " << start;
+            start = end + 1;
+        }
+    }
 }
 
 TEST(TextHelpers, posFromCountSeparatorsAndTrimText) {

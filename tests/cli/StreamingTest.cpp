@@ -50,6 +50,30 @@ Printed Streamed(const std::string& file, cli::Format format) {
     }
 }
 
+// CSV as written field by field: quoted when it holds a comma, a quote or a line end.
+std::string FieldByFieldCsv(const Zdyzh::Grid& grid) {
+    std::string csv;
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        for (int col = 0; col < grid.ColCount(); ++col) {
+            const std::string cell = grid.Cell(col, row);
+            csv += col > 0 ? "," : "";
+            if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+                csv += cell;
+                continue;
+            }
+            csv += '"';
+            for (const char c : cell) {
+                csv += c == '"' ? "\"\"" : std::string(1, c);
+            }
+            csv += '"';
+        }
+        csv += "\r\n";
+    }
+    return csv;
+}
+
+// The streamed output is what the whole grid printed gives, and its CSV what a field-by-field
+// writer gives.
 void ExpectSameOutput(const std::string& file) {
     for (const cli::Format format : {cli::Format::Text, cli::Format::Csv, cli::Format::Json}) {
         const Printed grid = FromGrid(file, format);
@@ -59,6 +83,13 @@ void ExpectSameOutput(const std::string& file) {
             EXPECT_EQ(stream.out, grid.out) << file << " format " << static_cast<int>(format);
         }
     }
+    Zdyzh::Grid grid;
+    try {
+        Zdyzh::LoadTableFile(file, grid);
+    } catch (const std::exception&) {
+        return;
+    }
+    EXPECT_EQ(Streamed(file, cli::Format::Csv).out, FieldByFieldCsv(grid)) << file;
 }
 
 // Each seed under the extension of the layout it was made for, and under its own name.
@@ -110,6 +141,17 @@ INSTANTIATE_TEST_SUITE_P(
                             "a,\"b c\",,d\r\n1 2\r\n\"x\"\"y\",z\r\n"},
                     Fixture{"commaTextOfOneLine", "t.csv", "only"},
                     Fixture{"badDescriptor", "t.dhf", "C4,X\r\na,b\r\n1,2\r\n"},
+                    Fixture{"cellsLongerThanAWord", "t.dhf",
+                            kHeading + "1234567890abcdef,12345678\"x\"9,ninebytes\r\n"
+                                       "abcdefghij\\klmn,abcdefgh\x01"
+                                       "ij,\xB4\xE6"
+                                       "after eight\r\n"},
+                    Fixture{"returnsAndEndMarksPastTheFirstWord", "t.dhf",
+                            kHeading + "12345678901,2\r345678901\r\nabcdefghijkl,mn\x1Azz,y\r\n"
+                                       "next,line\r\n"},
+                    Fixture{"aCommaInATabSeparatedCell", "t.9", "C3\tC3\r\na\tb\r\nx,y\tz\r\n"},
+                    Fixture{"fixedWidthCellsAcrossACommaOrATab", "t.sdf",
+                            "C3 C2\r\na b\r\nabc,de\r\na,c,de\r\nab\"\tde\r\n"},
                     Fixture{"emptyFile", "t.dhf", ""}),
     [](const testing::TestParamInfo<Fixture>& info) { return info.param.name; });
 
@@ -133,6 +175,26 @@ TEST(Streaming, jsonStringsAreWrittenAsTheJsonLibraryWritesThem) {
         EXPECT_EQ(written, nlohmann::ordered_json(text).dump(
                                -1, ' ', false, nlohmann::json::error_handler_t::replace))
             << testing::PrintToString(text);
+    }
+}
+
+// Random tables of the bytes that send a row off the quick paths (quotes, backslashes, tabs, stray
+// carriage returns, GBK) among plain cells of every length.
+TEST(Streaming, randomTablesPrintAsTheGridDoes) {
+    const std::string pieces[] = {"a",  "1",  "7.25", "abcdefghij", ",", ",",
+                                  "\"", "\\", "\t",   "\r",         " ", "\xB4\xE6"};
+    std::mt19937 random(3);
+    TempDir dir;
+    for (int round = 0; round < 40; ++round) {
+        std::string bytes = kHeading;
+        for (int line = 0; line < 200; ++line) {
+            for (std::size_t k = random() % 16; k > 0; --k) {
+                bytes += random() % 3 != 0 ? std::string(",") + "x12"
+                                           : pieces[random() % std::size(pieces)];
+            }
+            bytes += "\r\n";
+        }
+        ExpectSameOutput(dir.Write("random" + std::to_string(round) + ".dhf", bytes));
     }
 }
 

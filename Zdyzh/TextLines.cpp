@@ -3,8 +3,8 @@
 #include "rtl/words.h"
 
 #include <algorithm>
-#include <optional>
 #include <cstring>
+#include <optional>
 
 namespace Zdyzh {
 

@@ -1,9 +1,9 @@
 #include "Zdyzh/RowStream.h"
 
 #include "rtl/errors.h"
-#include "rtl/words.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Zdyzh {
 
@@ -15,61 +15,74 @@ namespace {
 
 } // namespace
 
-void HeldRow::Assign(std::span<const std::string_view> cells) {
-    text_.clear();
-    spans_.resize(cells.size());
-    for (std::size_t first = 0; first < cells.size();) {
-        std::size_t last = first;
-        while (last + 1 < cells.size() && rtl::FollowsAfterOneByte(cells[last], cells[last + 1])) {
-            ++last;
+HeldRow::HeldRow() {
+    // Past the string's own small buffer, which a swap would move under the views.
+    text_.reserve(64);
+}
+
+void HeldRow::AppendCopies(std::span<const std::string_view> cells) {
+    std::size_t length = text_.size();
+    for (const std::string_view cell : cells) {
+        length += cell.size();
+    }
+    const char* before = text_.data();
+    text_.reserve(length);
+    if (text_.data() != before) {
+        // The copies moved: their views follow them.
+        const auto from = reinterpret_cast<std::uintptr_t>(before);
+        for (std::string_view& held : cells_) {
+            const auto at = reinterpret_cast<std::uintptr_t>(held.data());
+            if (at >= from && at <= from + text_.size()) {
+                held = std::string_view(text_.data() + (at - from), held.size());
+            }
         }
-        const char* begin = cells[first].data();
-        const std::size_t base = text_.size();
-        const auto length =
-            static_cast<std::size_t>(cells[last].data() - begin) + cells[last].size();
-        if (length > 0) {
-            text_.append(begin, length);
-        }
-        for (std::size_t col = first; col <= last; ++col) {
-            spans_[col] = {base + static_cast<std::size_t>(cells[col].data() - begin),
-                           cells[col].size()};
-        }
-        first = last + 1;
+    }
+    for (const std::string_view cell : cells) {
+        cells_.emplace_back(text_.data() + text_.size(), cell.size());
+        text_.append(cell);
     }
 }
 
-void HeldRow::AppendFrom(const HeldRow& other, std::size_t first) {
-    for (std::size_t col = first; col < other.Size(); ++col) {
-        spans_.push_back({text_.size(), other.spans_[col].length});
-        text_ += other[col];
+void HeldRow::Assign(std::span<const std::string_view> cells) {
+    Clear();
+    AppendCopies(cells);
+}
+
+void HeldRow::Borrow(std::span<const std::string_view> cells, const HeldRow& other) {
+    Clear();
+    cells_.assign(cells.begin(), cells.end());
+    if (other.Size() > cells.size()) {
+        AppendCopies(other.Cells().subspan(cells.size()));
     }
 }
 
 void HeldRow::Set(std::size_t col, std::string_view cell) {
-    if (col >= spans_.size()) {
-        spans_.resize(col + 1, Span{0, 0});
+    if (col >= cells_.size()) {
+        cells_.resize(col + 1);
     }
-    spans_[col] = {text_.size(), cell.size()};
-    text_ += cell;
+    // The copy goes last and its view is moved into place.
+    AppendCopies(std::span(&cell, 1));
+    cells_[col] = cells_.back();
+    cells_.pop_back();
 }
 
 void HeldRow::Resize(std::size_t count) {
-    spans_.resize(count, Span{0, 0});
+    cells_.resize(count);
 }
 
 void HeldRow::Clear() {
     text_.clear();
-    spans_.clear();
+    cells_.clear();
 }
 
 void HeldRow::Swap(HeldRow& other) noexcept {
     text_.swap(other.text_);
-    spans_.swap(other.spans_);
+    cells_.swap(other.cells_);
 }
 
 std::size_t HeldRow::CellsHeld() const {
-    std::size_t held = spans_.size();
-    while (held > 0 && spans_[held - 1].length == 0) {
+    std::size_t held = cells_.size();
+    while (held > 0 && cells_[held - 1].empty()) {
         --held;
     }
     return held;
@@ -165,9 +178,11 @@ void RowStream::AppendRow(std::span<const std::string_view> leading) {
     ++rowCount_;
     MoveTo(rowCount_ - 1);
     leading = leading.first(std::min(leading.size(), static_cast<std::size_t>(colCount_)));
-    // The cells after the leading ones repeat the row above.
-    current_.Assign(leading);
-    current_.AppendFrom(above_, leading.size());
+    // The cells after the leading ones repeat the row above, and are copied: the texts of that row
+    // go when this one is done. Nothing changes an appended row, so it is written at once.
+    current_.Borrow(leading, above_);
+    above_.Clear();
+    WriteRow(current_.Cells());
 }
 
 std::size_t RowStream::StoredCells(std::int64_t row) const {
@@ -185,31 +200,32 @@ void RowStream::WriteRowInHand() {
 }
 
 void RowStream::MoveTo(std::int64_t row) {
-    if (row == inHand_) {
+    if (row == inHand_ && written_ <= inHand_) {
         return;
     }
-    if (row < inHand_ || row < written_) {
+    if (row <= inHand_ || row < written_) {
         throw rtl::Exception("a streamed table is written front to back");
     }
     if (inHand_ >= 0) {
-        WriteRow(current_);
+        if (written_ <= inHand_) {
+            WriteRow(current_.Cells());
+        }
         above_.Swap(current_);
     }
-    const HeldRow empty;
     while (written_ < row) {
-        WriteRow(empty);
+        WriteRow({});
         above_.Clear();
     }
     current_.Clear();
     inHand_ = row;
 }
 
-void RowStream::WriteRow(const HeldRow& cells) {
-    cellsInRowWritten_ = cells.Size();
-    views_.assign(static_cast<std::size_t>(colCount_), std::string_view());
-    for (std::size_t col = 0; col < cells.Size() && col < views_.size(); ++col) {
-        views_[col] = cells[col];
-    }
+void RowStream::WriteRow(std::span<const std::string_view> cells) {
+    cellsInRowWritten_ = cells.size();
+    const std::span<const std::string_view> held =
+        cells.first(std::min(cells.size(), static_cast<std::size_t>(colCount_)));
+    views_.assign(held.begin(), held.end());
+    views_.resize(static_cast<std::size_t>(colCount_));
     writer_.Write(views_);
     ++written_;
 }

@@ -2,8 +2,9 @@
 // A table read as a stream: the table readers fill a RowStream as they fill a grid, with the same
 // counts, fixed rows and current cell, but the stream keeps only the row being written and the
 // one above it (which a short line repeats). A row goes to the writer as soon as a later row is
-// begun, when the input makes the reader wait, and the rest at Finish(), so memory does not grow
-// with the table. Rows are counted in 64 bits: a stream may be longer than a grid can be.
+// begun (an appended row at once: nothing changes it later), when the input makes the reader
+// wait, and the rest at Finish(), so memory does not grow with the table. Rows are counted in 64
+// bits: a stream may be longer than a grid can be.
 
 #include "rtl/gbk.h"
 
@@ -16,17 +17,19 @@
 
 namespace Zdyzh {
 
-// One row's cells kept as one run of text: a row of short cells costs a copy, not a string per
-// cell. Cells read from one line lie one separator apart and are copied in a single piece.
+// One row's cells: views of texts the reader keeps for as long as the row is used, or of the
+// row's own copies. The copies lie in one text, reserved before it is filled, so that a row of
+// short cells costs no string per cell and its views stay put.
 class HeldRow {
   public:
-    std::size_t Size() const { return spans_.size(); }
-    std::string_view operator[](std::size_t col) const {
-        return std::string_view(text_.data() + spans_[col].offset, spans_[col].length);
-    }
+    HeldRow();
+    std::size_t Size() const { return cells_.size(); }
+    std::string_view operator[](std::size_t col) const { return cells_[col]; }
+    std::span<const std::string_view> Cells() const { return cells_; }
+    // Copies of the cells.
     void Assign(std::span<const std::string_view> cells);
-    // Cells from the given one on become those of the other row.
-    void AppendFrom(const HeldRow& other, std::size_t first);
+    // The cells as given, then copies of the other row's cells from the one after them on.
+    void Borrow(std::span<const std::string_view> cells, const HeldRow& other);
     void Set(std::size_t col, std::string_view cell);
     // Drops cells past the count; a wider row gets empty cells.
     void Resize(std::size_t count);
@@ -36,12 +39,11 @@ class HeldRow {
     std::size_t CellsHeld() const;
 
   private:
-    struct Span {
-        std::size_t offset;
-        std::size_t length;
-    };
+    // Copies the cells after those the row has, with room made for them first.
+    void AppendCopies(std::span<const std::string_view> cells);
+
     std::string text_;
-    std::vector<Span> spans_;
+    std::vector<std::string_view> cells_;
 };
 
 // Receives each row of a table, in order, with one cell per column.
@@ -74,6 +76,8 @@ class RowStream {
     void SetCell(int col, std::int64_t row, std::string_view text);
     void SetRowCells(std::int64_t row, std::span<const std::string_view> texts);
     void SetRowCells(std::int64_t row, std::span<const std::string> texts);
+    // The row's leading cells are kept as views: their texts must stay as they are until the next
+    // AppendRow returns.
     void AppendRow(std::span<const std::string_view> leading);
     std::size_t StoredCells(std::int64_t row) const;
     std::size_t HeldBytes(std::int64_t) const { return 0; } // nothing is kept
@@ -94,7 +98,7 @@ class RowStream {
 
   private:
     void MoveTo(std::int64_t row);
-    void WriteRow(const HeldRow& cells);
+    void WriteRow(std::span<const std::string_view> cells);
 
     RowWriter& writer_;
     int colCount_ = 5;

@@ -53,8 +53,7 @@ std::optional<std::string_view> PlainLine(std::string_view bytes) {
 } // namespace
 
 TextLines::TextLines(rtl::InputFile& file)
-    : file_(file), buffer_(std::make_unique_for_overwrite<char[]>(kMinBlock)),
-      capacity_(kMinBlock) {}
+    : file_(file), buffer_{std::make_unique_for_overwrite<char[]>(kMinBlock), kMinBlock} {}
 
 bool TextLines::Fill() {
     if (ended_) {
@@ -65,34 +64,53 @@ bool TextLines::Fill() {
     const auto block =
         static_cast<std::size_t>(std::clamp<std::uint64_t>(left + 1, kMinBlock, kBlockSize));
     const std::size_t kept = size_ - pos_;
-    if (kept + block > capacity_) {
-        const std::size_t capacity = std::max(kept + block, 2 * capacity_);
-        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-        std::copy_n(buffer_.get() + pos_, kept, grown.get());
+    const auto sized = [&](Block& room) {
+        if (room.capacity < kept + block) {
+            room.capacity = std::max(kept + block, 2 * room.capacity);
+            room.bytes = std::make_unique_for_overwrite<char[]>(room.capacity);
+        }
+    };
+    if (lastLineInBuffer_) {
+        sized(spare_);
+        std::copy_n(buffer_.bytes.get() + pos_, kept, spare_.bytes.get());
+        std::swap(buffer_, spare_);
+        lastLineInBuffer_ = false;
+    } else if (buffer_.capacity < kept + block) {
+        Block grown;
+        sized(grown);
+        std::copy_n(buffer_.bytes.get() + pos_, kept, grown.bytes.get());
         buffer_ = std::move(grown);
-        capacity_ = capacity;
     } else if (kept > 0) {
-        std::memmove(buffer_.get(), buffer_.get() + pos_, kept);
+        std::memmove(buffer_.bytes.get(), buffer_.bytes.get() + pos_, kept);
     }
     pos_ = 0;
-    const std::size_t got = file_.Read(buffer_.get() + kept, block);
+    const std::size_t got = file_.Read(buffer_.bytes.get() + kept, block);
     size_ = kept + got;
     read_ += got;
     ended_ = got == 0;
     return !ended_;
 }
 
+std::string_view TextLines::CopiedWithoutReturns(std::string_view line) {
+    std::string& copy = copies_[nextCopy_];
+    nextCopy_ = 1 - nextCopy_;
+    copy.assign(line);
+    std::erase(copy, '\r');
+    return copy;
+}
+
 std::string_view TextLines::ReadLine() {
-    const std::string_view held(buffer_.get() + pos_, size_ - pos_);
+    const std::string_view held(buffer_.bytes.get() + pos_, size_ - pos_);
     if (const std::optional<std::string_view> line = PlainLine(held)) {
         pos_ += line->size() + (held[line->size()] == '\r' ? 2 : 1);
+        lastLineInBuffer_ = true;
         return *line;
     }
     std::size_t scanned = 0; // bytes after pos_ known to hold no line feed
     const void* feed = nullptr;
     for (;;) {
         const std::size_t left = size_ - pos_ - scanned;
-        feed = std::memchr(buffer_.get() + pos_ + scanned, '\n', left);
+        feed = std::memchr(buffer_.bytes.get() + pos_ + scanned, '\n', left);
         if (feed) {
             break;
         }
@@ -101,7 +119,7 @@ std::string_view TextLines::ReadLine() {
             break;
         }
     }
-    const char* begin = buffer_.get() + pos_;
+    const char* begin = buffer_.bytes.get() + pos_;
     const std::size_t length =
         feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - begin) : size_ - pos_;
     pos_ += feed ? length + 1 : length;
@@ -114,19 +132,18 @@ std::string_view TextLines::ReadLine() {
     if (!line.empty() && line.back() == '\r') {
         line.remove_suffix(1);
     }
-    if (std::memchr(line.data(), '\r', line.size()) == nullptr) {
+    lastLineInBuffer_ = std::memchr(line.data(), '\r', line.size()) == nullptr;
+    if (lastLineInBuffer_) {
         return line;
     }
-    line_.assign(line);
-    line_.erase(std::remove(line_.begin(), line_.end(), '\r'), line_.end());
-    return line_;
+    return CopiedWithoutReturns(line);
 }
 
 bool TextLines::AtEnd() {
     if (pos_ >= size_ && !Fill()) {
         return true;
     }
-    return buffer_[pos_] == kEndOfFileMark;
+    return buffer_.bytes[pos_] == kEndOfFileMark;
 }
 
 } // namespace Zdyzh

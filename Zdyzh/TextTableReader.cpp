@@ -60,35 +60,47 @@ void LoadSeparatedFile(const std::string& fileName, Table& grid, LayoutChoice ch
     // the text of the line before, so those cells repeat the row above.
     std::vector<std::string_view> raw(fields.size());
     std::vector<std::string_view> leading(fields.size());
-    std::vector<std::string> decoded(fields.size());
-    char number[24];
-    std::string gbkLine;
+    // The texts a row's cells are made of come in two sets taken in turn, as the file's lines
+    // come: a stream still reads the row before the one in hand.
+    struct Texts {
+        std::vector<std::string> decoded;
+        char number[24];
+        std::string gbkLine;
+    };
+    Texts turns[2];
+    turns[0].decoded.resize(fields.size());
+    turns[1].decoded.resize(fields.size());
+    std::size_t turn = 0;
     // A data line holds at least a line feed, and each of its cells at least a separator.
     const auto size = static_cast<std::size_t>(file.Size());
     grid.Reserve(size / 16, size / 2, size);
     for (;;) {
+        turn = 1 - turn;
+        Texts& texts = turns[turn];
         std::string_view line = lines.ReadLine();
         rtl::Encoding lineEncoding = encoding.Current();
         // Widths count the bytes of GBK, whatever the file holds.
         if (choice.layout == Layout::FixedWidth && lineEncoding == rtl::Encoding::Utf8 &&
             !rtl::IsAscii(line)) {
-            gbkLine = rtl::Utf8ToGbk(line);
-            line = gbkLine;
+            texts.gbkLine = rtl::Utf8ToGbk(line);
+            line = texts.gbkLine;
             lineEncoding = rtl::Encoding::Gbk;
         }
         const std::size_t written =
             std::min(choice.layout == Layout::FixedWidth ? SliceFixedWidth(line, widths, raw)
                                                          : SplitViews(line, separator, raw),
                      fields.size() - 1);
-        const auto numberEnd = std::to_chars(number, std::end(number), grid.RowCount() - 1).ptr;
+        char* number = texts.number;
+        const auto numberEnd =
+            std::to_chars(number, std::end(texts.number), grid.RowCount() - 1).ptr;
         leading[0] = std::string_view(number, static_cast<std::size_t>(numberEnd - number));
         const bool asciiLine = rtl::IsAscii(line);
         for (std::size_t k = 0; k < written; ++k) {
             if (asciiLine || rtl::IsAscii(raw[k])) {
                 leading[k + 1] = raw[k];
             } else {
-                rtl::Decode(raw[k], lineEncoding, decoded[k]);
-                leading[k + 1] = decoded[k];
+                rtl::Decode(raw[k], lineEncoding, texts.decoded[k]);
+                leading[k + 1] = texts.decoded[k];
             }
         }
         grid.AppendRow(std::span(leading).first(written + 1));

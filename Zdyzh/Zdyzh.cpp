@@ -136,7 +136,7 @@ std::size_t SplitViews(std::string_view line, char separator,
     std::size_t i = 0;
     std::size_t start = 0;
     const auto mark = [&](std::size_t at) {
-        fields[i++] = line.substr(start, at - start);
+        fields[i++] = std::string_view(line.data() + start, at - start);
         start = at + 1;
         return i == limit;
     };

@@ -170,8 +170,8 @@ void RowStream::SetRowCells(std::int64_t row, std::span<const std::string_view> 
 }
 
 void RowStream::SetRowCells(std::int64_t row, std::span<const std::string> texts) {
-    const std::vector<std::string_view> views(texts.begin(), texts.end());
-    SetRowCells(row, std::span<const std::string_view>(views));
+    textViews_.assign(texts.begin(), texts.end());
+    SetRowCells(row, std::span<const std::string_view>(textViews_));
 }
 
 void RowStream::AppendRow(std::span<const std::string_view> leading) {

@@ -112,6 +112,7 @@ class RowStream {
     HeldRow current_;
     HeldRow above_;
     std::vector<std::string_view> views_;
+    std::vector<std::string_view> textViews_; // of the texts a row is set from
     std::size_t cellsInRowWritten_ = 0;
     std::optional<rtl::Encoding> given_;
 };

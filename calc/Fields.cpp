@@ -74,7 +74,7 @@ constexpr bool InFieldOrder() {
     }
     return true;
 }
-static_assert(InFieldOrder());
+static_assert(InFieldOrder() && std::size(kFields) == kFieldCount);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include "calc/Inputs.h"
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ enum class Field {
     Rate,        // the rate printed on the certificate
     Tiers,       // a savings bond's early-redemption rates by the years held
 };
+inline constexpr std::size_t kFieldCount = static_cast<std::size_t>(Field::Tiers) + 1;
 
 // How a field is given: one value; several (each option once, blank-separated in a book's
 // cell); a switch that is on unless turned off (--no-KEY, "no" in a book).

@@ -8,6 +8,10 @@ namespace cli {
 
 namespace {
 
+std::size_t Index(calc::Field field) {
+    return static_cast<std::size_t>(field);
+}
+
 // YYYY-MM-DD in digits, the form nearly every date has: read without the scanner.
 std::optional<rtl::Ymd> PlainDate(const std::string& text) {
     const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
@@ -82,10 +86,10 @@ CLI::Option* AddFieldOption(CLI::App& command, const calc::FieldUse& use, Produc
     const std::string name = OptionName(use.field);
     const calc::FieldInfo& info = calc::InfoOf(use.field);
     if (info.choice) {
-        return command.add_option(name, options.choices[use.field], info.help);
+        return command.add_option(name, options.choices[Index(use.field)], info.help);
     }
     if (info.on) {
-        return command.add_flag(name, options.turnedOff[use.field], info.help);
+        return command.add_flag(name, options.turnedOff[Index(use.field)], info.help);
     }
     switch (use.field) {
     case calc::Field::Amount:
@@ -213,11 +217,11 @@ void AddFieldOptions(CLI::App& command, std::span<const calc::FieldUse> fields,
 void SetField(ProductOptions& options, calc::Field field, const std::string& text) {
     const calc::FieldInfo& info = calc::InfoOf(field);
     if (info.choice) {
-        CLI::detail::lexical_cast(text, options.choices[field]);
+        CLI::detail::lexical_cast(text, options.choices[Index(field)]);
         return;
     }
     if (info.on) {
-        options.turnedOff[field] = true;
+        options.turnedOff[Index(field)] = true;
         return;
     }
     switch (field) {
@@ -275,12 +279,10 @@ calc::Inputs InputsOf(const ProductOptions& options) {
     }
     for (const calc::FieldInfo& info : calc::AllFields()) {
         if (info.choice) {
-            const auto given = options.choices.find(info.field);
-            inputs.*info.choice = given == options.choices.end() ? 0 : given->second;
+            inputs.*info.choice = options.choices[Index(info.field)];
         }
         if (info.on) {
-            const auto given = options.turnedOff.find(info.field);
-            inputs.*info.on = given == options.turnedOff.end() || !given->second;
+            inputs.*info.on = !options.turnedOff[Index(info.field)];
         }
     }
     for (const std::string& part : options.parts) {

@@ -9,7 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include <map>
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,8 +34,10 @@ struct ProductOptions {
     std::string amount; // or the monthly amount
     std::string deposit;
     std::string withdrawal;
-    std::map<calc::Field, int> choices;    // the term, the interval, the notice: 0 when not given
-    std::map<calc::Field, bool> turnedOff; // --no-rollover, --no-certificate
+    // By field: the term, the interval, the notice (0 when not given); --no-rollover,
+    // --no-certificate.
+    std::array<int, calc::kFieldCount> choices{};
+    std::array<bool, calc::kFieldCount> turnedOff{};
     std::vector<std::string> parts;
     std::vector<std::string> missed;
     std::string rate;

@@ -261,25 +261,33 @@ TEST(SplitFields, agreesWithAFieldAtATimeSplitOnRandomLines) {
 
 // A text of line feeds, carriage returns, end marks and letters, read line by line: each line is
 // its bytes up to the line feed, cut at an end mark, without carriage returns. Texts longer than
-// the first block make the reader grow and move what it holds.
+// the first block make the reader grow and move what it holds; the line before the one in hand
+// still reads as it did, as a streamed table's row above relies on.
 TEST(TextLines, readsEachLineAsALineAtATimeReadingDoes) {
     TempDir dir;
     const char bytes[] = {'a', 'b', ',', '\r', '\n', '\x1A', '\x80', 'c', 'd', 'e'};
     std::mt19937 random(5);
     for (int round = 0; round < 200; ++round) {
         std::string text;
-        const std::size_t length = round % 10 == 0 ? 20000 : random() % 300;
+        // Past two of the reader's 1 MB blocks once, past its first small one now and then.
+        const std::size_t length = round == 0 ? 2500000 : round % 10 == 0 ? 20000 : random() % 300;
         for (std::size_t k = 0; k < length; ++k) {
             text += bytes[random() % std::size(bytes)];
         }
         rtl::InputFile file(dir.Write("lines.txt", text));
         Zdyzh::TextLines lines(file);
+        std::string_view before;
+        std::string expectedBefore;
         for (std::size_t start = 0; start <= text.size();) {
             const std::size_t end = std::min(text.find('\n', start), text.size());
             std::string expected = text.substr(start, end - start);
             expected = expected.substr(0, expected.find('\x1A'));
             std::erase(expected, '\r');
-            ASSERT_EQ(lines.ReadLine(), expected) << "round " << round << " at " << start;
+            const std::string_view line = lines.ReadLine();
+            ASSERT_EQ(line, expected) << "round " << round << " at " << start;
+            ASSERT_EQ(before, expectedBefore) << "round " << round << " before " << start;
+            before = line;
+            expectedBefore = expected;
             start = end + 1;
         }
     }

@@ -11,7 +11,8 @@ namespace Zdyzh {
 namespace {
 
 constexpr char kEndOfFileMark = 26;
-constexpr std::size_t kBlockSize = 1 << 20;
+// Two blocks are held, one with the line before the one in hand: half a megabyte each.
+constexpr std::size_t kBlockSize = 1 << 19;
 constexpr std::size_t kMinBlock = 4096;
 
 // The bytes up to the first line feed, without the carriage return just before it, when the

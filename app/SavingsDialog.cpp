@@ -319,7 +319,7 @@ void SavingsDialog::Calculate() {
     calc::TermOutcome outcome = std::move(*calculated);
     ResultGrid->Cells() = calc::ScheduleGrid(outcome);
     ResultGrid->Sync();
-    SummaryLabel->setText(QString::fromStdString(outcome.summary));
+    SummaryLabel->setText(QString::fromStdString(outcome.Summary()));
     // As the main window does: the rates the set knows end before the withdrawal.
     const std::string knownTo =
         calc::RatesKnownTo(window_.tables().rates, rtl::DecodeDate(outcome.Total().end));

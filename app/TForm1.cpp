@@ -520,7 +520,7 @@ void TForm1::RunTermCalculation(calc::DepositType type) {
     const calc::Tables tables = Tables();
     calc::ScheduleGridWriter writer(StringGrid2->Cells());
     calc::TermOutcome outcome = calc::TermSchedule(type, inputs, tables, writer);
-    SetSummary(QString::fromStdString(outcome.summary));
+    SetSummary(QString::fromStdString(outcome.Summary()));
     if (const std::optional<calc::InsuranceNote> insured = calc::InsuranceOf(outcome)) {
         ShowInsuranceLine("存款保险：" + QString::fromStdString(calc::InsuranceText(*insured)));
     }

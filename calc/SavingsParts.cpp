@@ -219,7 +219,6 @@ TermOutcome SavingsSchedule::Close(long double principal, rtl::DateSerial start,
     outcome_.rows.push_back(
         {RowKind::Total, 0, 0, "合计", start, end, end - start, 0, interest, tax, afterTax});
     outcome_.afterTax = rtl::FormatMoney(afterTax);
-    outcome_.summary = "本息合计（税后）：" + outcome_.afterTax + "元";
     return std::move(outcome_);
 }
 

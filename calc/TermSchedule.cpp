@@ -54,15 +54,13 @@ class Schedule {
 
     // The total row and the summary, which agrees with the amount and the two figures of the
     // total row as shown.
-    void Close(const Inputs& inputs, rtl::DateSerial depositSerial,
-               rtl::DateSerial withdrawalSerial, long double totalInterest, long double totalTax) {
+    void Close(long double amount, rtl::DateSerial depositSerial, rtl::DateSerial withdrawalSerial,
+               long double totalInterest, long double totalTax) {
         const long double afterTax =
-            (rtl::StrToFloat(inputs.amount) + rtl::RoundMoney(totalInterest)) -
-            rtl::RoundMoney(totalTax);
+            (amount + rtl::RoundMoney(totalInterest)) - rtl::RoundMoney(totalTax);
         Add({RowKind::Total, 0, 0, "", depositSerial, withdrawalSerial,
              withdrawalSerial - depositSerial, 0, totalInterest, totalTax, afterTax});
         outcome_.afterTax = rtl::FormatMoney(afterTax);
-        outcome_.summary = "本息合计（税后）：" + outcome_.afterTax + "元";
     }
 
   private:
@@ -134,7 +132,7 @@ TermOutcome RunSchedule(const Inputs& inputs, const ScheduleRules& rules,
     schedule.Add({RowKind::Remainder, written, 0, "", overdue.start, overdue.end, daysLeft,
                   demandRate * 100, interest, tax, principal + interest - tax});
 
-    schedule.Close(inputs, depositSerial, withdrawalSerial, totalInterest, totalTax);
+    schedule.Close(amount, depositSerial, withdrawalSerial, totalInterest, totalTax);
     return outcome;
 }
 
@@ -165,7 +163,7 @@ TermOutcome BankFlexibleSchedule(const Inputs& inputs, rtl::DateSerial depositSe
         depositSerial, withdrawalSerial, earned, tables.tax.dates, tables.tax.rates));
     schedule.Add({RowKind::Whole, 0, 0, "", depositSerial, withdrawalSerial, days, rate, interest,
                   tax, amount + interest - tax});
-    schedule.Close(inputs, depositSerial, withdrawalSerial, interest, tax);
+    schedule.Close(amount, depositSerial, withdrawalSerial, interest, tax);
     return outcome;
 }
 

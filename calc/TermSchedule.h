@@ -63,15 +63,18 @@ struct TermOutcome {
     // The withdrawal lies before the deposit: nothing was computed, and the caller shows
     // kWithdrawalBeforeDeposit.
     bool withdrawalBeforeDeposit = false;
-    // "本息合计（税后）：<total>元"; empty when withdrawalBeforeDeposit.
-    std::string summary;
-    // The total after tax alone, as the summary shows it.
+    // The total after tax alone, as the summary shows it; empty when withdrawalBeforeDeposit.
     std::string afterTax;
     const Product* product = nullptr;
     // The term rows, the remainder row and the total row, in the schedule's order.
     std::vector<ScheduleRow> rows;
 
     const ScheduleRow& Total() const { return rows.back(); }
+    // "本息合计（税后）：<total>元"; empty when withdrawalBeforeDeposit. Made when asked, as a
+    // batch of many rows shows none.
+    std::string Summary() const {
+        return afterTax.empty() ? std::string() : "本息合计（税后）：" + afterTax + "元";
+    }
 };
 
 // What a product hands the term engine: itself, which the outcome carries; the label of a row of

@@ -108,7 +108,7 @@ void RunProductCommand(const CommandOptions& options, const calc::Product& produ
     if (!knownTo.empty()) {
         json["ratesUntil"] = knownTo;
     }
-    Deliver(out, {grid, outcome.summary, false, std::move(json), note}, options.format);
+    Deliver(out, {grid, outcome.Summary(), false, std::move(json), note}, options.format);
 }
 
 // Every choice for the amount and dates, best first.
@@ -304,7 +304,7 @@ void RunSolveCommand(const ProductCommand& entry, Destination& out) {
     for (const calc::InputLine& line : calc::InputLines(product, solved, outcome)) {
         head.inputs.push_back({line.label, line.value});
     }
-    head.summary = outcome.summary;
+    head.summary = outcome.Summary();
     Deliver(out, {grid, std::nullopt, false, {{"solved", std::move(found)}}, options.tables.Note()},
             options.format, head, options.tables.conventions);
 }

@@ -12,24 +12,6 @@ std::size_t Index(calc::Field field) {
     return static_cast<std::size_t>(field);
 }
 
-// YYYY-MM-DD in digits, the form nearly every date has: read without the scanner.
-std::optional<rtl::Ymd> PlainDate(const std::string& text) {
-    const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-' ||
-        !(digit(0) && digit(1) && digit(2) && digit(3) && digit(5) && digit(6) && digit(8) &&
-          digit(9))) {
-        return std::nullopt;
-    }
-    const auto number = [&](std::size_t from, std::size_t length) {
-        int value = 0;
-        for (std::size_t i = from; i < from + length; ++i) {
-            value = value * 10 + (text[i] - '0');
-        }
-        return value;
-    };
-    return rtl::Ymd{number(0, 4), number(5, 2), number(8, 2)};
-}
-
 CLI::Validator MonthOfYear() {
     return CLI::Validator(
         [](std::string& text) {
@@ -47,14 +29,9 @@ CLI::Validator MonthOfYear() {
 CLI::Validator CertificateRateText() {
     return CLI::Validator(
         [](std::string& text) {
-            try {
-                const long double rate = rtl::StrToFloat(text);
-                if (rate > 0 && rate <= 100) {
-                    return std::string();
-                }
-            } catch (const std::exception&) {
-            }
-            return "'" + text + "' is not an annual rate in per cent (above 0, at most 100)";
+            return CertificateRateOf(text)
+                       ? std::string()
+                       : "'" + text + "' is not an annual rate in per cent (above 0, at most 100)";
         },
         "PCT");
 }
@@ -116,25 +93,6 @@ CLI::Option* AddFieldOption(CLI::App& command, const calc::FieldUse& use, Produc
     return nullptr;
 }
 
-// DATE:AMOUNT, or DATE:AMOUNT:unnotified.
-calc::NoticePart ParsePart(const std::string& text) {
-    const std::size_t first = text.find(':');
-    const std::size_t second = text.find(':', first == std::string::npos ? first : first + 1);
-    if (first == std::string::npos) {
-        throw UsageError{"--part '" + text + "' is not DATE:AMOUNT[:unnotified]"};
-    }
-    const std::string flag = second == std::string::npos ? "" : text.substr(second + 1);
-    if (!flag.empty() && flag != "unnotified") {
-        throw UsageError{"--part '" + text + "' is not DATE:AMOUNT[:unnotified]"};
-    }
-    try {
-        return {ParseDate(text.substr(0, first)), text.substr(first + 1, second - first - 1),
-                flag.empty()};
-    } catch (const CLI::ValidationError& error) {
-        throw UsageError{"--part: " + std::string(error.what())};
-    }
-}
-
 std::optional<long double> RateOf(const std::string& text) {
     return text.empty() ? std::nullopt : std::optional<long double>(rtl::StrToFloat(text));
 }
@@ -149,7 +107,7 @@ template <typename Calculation> calc::TermOutcome AskingForRate(Calculation calc
 }
 
 // A withdrawal before the deposit leaves nothing to show.
-const calc::TermOutcome& Shown(const calc::TermOutcome& outcome) {
+calc::TermOutcome Shown(calc::TermOutcome outcome) {
     if (outcome.withdrawalBeforeDeposit) {
         throw CalculationFailed{calc::kWithdrawalBeforeDeposit};
     }
@@ -214,45 +172,105 @@ void AddFieldOptions(CLI::App& command, std::span<const calc::FieldUse> fields,
     }
 }
 
-void SetField(ProductOptions& options, calc::Field field, const std::string& text) {
+void ReadField(calc::Inputs& inputs, calc::Field field, std::string_view text) {
     const calc::FieldInfo& info = calc::InfoOf(field);
     if (info.choice) {
-        CLI::detail::lexical_cast(text, options.choices[Index(field)]);
+        CLI::detail::lexical_cast(std::string(text), inputs.*info.choice);
         return;
     }
     if (info.on) {
-        options.turnedOff[Index(field)] = true;
+        inputs.*info.on = false;
         return;
     }
     switch (field) {
     case calc::Field::Amount:
     case calc::Field::Monthly:
-        options.amount = text;
+        inputs.amount = text;
         return;
     case calc::Field::Deposit:
-        options.deposit = text;
+        inputs.deposit = ParseDate(text);
         return;
     case calc::Field::Withdrawal:
-        options.withdrawal = text;
-        return;
-    case calc::Field::Parts:
-        options.parts.push_back(text);
+        inputs.withdrawal = ParseDate(text);
         return;
     case calc::Field::Missed:
-        options.missed.push_back(text);
+        inputs.missed.push_back(ParseDate(std::string(text) + "-01"));
         return;
     case calc::Field::Rate:
-        options.rate = text;
+        inputs.rate = rtl::StrToFloat(text);
         return;
     case calc::Field::Tiers:
-        options.tiers = text;
+        inputs.tiers = calc::TiersOf(std::string(text));
         return;
-    default: // a choice or a switch, above
+    default: // a choice or a switch, above; parts are read by ParsePart
         return;
     }
 }
 
-rtl::Ymd ParseDate(const std::string& text) {
+std::optional<long double> CertificateRateOf(std::string_view text) {
+    try {
+        const long double rate = rtl::StrToFloat(text);
+        if (rate > 0 && rate <= 100) {
+            return rate;
+        }
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+std::optional<int> PlainChoice(std::span<const calc::Offer> offers, std::string_view text) {
+    if (text.empty() || text.size() > 3 || text[0] == '0') {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    if (*calc::OfferName(offers, value) == '\0') {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<rtl::Ymd> PlainDate(std::string_view text) {
+    const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' ||
+        !(digit(0) && digit(1) && digit(2) && digit(3) && digit(5) && digit(6) && digit(8) &&
+          digit(9))) {
+        return std::nullopt;
+    }
+    const auto number = [&](std::size_t from, std::size_t length) {
+        int value = 0;
+        for (std::size_t i = from; i < from + length; ++i) {
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    return rtl::Ymd{number(0, 4), number(5, 2), number(8, 2)};
+}
+
+calc::NoticePart ParsePart(const std::string& text) {
+    const std::size_t first = text.find(':');
+    const std::size_t second = text.find(':', first == std::string::npos ? first : first + 1);
+    if (first == std::string::npos) {
+        throw UsageError{"--part '" + text + "' is not DATE:AMOUNT[:unnotified]"};
+    }
+    const std::string flag = second == std::string::npos ? "" : text.substr(second + 1);
+    if (!flag.empty() && flag != "unnotified") {
+        throw UsageError{"--part '" + text + "' is not DATE:AMOUNT[:unnotified]"};
+    }
+    try {
+        return {ParseDate(text.substr(0, first)), text.substr(first + 1, second - first - 1),
+                flag.empty()};
+    } catch (const CLI::ValidationError& error) {
+        throw UsageError{"--part: " + std::string(error.what())};
+    }
+}
+
+rtl::Ymd ParseDate(std::string_view text) {
     if (const std::optional<rtl::Ymd> plain = PlainDate(text);
         plain && rtl::IsValidDate(plain->year, plain->month, plain->day)) {
         return *plain;
@@ -261,11 +279,12 @@ rtl::Ymd ParseDate(const std::string& text) {
     char dash1 = 0;
     char dash2 = 0;
     int consumed = 0;
-    if (std::sscanf(text.c_str(), "%4d%c%2d%c%2d%n", &date.year, &dash1, &date.month, &dash2,
+    const std::string typed(text);
+    if (std::sscanf(typed.c_str(), "%4d%c%2d%c%2d%n", &date.year, &dash1, &date.month, &dash2,
                     &date.day, &consumed) != 5 ||
         consumed != static_cast<int>(text.size()) || text.size() != 10 || dash1 != '-' ||
         dash2 != '-' || !rtl::IsValidDate(date.year, date.month, date.day)) {
-        throw CLI::ValidationError("'" + text + "' is not a real day as YYYY-MM-DD");
+        throw CLI::ValidationError("'" + typed + "' is not a real day as YYYY-MM-DD");
     }
     return date;
 }
@@ -308,11 +327,15 @@ std::vector<const calc::Product*> CommandProducts() {
     return products;
 }
 
-calc::Inputs CheckedInputs(const ProductOptions& options, const calc::Product& product) {
-    calc::Inputs inputs = InputsOf(options);
+void RequireWithdrawalOrParts(const calc::Product& product, const calc::Inputs& inputs) {
     if (product.Takes(calc::Field::Parts) && inputs.parts.empty() && !inputs.withdrawal) {
         throw UsageError{std::string(product.command) + ": --withdrawal or --part is required"};
     }
+}
+
+calc::Inputs CheckedInputs(const ProductOptions& options, const calc::Product& product) {
+    calc::Inputs inputs = InputsOf(options);
+    RequireWithdrawalOrParts(product, inputs);
     return inputs;
 }
 

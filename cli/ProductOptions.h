@@ -53,18 +53,32 @@ std::optional<CLI::Validator> ValidatorOf(const calc::FieldUse& use);
 // The fields' options, in the order of the fields, required where the product requires them.
 void AddFieldOptions(CLI::App& command, std::span<const calc::FieldUse> fields,
                      ProductOptions& options);
-// Where a field's checked text goes.
-void SetField(ProductOptions& options, calc::Field field, const std::string& text);
+// A field's text, once its validator has passed it, read into the inputs as InputsOf reads the
+// option; a part is read by ParsePart.
+void ReadField(calc::Inputs& inputs, calc::Field field, std::string_view text);
+// The certificate's annual rate in per cent, read as the rate files are read: above 0 and at
+// most 100; none for any other text.
+std::optional<long double> CertificateRateOf(std::string_view text);
+// A choice in decimal digits among the offers, the form nearly every choice has; none for any
+// other text, which is left to the choice's validator.
+std::optional<int> PlainChoice(std::span<const calc::Offer> offers, std::string_view text);
+// YYYY-MM-DD in digits, the form nearly every date has, read without the scanner; none for any
+// other text. The day may not exist.
+std::optional<rtl::Ymd> PlainDate(std::string_view text);
+// DATE:AMOUNT, or DATE:AMOUNT:unnotified.
+calc::NoticePart ParsePart(const std::string& text);
 
 // Checks a real day as YYYY-MM-DD.
 CLI::Validator RealDay();
 // YYYY-MM-DD; raises CLI::ValidationError for any other text.
-rtl::Ymd ParseDate(const std::string& text);
+rtl::Ymd ParseDate(std::string_view text);
 
 // The products with a command of their own: the lump sums first, then the savings products.
 std::vector<const calc::Product*> CommandProducts();
 
 calc::Inputs InputsOf(const ProductOptions& options);
+// A product that takes parts is drawn on a withdrawal day or in parts.
+void RequireWithdrawalOrParts(const calc::Product& product, const calc::Inputs& inputs);
 // The same, checked for what the options alone cannot say of the product's deposit.
 calc::Inputs CheckedInputs(const ProductOptions& options, const calc::Product& product);
 

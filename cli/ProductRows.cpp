@@ -4,6 +4,7 @@
 #include "rtl/money.h"
 
 #include <algorithm>
+#include <array>
 
 namespace cli {
 
@@ -73,23 +74,64 @@ std::string ArgumentOf(const FieldCell& cell) {
                : option + "=" + std::string(cell.text);
 }
 
-// The options read from the cells as the parser reads a command line: each field's values
-// checked in the order of the product's fields, then the required fields and the fields that
-// exclude each other, then the cells the product takes no field for. The first fault is the
-// message, word for word the parser's.
-ProductOptions OptionsOf(const calc::Product& product,
+// Reads the cell at once where its text is in the plain form its field's validator is sure to
+// pass: a real day as YYYY-MM-DD, a choice among the offers in decimal digits, a rate in range.
+// False leaves it to the validator, which says what is wrong.
+bool ReadPlainly(calc::Inputs& inputs, const calc::FieldUse& use, std::string_view text) {
+    const calc::FieldInfo& info = calc::InfoOf(use.field);
+    if (info.choice) {
+        const std::optional<int> value = PlainChoice(use.offers, text);
+        if (value) {
+            inputs.*info.choice = *value;
+        }
+        return value.has_value();
+    }
+    switch (use.field) {
+    case calc::Field::Deposit:
+    case calc::Field::Withdrawal: {
+        const std::optional<rtl::Ymd> date = PlainDate(text);
+        if (!date || !rtl::IsValidDate(date->year, date->month, date->day)) {
+            return false;
+        }
+        (use.field == calc::Field::Deposit ? inputs.deposit : inputs.withdrawal.emplace()) = *date;
+        return true;
+    }
+    case calc::Field::Rate:
+        inputs.rate = CertificateRateOf(text);
+        return inputs.rate.has_value();
+    default:
+        return false;
+    }
+}
+
+// The inputs read from the cells as the parser reads a command line: each field's values checked
+// in the order of the product's fields, then the required fields and the fields that exclude
+// each other, then the cells the product takes no field for, then the parts. The first fault is
+// the message, word for word the parser's.
+calc::Inputs InputsOfRow(const calc::Product& product,
                          std::span<const std::optional<CLI::Validator>> validators,
                          std::span<const FieldCell> cells) {
-    ProductOptions options;
-    const auto given = [&](calc::Field field) {
-        return std::any_of(cells.begin(), cells.end(),
-                           [field](const FieldCell& cell) { return cell.field == field; });
-    };
+    calc::Inputs inputs;
+    // A choice not given is 0, as on the command line.
+    for (const calc::FieldInfo& info : calc::AllFields()) {
+        if (info.choice) {
+            inputs.*info.choice = 0;
+        }
+    }
+    std::vector<std::string> parts;
+    std::array<bool, calc::kFieldCount> given{};
+    for (const FieldCell& cell : cells) {
+        given[static_cast<std::size_t>(cell.field)] = true;
+    }
+    const auto isGiven = [&](calc::Field field) { return given[static_cast<std::size_t>(field)]; };
     for (std::size_t i = 0; i < product.fields.size(); ++i) {
         const calc::FieldUse& use = product.fields[i];
+        if (!isGiven(use.field)) {
+            continue;
+        }
         const std::optional<CLI::Validator>& validator = validators[i];
         for (const FieldCell& cell : cells) {
-            if (cell.field != use.field) {
+            if (cell.field != use.field || ReadPlainly(inputs, use, cell.text)) {
                 continue;
             }
             std::string text(cell.text);
@@ -104,15 +146,19 @@ ProductOptions OptionsOf(const calc::Product& product,
                     throw UsageError{OptionName(use.field) + ": " + fault};
                 }
             }
-            SetField(options, use.field, text);
+            if (use.field == calc::Field::Parts) {
+                parts.push_back(std::move(text));
+            } else {
+                ReadField(inputs, use.field, text);
+            }
         }
     }
     for (const calc::FieldUse& use : product.fields) {
-        if (use.required && !given(use.field)) {
+        if (use.required && !isGiven(use.field)) {
             throw UsageError{OptionName(use.field) + " is required"};
         }
-        if (use.field == calc::Field::Withdrawal && given(use.field) &&
-            product.Takes(calc::Field::Parts) && given(calc::Field::Parts)) {
+        if (use.field == calc::Field::Withdrawal && isGiven(use.field) &&
+            product.Takes(calc::Field::Parts) && isGiven(calc::Field::Parts)) {
             throw UsageError{OptionName(use.field) + " excludes " + OptionName(calc::Field::Parts)};
         }
     }
@@ -129,7 +175,11 @@ ProductOptions OptionsOf(const calc::Product& product,
                                     : "The following argument was not expected: ") +
                          extras};
     }
-    return options;
+    for (const std::string& part : parts) {
+        inputs.parts.push_back(ParsePart(part));
+    }
+    RequireWithdrawalOrParts(product, inputs);
+    return inputs;
 }
 
 } // namespace
@@ -163,10 +213,9 @@ PricedRow ProductRows::Price(std::string_view name, std::string_view kind,
     }
     const calc::Product* product = named->product;
     try {
-        const calc::Inputs inputs =
-            CheckedInputs(OptionsOf(*product, named->validators, cells), *product);
+        const calc::Inputs inputs = InputsOfRow(*product, named->validators, cells);
         calc::NoSink none;
-        const calc::TermOutcome outcome = ProductOutcome(*product, inputs, tables_, none);
+        calc::TermOutcome outcome = ProductOutcome(*product, inputs, tables_, none);
         const calc::ScheduleRow& total = outcome.Total();
         std::optional<long double> insuredValue;
         if (product->insured) {
@@ -174,7 +223,7 @@ PricedRow ProductRows::Price(std::string_view name, std::string_view kind,
         }
         return {rtl::FormatMoney(total.interest),
                 rtl::FormatMoney(total.tax),
-                outcome.afterTax,
+                std::move(outcome.afterTax),
                 {},
                 insuredValue};
     } catch (const CalculationFailed& failure) {

@@ -93,7 +93,7 @@ Report SchedulePage(const calc::Inputs& inputs, const calc::TermOutcome& outcome
     if (!outcome.withdrawalBeforeDeposit) {
         page.table = calc::ScheduleGrid(outcome);
     }
-    page.summary = QString::fromStdString(outcome.summary);
+    page.summary = QString::fromStdString(outcome.Summary());
     return page;
 }
 

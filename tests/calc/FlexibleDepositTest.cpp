@@ -22,7 +22,7 @@ TEST_P(FlexibleBandTest, termFromTheWholeMonthsAt60PerCent) {
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
         EXPECT_EQ(Row(static_cast<int>(i) + 1), c.rows[i]) << "row " << i + 1;
     }
-    EXPECT_EQ(outcome.summary, c.summary);
+    EXPECT_EQ(outcome.Summary(), c.summary);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,7 +17,7 @@ TEST_F(ScheduleTest, rolledOver_eachTermAtTheRateBeforeItsStartOnTheGrownPrincip
     EXPECT_EQ(Row(3), (Cells{"逾期", "0.72", "2.96", "0.59"}));
     EXPECT_EQ(Row(4), (Cells{"合计", "", "712.56", "142.51"}));
     EXPECT_FALSE(outcome.withdrawalBeforeDeposit);
-    EXPECT_EQ(outcome.summary, "本息合计（税后）：10570.05元");
+    EXPECT_EQ(outcome.Summary(), "本息合计（税后）：10570.05元");
 }
 
 TEST_F(ScheduleTest, withoutRollover_oneTermThenDemandRateToTheWithdrawal) {
@@ -27,7 +27,7 @@ TEST_F(ScheduleTest, withoutRollover_oneTermThenDemandRateToTheWithdrawal) {
     // 380 days from 2 December 2007 on 10240.
     EXPECT_EQ(Row(2), (Cells{"逾期", "0.72", "77.82", "15.56"}));
     EXPECT_EQ(Row(3), (Cells{"合计", "", "377.82", "75.56"}));
-    EXPECT_EQ(outcome.summary, "本息合计（税后）：10302.26元");
+    EXPECT_EQ(outcome.Summary(), "本息合计（税后）：10302.26元");
 }
 
 TEST_F(ScheduleTest, withdrawalBeforeTheFirstMaturity_isAllAtTheDemandRate) {
@@ -46,7 +46,7 @@ TEST_F(ScheduleTest, zeroDayRemainders_showZeroInterest) {
     const auto outcome = Time("10000", {2001, 3, 15}, {2006, 3, 15}, 60);
     EXPECT_EQ(Row(1), (Cells{"第1期", "4.80", "2400.00", "480.00"}));
     EXPECT_EQ(Row(2), (Cells{"逾期", "0.72", "0.00", "0.00"}));
-    EXPECT_EQ(outcome.summary, "本息合计（税后）：11920.00元");
+    EXPECT_EQ(outcome.Summary(), "本息合计（税后）：11920.00元");
 }
 
 TEST_F(ScheduleTest, depositOn29February_countsFrom1March) {
@@ -129,14 +129,14 @@ TEST_F(ScheduleTest, amountWithAFraction_earnsOnWholeYuanAndSummaryKeepsTheFract
     EXPECT_EQ(Row(1)[2], "300.00");
     EXPECT_EQ(Row(2)[2], "409.60"); // 10240 of 10240.99
     EXPECT_EQ(Row(4), (Cells{"合计", "", "709.60", "141.92"}));
-    EXPECT_EQ(outcome.summary, "本息合计（税后）：10568.67元");
+    EXPECT_EQ(outcome.Summary(), "本息合计（税后）：10568.67元");
 }
 
 TEST_F(ScheduleTest, withdrawalBeforeDeposit_emptiesEveryCellAndKeepsTheRowCount) {
     Time("10000", {2006, 12, 2}, {2008, 12, 16});
     const auto outcome = Time("10000", {2006, 12, 2}, {2006, 12, 1});
     EXPECT_TRUE(outcome.withdrawalBeforeDeposit);
-    EXPECT_EQ(outcome.summary, "");
+    EXPECT_EQ(outcome.Summary(), "");
     EXPECT_EQ(grid.RowCount(), 5);
     for (int row = 0; row < grid.RowCount(); ++row) {
         EXPECT_EQ(Row(row), (Cells{"", "", "", ""}));

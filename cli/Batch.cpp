@@ -324,7 +324,7 @@ void PriceBlock(Block& block, const Layout& layout, const RowFormat& format,
             block.insured.push_back(
                 {std::string(read[*layout.bank]),
                  layout.depositor ? std::string(read[*layout.depositor]) : std::string(),
-                 *priced.insuredValue});
+                 rtl::RoundMoney(*priced.insuredValue)});
         }
         priced.error = SafeCell(std::move(priced.error));
         std::size_t out = 0;

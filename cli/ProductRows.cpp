@@ -219,7 +219,7 @@ PricedRow ProductRows::Price(std::string_view name, std::string_view kind,
         const calc::ScheduleRow& total = outcome.Total();
         std::optional<long double> insuredValue;
         if (product->insured) {
-            insuredValue = rtl::RoundMoney(total.principal + total.tax);
+            insuredValue = total.principal + total.tax;
         }
         return {rtl::FormatMoney(total.interest),
                 rtl::FormatMoney(total.tax),

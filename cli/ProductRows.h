@@ -24,7 +24,8 @@ struct PricedRow {
     std::string tax;
     std::string afterTax;
     std::string error; // empty when priced
-    // A deposit's principal and interest before tax; none for a failure or a savings bond.
+    // A deposit's principal and interest before tax, not yet rounded to the fen (only a book
+    // that names banks sums them); none for a failure or a savings bond.
     std::optional<long double> insuredValue;
 };
 

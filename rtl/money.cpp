@@ -129,11 +129,43 @@ SignificantDigits PrintedSignificantDigits(long double value) {
     return {std::stoull(digits), std::atoi(buffer + 2 + kSignificant - 1 + 1)};
 }
 
+// The cents of a positive value below 2^40 yuan whose hundredfold lies clear of a half: rounding
+// to 18 significant digits moves such a value by at most half a thousandth of a cent, so only a
+// hundredfold within 2^-10 below a half could round the other way once rounded to its digits.
+// None for such a value, and for any value beyond the shortcut.
+std::optional<std::uint64_t> CentsClearOfAHalf(long double value) {
+    constexpr long double kBeyond = 1099511627776.0L; // 2^40
+    constexpr int kMarginBits = 10;
+    if (!(value < kBeyond)) {
+        return std::nullopt;
+    }
+    std::uint64_t mantissa = 0;
+    int binaryExponent = 0;
+    MantissaAndExponent(value, mantissa, binaryExponent);
+    // value * 100 = mantissa * 25 * 2^(binaryExponent + 2), its whole part above the shift.
+    const int shift = -(binaryExponent + 2);
+    if (mantissa >> 63 == 0 || shift >= 127) {
+        return std::nullopt;
+    }
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * 25;
+    const unsigned __int128 whole = scaled >> shift;
+    const unsigned __int128 fraction = scaled - (whole << shift);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    const unsigned __int128 margin = static_cast<unsigned __int128>(1) << (shift - kMarginBits);
+    if (fraction < half && fraction >= half - margin) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(whole) + (fraction >= half ? 1 : 0);
+}
+
 // The value's cents as RoundedCents works them out, in a 64-bit integer where they fit (up to
 // about 10^19 cents); none beyond.
 std::optional<std::uint64_t> WholeCents(long double value) {
     if (value == 0) {
         return 0;
+    }
+    if (const std::optional<std::uint64_t> clear = CentsClearOfAHalf(std::fabs(value))) {
+        return clear;
     }
     const SignificantDigits significant = SignificantDigitsOf(std::fabs(value));
     const int shift = significant.exponent - (kSignificant - 3);

@@ -148,4 +148,33 @@ TEST(FormatMoney, centsAreThoseOfTheEighteenPrintedDigits) {
     }
 }
 
+// A value's hundredfold just below a half, at a half, just above, and a thousandth of a cent
+// below: the cents must be those of its 18 digits, whether or not those digits round up to the
+// half, at every magnitude up to and past 2^40 yuan.
+TEST(FormatMoney, valuesNearAHalfCentRoundAsTheirEighteenDigits) {
+    std::mt19937_64 random(31);
+    for (int magnitude = 0; magnitude <= 14; ++magnitude) {
+        for (int i = 0; i < 400; ++i) {
+            const auto cents = static_cast<long double>(random() % 1000 + 1) *
+                               std::pow(10.0L, magnitude) * (1 + static_cast<int>(random() % 7));
+            for (const long double offset : {0.5L, 0.5L - 1.0L / 1024, 0.499L, 0.4995L}) {
+                long double value = (cents + offset) / 100;
+                for (int step = 0; step < 40; ++step) {
+                    for (const long double near : {value, -value}) {
+                        ASSERT_EQ(rtl::FormatMoney(near), CentsFromPrintedDigits(near))
+                            << std::setprecision(21) << near;
+                        ASSERT_EQ(rtl::RoundMoney(near),
+                                  std::strtold(CentsFromPrintedDigits(near).c_str(), nullptr))
+                            << std::setprecision(21) << near;
+                    }
+                    value = std::nextafter(value, step < 20 ? 0.0L : 1e30L);
+                    if (step == 19) {
+                        value = std::nextafter((cents + offset) / 100, 1e30L);
+                    }
+                }
+            }
+        }
+    }
+}
+
 } // namespace

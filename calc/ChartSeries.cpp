@@ -10,7 +10,7 @@ std::vector<RatePoint> RateHistory(const Tables& tables, const rates::RateKey& k
     const Zdyzh::Grid& table =
         key.product == rates::RateProduct::Deposit ? tables.rates : tables.ProductRates();
     const rates::RateIndex index(table);
-    const int col = index.Column(rates::ColumnCode(key), 0);
+    const int col = index.Column(key, 0);
     std::vector<RatePoint> points;
     if (col < 0) {
         return points;

@@ -45,7 +45,8 @@ class TableReader {
     const Zdyzh::Grid& Table() const { return table_; }
     rtl::DateSerial RowDateOf(int row) const { return RowDate(table_, row); }
     long double RateOf(int col, int row) const { return NumberIn(table_, col, row, "利率"); }
-    int Column(const std::string& code, int after) const {
+    int Column(const RateKey& key, int after) const {
+        const std::string code = ColumnCode(key);
         for (int col = after + 1; col < table_.ColCount(); ++col) {
             if (table_.CellView(col, 0) == code) {
                 return col;
@@ -64,8 +65,7 @@ template <typename Reader>
 std::optional<CellPlace> CellInForce(const Reader& reader, rtl::DateSerial date, const RateKey& key,
                                      EffectiveDay effective) {
     const rtl::DateSerial seen = effective == EffectiveDay::On ? date + 1 : date;
-    const std::string code = ColumnCode(key);
-    for (int col = reader.Column(code, 0); col >= 0; col = reader.Column(code, col)) {
+    for (int col = reader.Column(key, 0); col >= 0; col = reader.Column(key, col)) {
         for (int row = reader.Table().RowCount() - 1; row >= 2; --row) {
             if (reader.RowDateOf(row) < seen) {
                 return CellPlace{col, row};
@@ -172,19 +172,23 @@ long double RateIndex::RateOf(int col, int row) const {
     return *rate;
 }
 
-int RateIndex::Column(const std::string& code, int after) const {
-    auto found = columns_.find(code);
+int RateIndex::Column(const RateKey& key, int after) const {
+    auto found = std::find_if(columns_.begin(), columns_.end(), [&](const KeyColumns& known) {
+        return known.key.product == key.product && known.key.term == key.term;
+    });
     if (found == columns_.end()) {
-        // Every column headed so, found the first time the code is asked for.
+        // Every column headed with the key's code, found the first time the key is asked for.
+        const std::string code = ColumnCode(key);
         std::vector<int> headed;
         for (int col = 1; col < table_.ColCount(); ++col) {
             if (table_.CellView(col, 0) == code) {
                 headed.push_back(col);
             }
         }
-        found = columns_.emplace(code, std::move(headed)).first;
+        columns_.push_back({key, std::move(headed)});
+        found = columns_.end() - 1;
     }
-    for (const int col : found->second) {
+    for (const int col : found->columns) {
         if (col > after) {
             return col;
         }

@@ -9,7 +9,6 @@
 #include "rtl/dates.h"
 #include "rtl/errors.h"
 
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -75,14 +74,20 @@ class RateIndex {
     const Zdyzh::Grid& Table() const { return table_; }
     rtl::DateSerial RowDateOf(int row) const;
     long double RateOf(int col, int row) const;
-    // The first column after `after` headed with the code; -1 when none is.
-    int Column(const std::string& code, int after) const;
+    // The first column after `after` headed with the key's code; -1 when none is.
+    int Column(const RateKey& key, int after) const;
 
   private:
+    // The columns headed with a key's code, in order.
+    struct KeyColumns {
+        RateKey key;
+        std::vector<int> columns;
+    };
+
     const Zdyzh::Grid& table_;
     mutable std::vector<std::optional<rtl::DateSerial>> dates_;
     mutable std::vector<std::optional<long double>> rates_;
-    mutable std::map<std::string, std::vector<int>> columns_;
+    mutable std::vector<KeyColumns> columns_;
 };
 
 // A deposit term in words: "活期", "三个月期", "一年期", "9个月期".

@@ -46,10 +46,12 @@ class Schedule {
         outcome_.rows.reserve(static_cast<std::size_t>(std::max(rules.terms, 0)) + 2);
     }
 
-    void Add(ScheduleRow row) {
+    // The row is made in its place among the outcome's rows: a row of figures just worked out
+    // is costly to move.
+    template <typename... Fields> void Add(Fields&&... fields) {
+        ScheduleRow& row = outcome_.rows.emplace_back(std::forward<Fields>(fields)...);
         row.label = row.kind == RowKind::Term ? rules_.product.termLabel(row) : RowLabel(row);
         sink_.Add(row);
-        outcome_.rows.push_back(std::move(row));
     }
 
     // The total row and the summary, which agrees with the amount and the two figures of the
@@ -58,8 +60,8 @@ class Schedule {
                long double totalInterest, long double totalTax) {
         const long double afterTax =
             (amount + rtl::RoundMoney(totalInterest)) - rtl::RoundMoney(totalTax);
-        Add({RowKind::Total, 0, 0, "", depositSerial, withdrawalSerial,
-             withdrawalSerial - depositSerial, 0, totalInterest, totalTax, afterTax});
+        Add(RowKind::Total, 0, 0, "", depositSerial, withdrawalSerial,
+            withdrawalSerial - depositSerial, 0, totalInterest, totalTax, afterTax);
         outcome_.afterTax = rtl::FormatMoney(afterTax);
     }
 
@@ -108,9 +110,9 @@ TermOutcome RunSchedule(const Inputs& inputs, const ScheduleRules& rules,
         principal = principal + interest - tax;
         totalInterest += interest;
         totalTax += tax;
-        schedule.Add({RowKind::Term, term, rules.termMonths, "", termStart, maturitySerial,
-                      maturitySerial - termStart, termRate * 100 * 12 / rules.termMonths, interest,
-                      tax, principal});
+        schedule.Add(RowKind::Term, term, rules.termMonths, "", termStart, maturitySerial,
+                     maturitySerial - termStart, termRate * 100 * 12 / rules.termMonths, interest,
+                     tax, principal);
         written = term;
         termStart = maturitySerial;
     }
@@ -129,8 +131,8 @@ TermOutcome RunSchedule(const Inputs& inputs, const ScheduleRules& rules,
         overdue.start, overdue.end, earned, tables.tax.dates, tables.tax.rates));
     totalInterest += interest;
     totalTax += tax;
-    schedule.Add({RowKind::Remainder, written, 0, "", overdue.start, overdue.end, daysLeft,
-                  demandRate * 100, interest, tax, principal + interest - tax});
+    schedule.Add(RowKind::Remainder, written, 0, "", overdue.start, overdue.end, daysLeft,
+                 demandRate * 100, interest, tax, principal + interest - tax);
 
     schedule.Close(amount, depositSerial, withdrawalSerial, totalInterest, totalTax);
     return outcome;
@@ -161,8 +163,8 @@ TermOutcome BankFlexibleSchedule(const Inputs& inputs, rtl::DateSerial depositSe
     const long double interest = policy.Credited(earned);
     const long double tax = policy.Credited(rates::TaxOnInterest(
         depositSerial, withdrawalSerial, earned, tables.tax.dates, tables.tax.rates));
-    schedule.Add({RowKind::Whole, 0, 0, "", depositSerial, withdrawalSerial, days, rate, interest,
-                  tax, amount + interest - tax});
+    schedule.Add(RowKind::Whole, 0, 0, "", depositSerial, withdrawalSerial, days, rate, interest,
+                 tax, amount + interest - tax);
     schedule.Close(amount, depositSerial, withdrawalSerial, interest, tax);
     return outcome;
 }

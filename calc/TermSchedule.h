@@ -65,6 +65,9 @@ struct TermOutcome {
     bool withdrawalBeforeDeposit = false;
     // The total after tax alone, as the summary shows it; empty when withdrawalBeforeDeposit.
     std::string afterTax;
+    // The total row's interest and tax as shown.
+    std::string interest;
+    std::string tax;
     const Product* product = nullptr;
     // The term rows, the remainder row and the total row, in the schedule's order.
     std::vector<ScheduleRow> rows;

@@ -221,8 +221,8 @@ PricedRow ProductRows::Price(std::string_view name, std::string_view kind,
         if (product->insured) {
             insuredValue = total.principal + total.tax;
         }
-        return {rtl::FormatMoney(total.interest),
-                rtl::FormatMoney(total.tax),
+        return {std::move(outcome.interest),
+                std::move(outcome.tax),
                 std::move(outcome.afterTax),
                 {},
                 insuredValue};

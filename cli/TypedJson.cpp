@@ -127,13 +127,11 @@ Json ResultJson(Json inputs, const calc::TermOutcome& outcome) {
             rows.push_back(RowJson(row));
         }
     }
-    const calc::ScheduleRow& total = outcome.Total();
-    return {{"inputs", std::move(inputs)},
-            {"rows", std::move(rows)},
-            {"totals",
-             {{"interest", rtl::FormatMoney(total.interest)},
-              {"tax", rtl::FormatMoney(total.tax)},
-              {"afterTax", outcome.afterTax}}}};
+    return {
+        {"inputs", std::move(inputs)},
+        {"rows", std::move(rows)},
+        {"totals",
+         {{"interest", outcome.interest}, {"tax", outcome.tax}, {"afterTax", outcome.afterTax}}}};
 }
 
 } // namespace

@@ -200,6 +200,31 @@ std::string CentsOf(long double value, bool& negative) {
     return cents;
 }
 
+// The text of a whole number of cents: digits from the last, at least "0.00".
+std::string TextOfCents(std::uint64_t cents, bool negative) {
+    char text[32];
+    char* first = text + sizeof text;
+    const bool withSign = negative && cents != 0;
+    for (int written = 0; cents > 0 || written < 3; ++written) {
+        if (written == 2) {
+            *--first = '.';
+        }
+        *--first = static_cast<char>('0' + cents % 10);
+        cents /= 10;
+    }
+    if (withSign) {
+        *--first = '-';
+    }
+    return std::string(first, text + sizeof text);
+}
+
+// A whole number of cents divided by 100 is rounded once, to the same nearest value the reading
+// of its text gives.
+long double ValueOfCents(std::uint64_t cents, bool negative) {
+    const long double rounded = static_cast<long double>(cents) / 100;
+    return negative && cents != 0 ? -rounded : rounded;
+}
+
 } // namespace
 
 SignificantDigits SignificantDigitsOf(long double value) {
@@ -217,21 +242,7 @@ std::string FormatMoney(long double value) {
         return value > 0 ? "INF" : "-INF";
     }
     if (const std::optional<std::uint64_t> whole = WholeCents(value)) {
-        // Digits from the last, at least "0.00".
-        char text[32];
-        char* first = text + sizeof text;
-        std::uint64_t cents = *whole;
-        for (int written = 0; cents > 0 || written < 3; ++written) {
-            if (written == 2) {
-                *--first = '.';
-            }
-            *--first = static_cast<char>('0' + cents % 10);
-            cents /= 10;
-        }
-        if (value < 0 && *whole != 0) {
-            *--first = '-';
-        }
-        return std::string(first, text + sizeof text);
+        return TextOfCents(*whole, value < 0);
     }
     bool negative = false;
     std::string cents = CentsOf(value, negative);
@@ -249,8 +260,7 @@ long double RoundMoney(long double value) {
         return StrToFloat(FormatMoney(value));
     }
     if (const std::optional<std::uint64_t> whole = WholeCents(value)) {
-        const long double rounded = static_cast<long double>(*whole) / 100;
-        return value < 0 && *whole != 0 ? -rounded : rounded;
+        return ValueOfCents(*whole, value < 0);
     }
     bool negative = false;
     const std::string cents = CentsOf(value, negative);
@@ -259,6 +269,15 @@ long double RoundMoney(long double value) {
     }
     const long double rounded = static_cast<long double>(std::stoull(cents)) / 100;
     return negative ? -rounded : rounded;
+}
+
+ShownMoney ShowMoney(long double value) {
+    if (std::isfinite(value)) {
+        if (const std::optional<std::uint64_t> whole = WholeCents(value)) {
+            return {TextOfCents(*whole, value < 0), ValueOfCents(*whole, value < 0)};
+        }
+    }
+    return {FormatMoney(value), RoundMoney(value)};
 }
 
 } // namespace rtl

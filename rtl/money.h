@@ -20,4 +20,12 @@ SignificantDigits SignificantDigitsOf(long double value);
 // The value as the money format shows it, so that figures that show alike compare equal.
 long double RoundMoney(long double value);
 
+// A figure's text and the value its text reads back, FormatMoney's and RoundMoney's, from one
+// look at its cents.
+struct ShownMoney {
+    std::string text;
+    long double value;
+};
+ShownMoney ShowMoney(long double value);
+
 } // namespace rtl

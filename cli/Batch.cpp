@@ -68,6 +68,7 @@ struct Layout {
     std::optional<std::size_t> bank;
     std::optional<std::size_t> depositor;
     std::vector<std::size_t> passed; // the columns passed through, in order
+    std::vector<std::size_t> fields; // the columns that give fields, in order
     std::vector<std::string> output; // the output's header: those columns, then the figures
 };
 
@@ -111,7 +112,9 @@ Layout LayoutOf(std::span<const std::string_view> header) {
             column.field = *field;
         }
         CheckColumnName(layout, column);
-        if (column.use == Use::Product) {
+        if (column.use == Use::Field) {
+            layout.fields.push_back(layout.columns.size());
+        } else if (column.use == Use::Product) {
             product = layout.columns.size();
         } else if (column.use == Use::Kind) {
             layout.kind = layout.columns.size();
@@ -187,10 +190,10 @@ struct Block {
 std::string FieldCellsOf(const Layout& layout, const RowCells& cells,
                          std::vector<FieldCell>& fields) {
     fields.clear();
-    for (std::size_t col = 0; col < cells.size(); ++col) {
+    for (const std::size_t col : layout.fields) {
         const Column& column = layout.columns[col];
         const std::string_view value = cells[col];
-        if (value.empty() || column.use != Use::Field) {
+        if (value.empty()) {
             continue;
         }
         switch (calc::InfoOf(column.field).shape) {
@@ -304,6 +307,19 @@ std::string SafeCell(std::string message) {
     return message;
 }
 
+// The row's figures, or why it has none. fields: room for the row's field cells.
+PricedRow PricedRowOf(const Layout& layout, const RowCells& read, bool overflowed,
+                      std::vector<FieldCell>& fields, const ProductRows& products) {
+    if (overflowed) {
+        return {.error = "该行的字段多于表头的" + std::to_string(layout.columns.size()) + "个"};
+    }
+    if (std::string why = FieldCellsOf(layout, read, fields); !why.empty()) {
+        return {.error = std::move(why)};
+    }
+    return products.Price(read[layout.product],
+                          layout.kind ? read[*layout.kind] : std::string_view(), fields);
+}
+
 // Prices every row of the block and writes it in the format.
 void PriceBlock(Block& block, const Layout& layout, const RowFormat& format,
                 const ProductRows& products) {
@@ -311,15 +327,7 @@ void PriceBlock(Block& block, const Layout& layout, const RowFormat& format,
     std::vector<std::string_view> cells(layout.output.size());
     for (std::size_t row = 0; row < block.rows; ++row) {
         const RowCells read = block.Row(row);
-        PricedRow priced;
-        if (block.overflowed[row]) {
-            priced.error = "该行的字段多于表头的" + std::to_string(layout.columns.size()) + "个";
-        } else if (std::string why = FieldCellsOf(layout, read, fields); !why.empty()) {
-            priced.error = std::move(why);
-        } else {
-            priced = products.Price(read[layout.product],
-                                    layout.kind ? read[*layout.kind] : std::string_view(), fields);
-        }
+        PricedRow priced = PricedRowOf(layout, read, block.overflowed[row] != 0, fields, products);
         if (layout.bank && priced.insuredValue) {
             block.insured.push_back(
                 {std::string(read[*layout.bank]),

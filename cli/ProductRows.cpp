@@ -190,7 +190,8 @@ ProductRows::ProductRows(const calc::Tables& tables)
     tables_.productRateIndex =
         &tables.ProductRates() == &tables.rates ? &rateIndex_ : &productRateIndex_;
     for (const calc::Product* product : Products()) {
-        Checked& checked = products_.emplace_back(Checked{product, {}});
+        Checked& checked = products_.emplace_back(
+            Checked{product, product->command, product->kind ? product->kind : "", {}});
         for (const calc::FieldUse& use : product->fields) {
             checked.validators.push_back(ValidatorOf(use));
         }
@@ -200,7 +201,7 @@ ProductRows::ProductRows(const calc::Tables& tables)
 PricedRow ProductRows::Price(std::string_view name, std::string_view kind,
                              std::span<const FieldCell> cells) const {
     const auto named = std::find_if(products_.begin(), products_.end(), [&](const Checked& c) {
-        return c.product->command == name && (!c.product->kind || c.product->kind == kind);
+        return c.command == name && (!c.product->kind || c.kind == kind);
     });
     // Only a row that names no product of its own may name one among kinds.
     if (named == products_.end() || named->product->kind) {

@@ -50,6 +50,8 @@ class ProductRows {
     // A product with its fields' validators, made once for the book.
     struct Checked {
         const calc::Product* product;
+        std::string_view command; // its command and kind, measured once for every row's look-up
+        std::string_view kind;
         std::vector<std::optional<CLI::Validator>> validators; // one a field, in its order
     };
 

@@ -1,13 +1,8 @@
 #include "calc/RulePolicy.h"
 
 #include "calc/Settlement.h"
-#include "rtl/money.h"
 
 namespace calc {
-
-long double RulePolicy::Credited(long double amount) const {
-    return creditsToTheFen ? rtl::RoundMoney(amount) : amount;
-}
 
 const RulePolicy kProgramRules{.effective = rates::EffectiveDay::After,
                                .creditsToTheFen = false,

@@ -6,6 +6,7 @@
 #include "calc/Settlement.h"
 #include "rates/Rates.h"
 #include "rtl/dates.h"
+#include "rtl/money.h"
 
 namespace calc {
 
@@ -36,8 +37,11 @@ struct RulePolicy {
     // A ledger must be in date order and never overdrawn, as a bank keeps an account.
     bool booksInOrder;
 
-    // A credited interest or tax under these rules.
-    long double Credited(long double amount) const;
+    // A credited interest or tax under these rules. Inline: every figure of a schedule passes
+    // here.
+    long double Credited(long double amount) const {
+        return creditsToTheFen ? rtl::RoundMoney(amount) : amount;
+    }
 };
 
 // The program's own conventions and the banks' published rules.

@@ -206,12 +206,8 @@ long double StrToFloat(std::string_view text) {
     return value;
 }
 
-std::int64_t TruncToInt64(long double value) {
-    constexpr long double kLimit = 9223372036854775808.0L; // 2^63
-    if (!(value < kLimit && value >= -kLimit)) {
-        throw EInvalidOp();
-    }
-    return static_cast<std::int64_t>(value);
+void ThrowInvalidOp() {
+    throw EInvalidOp();
 }
 
 std::string IntToStr(std::int64_t value) {

@@ -17,8 +17,17 @@ std::int32_t StrToInt(std::string_view text);
 // EConvertError "'<text>' is not a valid floating point value".
 long double StrToFloat(std::string_view text);
 
+[[noreturn]] void ThrowInvalidOp();
+
 // Truncation toward zero to a signed 64-bit integer; raises EInvalidOp when it does not fit.
-std::int64_t TruncToInt64(long double value);
+// Inline: every amount a schedule earns on passes here.
+inline std::int64_t TruncToInt64(long double value) {
+    constexpr long double kLimit = 9223372036854775808.0L; // 2^63
+    if (!(value < kLimit && value >= -kLimit)) {
+        ThrowInvalidOp();
+    }
+    return static_cast<std::int64_t>(value);
+}
 
 std::string IntToStr(std::int64_t value);
 

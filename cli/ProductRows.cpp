@@ -110,6 +110,7 @@ bool ReadPlainly(calc::Inputs& inputs, const calc::FieldUse& use, std::string_vi
 // the message, word for word the parser's.
 calc::Inputs InputsOfRow(const calc::Product& product,
                          std::span<const std::optional<CLI::Validator>> validators,
+                         const std::array<bool, calc::kFieldCount>& takes,
                          std::span<const FieldCell> cells) {
     calc::Inputs inputs;
     // A choice not given is 0, as on the command line.
@@ -158,14 +159,14 @@ calc::Inputs InputsOfRow(const calc::Product& product,
             throw UsageError{OptionName(use.field) + " is required"};
         }
         if (use.field == calc::Field::Withdrawal && isGiven(use.field) &&
-            product.Takes(calc::Field::Parts) && isGiven(calc::Field::Parts)) {
+            takes[static_cast<std::size_t>(calc::Field::Parts)] && isGiven(calc::Field::Parts)) {
             throw UsageError{OptionName(use.field) + " excludes " + OptionName(calc::Field::Parts)};
         }
     }
     std::string extras;
     std::size_t count = 0;
     for (const FieldCell& cell : cells) {
-        if (!product.Takes(cell.field)) {
+        if (!takes[static_cast<std::size_t>(cell.field)]) {
             // Listed last to first, as the parser lists them.
             extras.insert(0, ArgumentOf(cell) + (count++ == 0 ? "" : " "));
         }
@@ -191,9 +192,10 @@ ProductRows::ProductRows(const calc::Tables& tables)
         &tables.ProductRates() == &tables.rates ? &rateIndex_ : &productRateIndex_;
     for (const calc::Product* product : Products()) {
         Checked& checked = products_.emplace_back(
-            Checked{product, product->command, product->kind ? product->kind : "", {}});
+            Checked{product, product->command, product->kind ? product->kind : "", {}, {}});
         for (const calc::FieldUse& use : product->fields) {
             checked.validators.push_back(ValidatorOf(use));
+            checked.takes[static_cast<std::size_t>(use.field)] = true;
         }
     }
 }
@@ -214,7 +216,7 @@ PricedRow ProductRows::Price(std::string_view name, std::string_view kind,
     }
     const calc::Product* product = named->product;
     try {
-        const calc::Inputs inputs = InputsOfRow(*product, named->validators, cells);
+        const calc::Inputs inputs = InputsOfRow(*product, named->validators, named->takes, cells);
         calc::NoSink none;
         calc::TermOutcome outcome = ProductOutcome(*product, inputs, tables_, none);
         const calc::ScheduleRow& total = outcome.Total();

@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <array>
 #include <map>
 #include <optional>
 #include <span>
@@ -53,6 +54,7 @@ class ProductRows {
         std::string_view command; // its command and kind, measured once for every row's look-up
         std::string_view kind;
         std::vector<std::optional<CLI::Validator>> validators; // one a field, in its order
+        std::array<bool, calc::kFieldCount> takes;             // by field
     };
 
     // The rate tables read once for the thread's rows.

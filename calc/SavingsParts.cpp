@@ -214,15 +214,11 @@ TermOutcome SavingsSchedule::Close(long double principal, rtl::DateSerial start,
     if (policy.creditsToTheFen) {
         ShowRowsToTheFen();
     }
-    rtl::ShownMoney shownInterest = rtl::ShowMoney(interest);
-    rtl::ShownMoney shownTax = rtl::ShowMoney(tax);
-    const long double afterTax =
-        principal + shownInterest.value - shownTax.value + rtl::RoundMoney(charged);
+    const long double afterTax = principal + rtl::ShowMoney(interest, outcome_.interest) -
+                                 rtl::ShowMoney(tax, outcome_.tax) + rtl::RoundMoney(charged);
     outcome_.rows.push_back(
         {RowKind::Total, 0, 0, "合计", start, end, end - start, 0, interest, tax, afterTax});
     outcome_.afterTax = rtl::FormatMoney(afterTax);
-    outcome_.interest = std::move(shownInterest.text);
-    outcome_.tax = std::move(shownTax.text);
     return std::move(outcome_);
 }
 

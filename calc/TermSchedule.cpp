@@ -58,14 +58,11 @@ class Schedule {
     // total row as shown.
     void Close(long double amount, rtl::DateSerial depositSerial, rtl::DateSerial withdrawalSerial,
                long double totalInterest, long double totalTax) {
-        rtl::ShownMoney interest = rtl::ShowMoney(totalInterest);
-        rtl::ShownMoney tax = rtl::ShowMoney(totalTax);
-        const long double afterTax = (amount + interest.value) - tax.value;
+        const long double afterTax = (amount + rtl::ShowMoney(totalInterest, outcome_.interest)) -
+                                     rtl::ShowMoney(totalTax, outcome_.tax);
         Add(RowKind::Total, 0, 0, "", depositSerial, withdrawalSerial,
             withdrawalSerial - depositSerial, 0, totalInterest, totalTax, afterTax);
         outcome_.afterTax = rtl::FormatMoney(afterTax);
-        outcome_.interest = std::move(interest.text);
-        outcome_.tax = std::move(tax.text);
     }
 
   private:

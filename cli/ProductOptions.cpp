@@ -107,11 +107,10 @@ template <typename Calculation> calc::TermOutcome AskingForRate(Calculation calc
 }
 
 // A withdrawal before the deposit leaves nothing to show.
-calc::TermOutcome Shown(calc::TermOutcome outcome) {
+void RequireShown(const calc::TermOutcome& outcome) {
     if (outcome.withdrawalBeforeDeposit) {
         throw CalculationFailed{calc::kWithdrawalBeforeDeposit};
     }
-    return outcome;
 }
 
 } // namespace
@@ -342,7 +341,10 @@ calc::Inputs CheckedInputs(const ProductOptions& options, const calc::Product& p
 calc::TermOutcome ProductOutcome(const calc::Product& product, const calc::Inputs& inputs,
                                  const calc::Tables& tables, calc::ScheduleSink& sink) {
     try {
-        return Shown(AskingForRate([&] { return product.Price(inputs, tables, sink); }));
+        calc::TermOutcome outcome =
+            AskingForRate([&] { return product.Price(inputs, tables, sink); });
+        RequireShown(outcome);
+        return outcome;
     } catch (const calc::ImpossibleInput& error) {
         throw UsageError{error.what()};
     }

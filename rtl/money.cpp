@@ -200,10 +200,10 @@ std::string CentsOf(long double value, bool& negative) {
     return cents;
 }
 
-// The text of a whole number of cents: digits from the last, at least "0.00".
-std::string TextOfCents(std::uint64_t cents, bool negative) {
-    char text[32];
-    char* first = text + sizeof text;
+// Sets text to a whole number of cents: digits from the last, at least "0.00".
+void WriteCents(std::uint64_t cents, bool negative, std::string& text) {
+    char digits[32];
+    char* first = digits + sizeof digits;
     const bool withSign = negative && cents != 0;
     for (int written = 0; cents > 0 || written < 3; ++written) {
         if (written == 2) {
@@ -215,7 +215,7 @@ std::string TextOfCents(std::uint64_t cents, bool negative) {
     if (withSign) {
         *--first = '-';
     }
-    return std::string(first, text + sizeof text);
+    text.assign(first, digits + sizeof digits);
 }
 
 // A whole number of cents divided by 100 is rounded once, to the same nearest value the reading
@@ -242,7 +242,9 @@ std::string FormatMoney(long double value) {
         return value > 0 ? "INF" : "-INF";
     }
     if (const std::optional<std::uint64_t> whole = WholeCents(value)) {
-        return TextOfCents(*whole, value < 0);
+        std::string text;
+        WriteCents(*whole, value < 0, text);
+        return text;
     }
     bool negative = false;
     std::string cents = CentsOf(value, negative);
@@ -271,13 +273,15 @@ long double RoundMoney(long double value) {
     return negative ? -rounded : rounded;
 }
 
-ShownMoney ShowMoney(long double value) {
+long double ShowMoney(long double value, std::string& shown) {
     if (std::isfinite(value)) {
         if (const std::optional<std::uint64_t> whole = WholeCents(value)) {
-            return {TextOfCents(*whole, value < 0), ValueOfCents(*whole, value < 0)};
+            WriteCents(*whole, value < 0, shown);
+            return ValueOfCents(*whole, value < 0);
         }
     }
-    return {FormatMoney(value), RoundMoney(value)};
+    shown = FormatMoney(value);
+    return RoundMoney(value);
 }
 
 } // namespace rtl

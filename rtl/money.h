@@ -20,12 +20,8 @@ SignificantDigits SignificantDigitsOf(long double value);
 // The value as the money format shows it, so that figures that show alike compare equal.
 long double RoundMoney(long double value);
 
-// A figure's text and the value its text reads back, FormatMoney's and RoundMoney's, from one
-// look at its cents.
-struct ShownMoney {
-    std::string text;
-    long double value;
-};
-ShownMoney ShowMoney(long double value);
+// Sets shown to the figure's text and returns the value the text reads back, FormatMoney's and
+// RoundMoney's, from one look at its cents.
+long double ShowMoney(long double value, std::string& shown);
 
 } // namespace rtl

@@ -19,7 +19,7 @@ struct ScheduleRules {
 };
 
 // The rows the schedule itself adds: the days after the terms, the whole holding, the total.
-std::string RowLabel(const ScheduleRow& row) {
+const char* RowLabel(const ScheduleRow& row) {
     switch (row.kind) {
     case RowKind::Remainder:
         return row.term > 0 ? "逾期" : "未到期";
@@ -34,7 +34,7 @@ std::string RowLabel(const ScheduleRow& row) {
     case RowKind::Fee:
         break;
     }
-    return row.label;
+    return "";
 }
 
 class Schedule {
@@ -50,7 +50,11 @@ class Schedule {
     // is costly to move.
     template <typename... Fields> void Add(Fields&&... fields) {
         ScheduleRow& row = outcome_.rows.emplace_back(std::forward<Fields>(fields)...);
-        row.label = row.kind == RowKind::Term ? rules_.product.termLabel(row) : RowLabel(row);
+        if (row.kind == RowKind::Term) {
+            row.label = rules_.product.termLabel(row);
+        } else {
+            row.label = RowLabel(row);
+        }
         sink_.Add(row);
     }
 

@@ -104,8 +104,8 @@ long double TierOf(const char* name, const Inputs& inputs, const Tables& tables,
 
 void AddRedemptionFee(SavingsSchedule& schedule, const BondHolding& holding) {
     const long double fee = rtl::RoundMoney(holding.amount / 1000);
-    schedule.AddWorkedOut({RowKind::Fee, 0, 0, "提前兑取手续费（1‰）", holding.redemption,
-                           holding.redemption, 0, 0, -fee, 0, 0});
+    schedule.AddWorkedOut(RowKind::Fee, 0, 0, "提前兑取手续费（1‰）", holding.redemption,
+                          holding.redemption, 0, 0, -fee, 0, 0);
 }
 
 } // namespace calc

@@ -7,6 +7,8 @@
 #include "calc/SavingsParts.h"
 #include "rtl/convert.h"
 
+#include <algorithm>
+
 namespace calc {
 
 extern const Product kInstalmentsProduct;
@@ -26,7 +28,9 @@ TermOutcome InstalmentsSchedule(const Inputs& inputs, const Tables& tables) {
     const rtl::DateSerial withdrawal = deposit.withdrawal;
     const long double principal = static_cast<long double>(deposit.principal);
     const long double part = principal / deposit.intervals;
-    SavingsSchedule schedule(kInstalmentsProduct, tables);
+    // The drawings, the early withdrawal or the days overdue, and the total.
+    SavingsSchedule schedule(kInstalmentsProduct, tables,
+                             static_cast<std::size_t>(std::max(deposit.intervals, 0)) + 2);
 
     rtl::DateSerial lastDrawing = deposit.opened;
     long double balance = principal;

@@ -6,6 +6,8 @@
 #include "calc/SavingsParts.h"
 #include "rtl/convert.h"
 
+#include <algorithm>
+
 namespace calc {
 
 extern const Product kPayoutProduct;
@@ -26,7 +28,9 @@ TermOutcome PayoutSchedule(const Inputs& inputs, const Tables& tables) {
     const rtl::DateSerial withdrawal = deposit.withdrawal;
     const long double payout =
         static_cast<long double>(deposit.principal) * deposit.rate * inputs.everyMonths / 1200;
-    SavingsSchedule schedule(kPayoutProduct, tables);
+    // The payouts, the early withdrawal or the days overdue, and the total.
+    SavingsSchedule schedule(kPayoutProduct, tables,
+                             static_cast<std::size_t>(std::max(deposit.intervals, 0)) + 2);
 
     rtl::DateSerial lastPayout = opened;
     long double paid = 0;
@@ -38,8 +42,8 @@ TermOutcome PayoutSchedule(const Inputs& inputs, const Tables& tables) {
         }
         const long double interest = schedule.Paid(payout, Payment::PaidOut);
         const long double tax = schedule.TaxOn(lastPayout, due, interest, Payment::PaidOut);
-        schedule.AddWorkedOut({RowKind::Payout, number, 0, "第" + rtl::IntToStr(number) + "次取息",
-                               lastPayout, due, due - lastPayout, deposit.rate, interest, tax, 0});
+        schedule.AddWorkedOut(RowKind::Payout, number, 0, "第" + rtl::IntToStr(number) + "次取息",
+                              lastPayout, due, due - lastPayout, deposit.rate, interest, tax, 0);
         paid += interest;
         taxPaid += tax;
         lastPayout = due;
@@ -51,9 +55,8 @@ TermOutcome PayoutSchedule(const Inputs& inputs, const Tables& tables) {
             DayInterestOnPercent(deposit.principal, deposit.demand, withdrawal - opened),
             Payment::WithRow);
         const long double tax = schedule.TaxOn(opened, withdrawal, earned, Payment::WithRow);
-        schedule.AddWorkedOut({RowKind::Early, 0, 0, "提前支取（扣回已付利息）", opened, withdrawal,
-                               withdrawal - opened, deposit.demand, earned - paid, tax - taxPaid,
-                               0});
+        schedule.AddWorkedOut(RowKind::Early, 0, 0, "提前支取（扣回已付利息）", opened, withdrawal,
+                              withdrawal - opened, deposit.demand, earned - paid, tax - taxPaid, 0);
     } else {
         AddOverdue(schedule, static_cast<long double>(deposit.principal), deposit.maturity,
                    withdrawal, deposit.demand);

@@ -115,8 +115,10 @@ DrawnDeposit OpenDrawnDeposit(const char* product, const Inputs& inputs, const T
             inputs.termMonths / inputs.everyMonths};
 }
 
-SavingsSchedule::SavingsSchedule(const Product& product, const Tables& tables) : tables_(tables) {
+SavingsSchedule::SavingsSchedule(const Product& product, const Tables& tables, std::size_t rows)
+    : tables_(tables) {
     outcome_.product = &product;
+    outcome_.rows.reserve(rows);
 }
 
 long double SavingsSchedule::Paid(long double amount, Payment payment) const {
@@ -143,7 +145,7 @@ void SavingsSchedule::Add(RowKind kind, std::string label, rtl::DateSerial start
                           Payment payment, bool taxExempt) {
     const long double paid = Paid(interest, payment);
     const long double tax = taxExempt ? 0 : TaxOn(start, end, paid, payment);
-    AddWorkedOut({kind, 0, 0, std::move(label), start, end, end - start, rate, paid, tax, 0});
+    AddWorkedOut(kind, 0, 0, std::move(label), start, end, end - start, rate, paid, tax, 0);
 }
 
 void SavingsSchedule::AddAccrued(RowKind kind, std::string label, rtl::DateSerial start,
@@ -172,7 +174,7 @@ void SavingsSchedule::AddAccrued(RowKind kind, std::string label, rtl::DateSeria
             }
         }
     }
-    AddWorkedOut({kind, 0, 0, std::move(label), start, end, end - start, rate, paid, tax, 0});
+    AddWorkedOut(kind, 0, 0, std::move(label), start, end, end - start, rate, paid, tax, 0);
 }
 
 // The rows of interest paid at the end are credited as one sum, to the fen: each row shows the
@@ -193,10 +195,6 @@ void SavingsSchedule::ShowRowsToTheFen() {
         shownInterest = rtl::RoundMoney(interest);
         shownTax = rtl::RoundMoney(tax);
     }
-}
-
-void SavingsSchedule::AddWorkedOut(ScheduleRow row) {
-    outcome_.rows.push_back(std::move(row));
 }
 
 TermOutcome SavingsSchedule::Close(long double principal, rtl::DateSerial start,
@@ -259,6 +257,7 @@ MonthlyPlan PlanMonthlyDeposits(const rtl::Ymd& opening, int deposits, rtl::Date
     const auto isMissed = [&](int month) { return missedMonths.count(month) > 0; };
     int madeUp = -1; // the one missed month made up in the next
     MonthlyPlan plan;
+    plan.deposits.reserve(static_cast<std::size_t>(std::max(deposits, 0)));
     for (int month = 0; month < deposits; ++month) {
         const rtl::DateSerial date = DueDay(opening, month);
         // The opening deposit is made whatever the withdrawal day; a later one due on or after

@@ -10,6 +10,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace calc {
@@ -66,7 +67,8 @@ enum class Payment { AtEnd, WithRow, PaidOut };
 // A product's schedule, row by row, closed with the total row and the summary.
 class SavingsSchedule {
   public:
-    SavingsSchedule(const Product& product, const Tables& tables);
+    // rows: about how many rows it will have, room made for them at once.
+    SavingsSchedule(const Product& product, const Tables& tables, std::size_t rows = 4);
 
     // A row of interest earned from start to end at the annual rate in per cent; its tax is
     // shared out over the tax periods by days, unless the row is exempt.
@@ -78,8 +80,11 @@ class SavingsSchedule {
     void AddAccrued(RowKind kind, std::string label, rtl::DateSerial start, rtl::DateSerial end,
                     long double rate, long double interest,
                     const std::function<std::vector<Accrual>()>& accruals, bool taxExempt = false);
-    // A row whose interest and tax are already worked out.
-    void AddWorkedOut(ScheduleRow row);
+    // A row whose interest and tax are already worked out, given as its fields: it is made in its
+    // place among the outcome's rows, as a row of figures just worked out is costly to move.
+    template <typename... Fields> void AddWorkedOut(Fields&&... fields) {
+        outcome_.rows.emplace_back(std::forward<Fields>(fields)...);
+    }
     // The tax on interest earned from start to end, as a row of that payment bears it.
     long double TaxOn(rtl::DateSerial start, rtl::DateSerial end, long double interest,
                       Payment payment) const;

@@ -242,6 +242,43 @@ rtl::DateSerial DueDay(const rtl::Ymd& opening, int month) {
     return month == 0 ? Serial(DepositStart(opening)) : Serial(MonthsAfter(opening, month));
 }
 
+namespace {
+
+// The due days of a monthly product's deposits, month after month from the opening, as DueDay
+// gives them: walked a month at a time rather than each worked out from the opening.
+class DueDays {
+  public:
+    explicit DueDays(const rtl::Ymd& opening)
+        : opening_(opening), year_(opening.year), month_(opening.month),
+          firstOfMonth_(rtl::EncodeDate(opening.year, opening.month, 1)) {}
+
+    // The due day of the next month, from month 0.
+    rtl::DateSerial Next() {
+        const int month = count_++;
+        if (month == 0) {
+            return DueDay(opening_, 0);
+        }
+        firstOfMonth_ += rtl::DaysInMonth(year_, month_);
+        if (++month_ > 12) {
+            month_ = 1;
+            ++year_;
+        }
+        if (year_ > 9999) {
+            return DueDay(opening_, month); // raises, as a day beyond the calendar does
+        }
+        return firstOfMonth_ + std::min(opening_.day, rtl::DaysInMonth(year_, month_)) - 1;
+    }
+
+  private:
+    rtl::Ymd opening_;
+    int year_;
+    int month_;
+    rtl::DateSerial firstOfMonth_;
+    int count_ = 0;
+};
+
+} // namespace
+
 MonthlyPlan PlanMonthlyDeposits(const rtl::Ymd& opening, int deposits, rtl::DateSerial withdrawal,
                                 const std::vector<rtl::Ymd>& missed) {
     std::set<int> missedMonths;
@@ -258,8 +295,9 @@ MonthlyPlan PlanMonthlyDeposits(const rtl::Ymd& opening, int deposits, rtl::Date
     int madeUp = -1; // the one missed month made up in the next
     MonthlyPlan plan;
     plan.deposits.reserve(static_cast<std::size_t>(std::max(deposits, 0)));
+    DueDays dueDays(opening);
     for (int month = 0; month < deposits; ++month) {
-        const rtl::DateSerial date = DueDay(opening, month);
+        const rtl::DateSerial date = dueDays.Next();
         // The opening deposit is made whatever the withdrawal day; a later one due on or after
         // it is not.
         if (month > 0 && date >= withdrawal) {
@@ -281,12 +319,16 @@ MonthlyPlan PlanMonthlyDeposits(const rtl::Ymd& opening, int deposits, rtl::Date
 long double BalanceMonths(const MonthlyPlan& plan, long double monthly, int end) {
     long double total = 0;
     int count = 0;
+    long double balance = 0; // of the deposits counted, in whole yuan
     std::size_t next = 0;
     for (int month = 0; month < end; ++month) {
-        while (next < plan.deposits.size() && plan.deposits[next].month == month) {
-            count += plan.deposits[next++].count;
+        if (next < plan.deposits.size() && plan.deposits[next].month == month) {
+            while (next < plan.deposits.size() && plan.deposits[next].month == month) {
+                count += plan.deposits[next++].count;
+            }
+            balance = static_cast<long double>(rtl::TruncToInt64(monthly * count));
         }
-        total += static_cast<long double>(rtl::TruncToInt64(monthly * count));
+        total += balance;
     }
     return total;
 }

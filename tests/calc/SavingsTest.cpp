@@ -6,6 +6,9 @@
 #include "../TableFixture.h"
 #include "calc/Catalogue.h"
 #include "calc/Compare.h"
+#include "calc/SavingsParts.h"
+#include "rtl/convert.h"
+#include "rtl/dates.h"
 #include "rtl/money.h"
 
 #include <gtest/gtest.h>
@@ -596,6 +599,48 @@ TEST(CertificateRate, onTheDayOfAChange_followsTheRulesInForce) {
     const auto listed = calc::ProductOf(calc::DepositType::Education).listedRate;
     EXPECT_EQ(rtl::FormatMoney(listed(inputs, Benchmark().View(RuleSet::Vantel))), "3.96");
     EXPECT_EQ(rtl::FormatMoney(listed(inputs, Benchmark().View(RuleSet::Bank))), "4.41");
+}
+
+// A monthly plan's deposit days are those DueDay gives month by month, and its balance-months
+// the month-by-month sum of the balances, from openings on every kind of day: the 29th to the
+// 31st, 29 February, the ends of leap and common years, and the last years of the calendar.
+TEST(MonthlyPlan, depositDaysAndBalanceMonthsAreThoseWorkedOutMonthByMonth) {
+    std::vector<rtl::Ymd> openings;
+    for (const int year : {1996, 1999, 2000, 2023, 2024, 2100, 9994}) {
+        for (const int month : {1, 2, 3, 11, 12}) {
+            for (const int day : {1, 15, 28, 29, 30, 31}) {
+                if (rtl::IsValidDate(year, month, day)) {
+                    openings.push_back({year, month, day});
+                }
+            }
+        }
+    }
+    for (const rtl::Ymd& opening : openings) {
+        for (const int months : {1, 12, 36, 60}) {
+            const rtl::DateSerial open = calc::DueDay(opening, 0);
+            const calc::MonthlyPlan plan =
+                calc::PlanMonthlyDeposits(opening, months, open + 2000, {});
+            ASSERT_FALSE(plan.deposits.empty());
+            for (const calc::MonthlyDeposit& deposit : plan.deposits) {
+                ASSERT_EQ(deposit.date, calc::DueDay(opening, deposit.month))
+                    << rtl::IsoDate(opening) << " month " << deposit.month;
+            }
+            long double byMonth = 0;
+            for (int month = 0; month < months; ++month) {
+                int count = 0;
+                for (const calc::MonthlyDeposit& deposit : plan.deposits) {
+                    count += deposit.month <= month ? deposit.count : 0;
+                }
+                byMonth += static_cast<long double>(rtl::TruncToInt64(33.33L * count));
+            }
+            EXPECT_EQ(calc::BalanceMonths(plan, 33.33L, months), byMonth) << rtl::IsoDate(opening);
+        }
+    }
+}
+
+// A plan whose months run past the calendar's last year is refused as a day beyond it is.
+TEST(MonthlyPlan, monthsPastTheCalendarRaise) {
+    EXPECT_THROW(calc::PlanMonthlyDeposits({9999, 6, 15}, 12, 99999999, {}), std::exception);
 }
 
 } // namespace

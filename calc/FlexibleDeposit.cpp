@@ -12,7 +12,7 @@ constexpr FieldUse kFields[] = {
     {Field::Amount, true}, {Field::Deposit, true}, {Field::Withdrawal, true}, {Field::Rate}};
 
 std::string ReachedTerm(const ScheduleRow& row) {
-    return "期内(" + rtl::IntToStr(row.termMonths) + "个月)";
+    return rtl::NumberedText("期内(", row.termMonths, "个月)");
 }
 
 } // namespace

@@ -39,7 +39,7 @@ TermOutcome InstalmentsSchedule(const Inputs& inputs, const Tables& tables) {
         if (due > withdrawal) {
             break;
         }
-        schedule.Add(RowKind::Term, "第" + rtl::IntToStr(drawing) + "次支取", lastDrawing, due,
+        schedule.Add(RowKind::Term, rtl::NumberedText("第", drawing, "次支取"), lastDrawing, due,
                      deposit.rate, balance * inputs.everyMonths * deposit.rate / 1200,
                      Payment::AtEnd);
         lastDrawing = due;

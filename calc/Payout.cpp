@@ -42,7 +42,7 @@ TermOutcome PayoutSchedule(const Inputs& inputs, const Tables& tables) {
         }
         const long double interest = schedule.Paid(payout, Payment::PaidOut);
         const long double tax = schedule.TaxOn(lastPayout, due, interest, Payment::PaidOut);
-        schedule.AddWorkedOut(RowKind::Payout, number, 0, "第" + rtl::IntToStr(number) + "次取息",
+        schedule.AddWorkedOut(RowKind::Payout, number, 0, rtl::NumberedText("第", number, "次取息"),
                               lastPayout, due, due - lastPayout, deposit.rate, interest, tax, 0);
         paid += interest;
         taxPaid += tax;

@@ -2,9 +2,7 @@
 // the saver said otherwise; its schedule is the term engine's (TermSchedule.cpp).
 
 #include "calc/Catalogue.h"
-
-#include <algorithm>
-#include <charconv>
+#include "rtl/convert.h"
 
 namespace calc {
 
@@ -15,10 +13,7 @@ constexpr FieldUse kFields[] = {{Field::Amount, true},     {Field::Deposit, true
                                 {Field::Rollover},         {Field::Rate}};
 
 std::string NumberedTerm(const ScheduleRow& row) {
-    // Written in place: every row of a long schedule or a large book has one.
-    char label[32] = "第";
-    char* end = std::to_chars(label + 3, label + sizeof label - 3, row.term).ptr;
-    return std::string(label, std::copy_n("期", 3, end));
+    return rtl::NumberedText("第", row.term, "期");
 }
 
 } // namespace

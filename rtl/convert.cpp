@@ -3,6 +3,7 @@
 #include "rtl/errors.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -212,6 +213,15 @@ void ThrowInvalidOp() {
 
 std::string IntToStr(std::int64_t value) {
     return std::to_string(value);
+}
+
+std::string NumberedText(std::string_view before, std::int64_t number, std::string_view after) {
+    char digits[20];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    std::string text;
+    text.reserve(before.size() + static_cast<std::size_t>(end - digits) + after.size());
+    text.append(before).append(digits, static_cast<std::size_t>(end - digits)).append(after);
+    return text;
 }
 
 } // namespace rtl

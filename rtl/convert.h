@@ -30,5 +30,8 @@ inline std::int64_t TruncToInt64(long double value) {
 }
 
 std::string IntToStr(std::int64_t value);
+// before, the number in decimal, then after: "第12次支取", made at once, as every row of a long
+// schedule has such a label.
+std::string NumberedText(std::string_view before, std::int64_t number, std::string_view after);
 
 } // namespace rtl

@@ -13,23 +13,6 @@ constexpr std::chrono::sys_days kEpoch = std::chrono::year{1899} / 12 / 30;
 
 } // namespace
 
-bool IsLeapYear(int year) {
-    return std::chrono::year{year}.is_leap();
-}
-
-int DaysInMonth(int year, int month) {
-    static constexpr int kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month == 2 && IsLeapYear(year)) {
-        return 29;
-    }
-    return kLengths[month - 1];
-}
-
-bool IsValidDate(int year, int month, int day) {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-           day <= DaysInMonth(year, month);
-}
-
 DateSerial EncodeDate(int year, int month, int day) {
     if (!IsValidDate(year, month, day)) {
         throw EConvertError("Invalid argument to date encode");

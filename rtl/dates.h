@@ -15,9 +15,18 @@ struct Ymd {
     bool operator==(const Ymd&) const = default;
 };
 
-bool IsLeapYear(int year);
-int DaysInMonth(int year, int month);
-bool IsValidDate(int year, int month, int day);
+// Inline, as a schedule asks them of every month it walks.
+inline bool IsLeapYear(int year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+inline int DaysInMonth(int year, int month) {
+    constexpr int kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kLengths[month - 1];
+}
+inline bool IsValidDate(int year, int month, int day) {
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= DaysInMonth(year, month);
+}
 
 // Raises EConvertError "Invalid argument to date encode" for a year outside 1 to 9999 or a day
 // that does not exist.

@@ -3,6 +3,7 @@
 #include "rtl/convert.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -200,22 +201,17 @@ std::string CentsOf(long double value, bool& negative) {
     return cents;
 }
 
-// Sets text to a whole number of cents: digits from the last, at least "0.00".
+// Sets text to a whole number of cents: the yuan, then the two fen, at least "0.00".
 void WriteCents(std::uint64_t cents, bool negative, std::string& text) {
     char digits[32];
-    char* first = digits + sizeof digits;
-    const bool withSign = negative && cents != 0;
-    for (int written = 0; cents > 0 || written < 3; ++written) {
-        if (written == 2) {
-            *--first = '.';
-        }
-        *--first = static_cast<char>('0' + cents % 10);
-        cents /= 10;
-    }
-    if (withSign) {
-        *--first = '-';
-    }
-    text.assign(first, digits + sizeof digits);
+    digits[0] = '-';
+    char* end = std::to_chars(digits + 1, digits + sizeof digits, cents / 100).ptr;
+    const auto fen = static_cast<int>(cents % 100);
+    *end++ = '.';
+    *end++ = static_cast<char>('0' + fen / 10);
+    *end++ = static_cast<char>('0' + fen % 10);
+    const char* first = negative && cents != 0 ? digits : digits + 1;
+    text.assign(first, static_cast<std::size_t>(end - first));
 }
 
 // A whole number of cents divided by 100 is rounded once, to the same nearest value the reading

@@ -98,6 +98,20 @@ const std::vector<BookRow> kBook = {
     {"rateOutOfRange",
      {"large-cd", "300000", "", "2016-01-01", "", "36", "", "", "", "0", "", "", ""}},
     {"productCellEmpty", {"", "1", "", "", "", "", "", "", "", "", "", "", ""}},
+    // Values just off the plain forms a row's cells are read in at once: the command line's own
+    // reading still decides them.
+    {"rateWithBlanksAndExponent",
+     {"time", "8000", "", "2019-05-01", "2021-05-01", "24", "", "", "", " 3.15e0 ", "", "", ""}},
+    {"rateAtAHundred",
+     {"large-cd", "300000", "", "2016-01-01", "", "36", "", "", "", "100", "", "", ""}},
+    {"rateJustAboveAHundred",
+     {"large-cd", "300000", "", "2016-01-01", "", "36", "", "", "", "100.01", "", "", ""}},
+    {"termWithBlank",
+     {"time", "1000", "", "2015-01-01", "2016-06-01", " 12", "", "", "", "", "", "", ""}},
+    {"dayWithoutItsZero",
+     {"time", "1000", "", "2015-1-01", "2016-06-01", "12", "", "", "", "", "", "", ""}},
+    {"lastDayOfALeapFebruary",
+     {"time", "1000", "", "2016-02-29", "2017-03-01", "12", "", "", "", "", "", "", ""}},
 };
 
 std::string CsvCell(const std::string& cell) {
@@ -226,9 +240,9 @@ TEST_P(BatchRules, everyRowGivesTheSingleCommandsFiguresOrMessage) {
             EXPECT_EQ(priced["interest"], "") << row.why;
         }
     }
-    EXPECT_EQ(failed, 22U);
+    EXPECT_EQ(failed, 24U);
     EXPECT_EQ(batch.status, 1);
-    EXPECT_EQ(batch.err, "已处理37行，出错22行\n");
+    EXPECT_EQ(batch.err, "已处理43行，出错24行\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRuleSets, BatchRules, testing::Values("vantel", "bank"));

@@ -74,9 +74,9 @@ std::string ArgumentOf(const FieldCell& cell) {
                : option + "=" + std::string(cell.text);
 }
 
-// Reads the cell at once where its text is in the plain form its field's validator is sure to
-// pass: a real day as YYYY-MM-DD, a choice among the offers in decimal digits, a rate in range.
-// False leaves it to the validator, which says what is wrong.
+// Reads the cell at once where no validator checks it, or its text is in the plain form its
+// field's validator is sure to pass: a real day as YYYY-MM-DD, a choice among the offers in
+// decimal digits, a rate in range. False leaves it to the validator, which says what is wrong.
 bool ReadPlainly(calc::Inputs& inputs, const calc::FieldUse& use, std::string_view text) {
     const calc::FieldInfo& info = calc::InfoOf(use.field);
     if (info.choice) {
@@ -86,7 +86,15 @@ bool ReadPlainly(calc::Inputs& inputs, const calc::FieldUse& use, std::string_vi
         }
         return value.has_value();
     }
+    if (info.on) {
+        inputs.*info.on = false; // the cell turns it off
+        return true;
+    }
     switch (use.field) {
+    case calc::Field::Amount:
+    case calc::Field::Monthly:
+        inputs.amount = text;
+        return true;
     case calc::Field::Deposit:
     case calc::Field::Withdrawal: {
         const std::optional<rtl::Ymd> date = PlainDate(text);
@@ -107,10 +115,11 @@ bool ReadPlainly(calc::Inputs& inputs, const calc::FieldUse& use, std::string_vi
 // The inputs read from the cells as the parser reads a command line: each field's values checked
 // in the order of the product's fields, then the required fields and the fields that exclude
 // each other, then the cells the product takes no field for, then the parts. The first fault is
-// the message, word for word the parser's.
+// the message, word for word the parser's. useOf: where each field stands among the product's
+// (-1: not taken).
 calc::Inputs InputsOfRow(const calc::Product& product,
                          std::span<const std::optional<CLI::Validator>> validators,
-                         const std::array<bool, calc::kFieldCount>& takes,
+                         const std::array<int, calc::kFieldCount>& useOf,
                          std::span<const FieldCell> cells) {
     calc::Inputs inputs;
     // A choice not given is 0, as on the command line.
@@ -119,23 +128,31 @@ calc::Inputs InputsOfRow(const calc::Product& product,
             inputs.*info.choice = 0;
         }
     }
-    std::vector<std::string> parts;
+    const auto takes = [&](calc::Field field) {
+        return useOf[static_cast<std::size_t>(field)] >= 0;
+    };
+    // A cell in its plain form is read at once, as no validator would fault it; the others wait
+    // for their validators, asked in the order of the product's fields.
     std::array<bool, calc::kFieldCount> given{};
+    std::vector<const FieldCell*> toCheck;
     for (const FieldCell& cell : cells) {
         given[static_cast<std::size_t>(cell.field)] = true;
+        const int use = useOf[static_cast<std::size_t>(cell.field)];
+        if (use >= 0 &&
+            !ReadPlainly(inputs, product.fields[static_cast<std::size_t>(use)], cell.text)) {
+            toCheck.push_back(&cell);
+        }
     }
     const auto isGiven = [&](calc::Field field) { return given[static_cast<std::size_t>(field)]; };
-    for (std::size_t i = 0; i < product.fields.size(); ++i) {
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < product.fields.size() && !toCheck.empty(); ++i) {
         const calc::FieldUse& use = product.fields[i];
-        if (!isGiven(use.field)) {
-            continue;
-        }
         const std::optional<CLI::Validator>& validator = validators[i];
-        for (const FieldCell& cell : cells) {
-            if (cell.field != use.field || ReadPlainly(inputs, use, cell.text)) {
+        for (const FieldCell* cell : toCheck) {
+            if (cell->field != use.field) {
                 continue;
             }
-            std::string text(cell.text);
+            std::string text(cell->text);
             if (validator) {
                 std::string fault;
                 try {
@@ -159,14 +176,14 @@ calc::Inputs InputsOfRow(const calc::Product& product,
             throw UsageError{OptionName(use.field) + " is required"};
         }
         if (use.field == calc::Field::Withdrawal && isGiven(use.field) &&
-            takes[static_cast<std::size_t>(calc::Field::Parts)] && isGiven(calc::Field::Parts)) {
+            takes(calc::Field::Parts) && isGiven(calc::Field::Parts)) {
             throw UsageError{OptionName(use.field) + " excludes " + OptionName(calc::Field::Parts)};
         }
     }
     std::string extras;
     std::size_t count = 0;
     for (const FieldCell& cell : cells) {
-        if (!takes[static_cast<std::size_t>(cell.field)]) {
+        if (!takes(cell.field)) {
             // Listed last to first, as the parser lists them.
             extras.insert(0, ArgumentOf(cell) + (count++ == 0 ? "" : " "));
         }
@@ -193,9 +210,11 @@ ProductRows::ProductRows(const calc::Tables& tables)
     for (const calc::Product* product : Products()) {
         Checked& checked = products_.emplace_back(
             Checked{product, product->command, product->kind ? product->kind : "", {}, {}});
+        checked.useOf.fill(-1);
         for (const calc::FieldUse& use : product->fields) {
+            checked.useOf[static_cast<std::size_t>(use.field)] =
+                static_cast<int>(checked.validators.size());
             checked.validators.push_back(ValidatorOf(use));
-            checked.takes[static_cast<std::size_t>(use.field)] = true;
         }
     }
 }
@@ -216,7 +235,7 @@ PricedRow ProductRows::Price(std::string_view name, std::string_view kind,
     }
     const calc::Product* product = named->product;
     try {
-        const calc::Inputs inputs = InputsOfRow(*product, named->validators, named->takes, cells);
+        const calc::Inputs inputs = InputsOfRow(*product, named->validators, named->useOf, cells);
         calc::NoSink none;
         calc::TermOutcome outcome = ProductOutcome(*product, inputs, tables_, none);
         const calc::ScheduleRow& total = outcome.Total();

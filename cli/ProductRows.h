@@ -54,7 +54,7 @@ class ProductRows {
         std::string_view command; // its command and kind, measured once for every row's look-up
         std::string_view kind;
         std::vector<std::optional<CLI::Validator>> validators; // one a field, in its order
-        std::array<bool, calc::kFieldCount> takes;             // by field
+        std::array<int, calc::kFieldCount> useOf; // by field, its place among the product's; -1
     };
 
     // The rate tables read once for the thread's rows.

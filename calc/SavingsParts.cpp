@@ -291,7 +291,9 @@ MonthlyPlan PlanMonthlyDeposits(const rtl::Ymd& opening, int deposits, rtl::Date
         }
         missedMonths.insert(index);
     }
-    const auto isMissed = [&](int month) { return missedMonths.count(month) > 0; };
+    const auto isMissed = [&](int month) {
+        return !missedMonths.empty() && missedMonths.count(month) > 0;
+    };
     int madeUp = -1; // the one missed month made up in the next
     MonthlyPlan plan;
     plan.deposits.reserve(static_cast<std::size_t>(std::max(deposits, 0)));

@@ -47,6 +47,7 @@ struct Column {
     std::string name;
     Use use = Use::PassThrough;
     calc::Field field{};
+    calc::FieldShape shape{}; // the field's
 };
 
 // The field a column's name is the key of, if any.
@@ -110,6 +111,7 @@ Layout LayoutOf(std::span<const std::string_view> header) {
         } else if (const std::optional<calc::Field> field = FieldNamed(name)) {
             column.use = Use::Field;
             column.field = *field;
+            column.shape = calc::InfoOf(*field).shape;
         }
         CheckColumnName(layout, column);
         if (column.use == Use::Field) {
@@ -196,7 +198,7 @@ std::string FieldCellsOf(const Layout& layout, const RowCells& cells,
         if (value.empty()) {
             continue;
         }
-        switch (calc::InfoOf(column.field).shape) {
+        switch (column.shape) {
         case calc::FieldShape::Value:
             fields.push_back({column.field, value});
             break;

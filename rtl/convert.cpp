@@ -216,12 +216,15 @@ std::string IntToStr(std::int64_t value) {
 }
 
 std::string NumberedText(std::string_view before, std::int64_t number, std::string_view after) {
-    char digits[20];
-    const char* const end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    std::string text;
-    text.reserve(before.size() + static_cast<std::size_t>(end - digits) + after.size());
-    text.append(before).append(digits, static_cast<std::size_t>(end - digits)).append(after);
-    return text;
+    constexpr std::size_t kRoom = 64; // a label's words and a number; longer ones are joined
+    if (before.size() + after.size() > kRoom - 20) {
+        return std::string(before) + IntToStr(number) + std::string(after);
+    }
+    char text[kRoom];
+    char* end = std::copy(before.begin(), before.end(), text);
+    end = std::to_chars(end, text + kRoom, number).ptr;
+    end = std::copy(after.begin(), after.end(), end);
+    return std::string(text, end);
 }
 
 } // namespace rtl

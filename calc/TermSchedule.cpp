@@ -66,7 +66,7 @@ class Schedule {
                                      rtl::ShowMoney(totalTax, outcome_.tax);
         Add(RowKind::Total, 0, 0, "", depositSerial, withdrawalSerial,
             withdrawalSerial - depositSerial, 0, totalInterest, totalTax, afterTax);
-        outcome_.afterTax = rtl::FormatMoney(afterTax);
+        rtl::ShowMoney(afterTax, outcome_.afterTax);
     }
 
   private:

@@ -106,6 +106,16 @@ template <typename Calculation> calc::TermOutcome AskingForRate(Calculation calc
     }
 }
 
+// The product's schedule; an input no deposit of it can have is a usage error.
+calc::TermOutcome PricedAsAsked(const calc::Product& product, const calc::Inputs& inputs,
+                                const calc::Tables& tables, calc::ScheduleSink& sink) {
+    try {
+        return AskingForRate([&] { return product.Price(inputs, tables, sink); });
+    } catch (const calc::ImpossibleInput& error) {
+        throw UsageError{error.what()};
+    }
+}
+
 // A withdrawal before the deposit leaves nothing to show.
 void RequireShown(const calc::TermOutcome& outcome) {
     if (outcome.withdrawalBeforeDeposit) {
@@ -340,14 +350,9 @@ calc::Inputs CheckedInputs(const ProductOptions& options, const calc::Product& p
 
 calc::TermOutcome ProductOutcome(const calc::Product& product, const calc::Inputs& inputs,
                                  const calc::Tables& tables, calc::ScheduleSink& sink) {
-    try {
-        calc::TermOutcome outcome =
-            AskingForRate([&] { return product.Price(inputs, tables, sink); });
-        RequireShown(outcome);
-        return outcome;
-    } catch (const calc::ImpossibleInput& error) {
-        throw UsageError{error.what()};
-    }
+    calc::TermOutcome outcome = PricedAsAsked(product, inputs, tables, sink);
+    RequireShown(outcome);
+    return outcome;
 }
 
 } // namespace cli

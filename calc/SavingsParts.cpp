@@ -324,10 +324,12 @@ long double BalanceMonths(const MonthlyPlan& plan, long double monthly, int end)
     long double balance = 0; // of the deposits counted, in whole yuan
     std::size_t next = 0;
     for (int month = 0; month < end; ++month) {
-        if (next < plan.deposits.size() && plan.deposits[next].month == month) {
-            while (next < plan.deposits.size() && plan.deposits[next].month == month) {
-                count += plan.deposits[next++].count;
-            }
+        bool deposited = false;
+        while (next < plan.deposits.size() && plan.deposits[next].month == month) {
+            count += plan.deposits[next++].count;
+            deposited = true;
+        }
+        if (deposited) {
             balance = static_cast<long double>(rtl::TruncToInt64(monthly * count));
         }
         total += balance;

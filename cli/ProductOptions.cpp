@@ -93,10 +93,6 @@ CLI::Option* AddFieldOption(CLI::App& command, const calc::FieldUse& use, Produc
     return nullptr;
 }
 
-std::optional<long double> RateOf(const std::string& text) {
-    return text.empty() ? std::nullopt : std::optional<long double>(rtl::StrToFloat(text));
-}
-
 // A rate the set does not know is asked for with the option that gives it.
 template <typename Calculation> calc::TermOutcome AskingForRate(Calculation calculation) {
     try {
@@ -187,10 +183,6 @@ void ReadField(calc::Inputs& inputs, calc::Field field, std::string_view text) {
         CLI::detail::lexical_cast(std::string(text), inputs.*info.choice);
         return;
     }
-    if (info.on) {
-        inputs.*info.on = false;
-        return;
-    }
     switch (field) {
     case calc::Field::Amount:
     case calc::Field::Monthly:
@@ -211,7 +203,7 @@ void ReadField(calc::Inputs& inputs, calc::Field field, std::string_view text) {
     case calc::Field::Tiers:
         inputs.tiers = calc::TiersOf(std::string(text));
         return;
-    default: // a choice or a switch, above; parts are read by ParsePart
+    default: // a choice, above; a switch is set where it is given; parts are read by ParsePart
         return;
     }
 }
@@ -300,10 +292,10 @@ rtl::Ymd ParseDate(std::string_view text) {
 
 calc::Inputs InputsOf(const ProductOptions& options) {
     calc::Inputs inputs;
-    inputs.amount = options.amount;
-    inputs.deposit = ParseDate(options.deposit);
+    ReadField(inputs, calc::Field::Amount, options.amount);
+    ReadField(inputs, calc::Field::Deposit, options.deposit);
     if (!options.withdrawal.empty()) {
-        inputs.withdrawal = ParseDate(options.withdrawal);
+        ReadField(inputs, calc::Field::Withdrawal, options.withdrawal);
     }
     for (const calc::FieldInfo& info : calc::AllFields()) {
         if (info.choice) {
@@ -317,10 +309,12 @@ calc::Inputs InputsOf(const ProductOptions& options) {
         inputs.parts.push_back(ParsePart(part));
     }
     for (const std::string& month : options.missed) {
-        inputs.missed.push_back(ParseDate(month + "-01"));
+        ReadField(inputs, calc::Field::Missed, month);
     }
-    inputs.rate = RateOf(options.rate);
-    inputs.tiers = calc::TiersOf(options.tiers);
+    if (!options.rate.empty()) {
+        ReadField(inputs, calc::Field::Rate, options.rate);
+    }
+    ReadField(inputs, calc::Field::Tiers, options.tiers);
     return inputs;
 }
 

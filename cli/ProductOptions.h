@@ -53,8 +53,9 @@ std::optional<CLI::Validator> ValidatorOf(const calc::FieldUse& use);
 // The fields' options, in the order of the fields, required where the product requires them.
 void AddFieldOptions(CLI::App& command, std::span<const calc::FieldUse> fields,
                      ProductOptions& options);
-// A field's text, once its validator has passed it, read into the inputs as InputsOf reads the
-// option; a part is read by ParsePart.
+// A field's text, once its validator has passed it, read into the inputs: the one reading of an
+// option's text for the command line (InputsOf) and a book's cells alike. A switch is set where it
+// is given; a part is read by ParsePart.
 void ReadField(calc::Inputs& inputs, calc::Field field, std::string_view text);
 // The certificate's annual rate in per cent, read as the rate files are read: above 0 and at
 // most 100; none for any other text.

@@ -32,6 +32,8 @@ TermOutcome PayoutSchedule(const Inputs& inputs, const Tables& tables) {
     SavingsSchedule schedule(kPayoutProduct, tables,
                              static_cast<std::size_t>(std::max(deposit.intervals, 0)) + 2);
 
+    // Every payout is the same sum, paid to the fen.
+    const long double interest = schedule.Paid(payout, Payment::PaidOut);
     rtl::DateSerial lastPayout = opened;
     long double paid = 0;
     long double taxPaid = 0;
@@ -40,7 +42,6 @@ TermOutcome PayoutSchedule(const Inputs& inputs, const Tables& tables) {
         if (due > withdrawal) {
             break;
         }
-        const long double interest = schedule.Paid(payout, Payment::PaidOut);
         const long double tax = schedule.TaxOn(lastPayout, due, interest, Payment::PaidOut);
         schedule.AddWorkedOut(RowKind::Payout, number, 0, rtl::NumberedText("第", number, "次取息"),
                               lastPayout, due, due - lastPayout, deposit.rate, interest, tax, 0);

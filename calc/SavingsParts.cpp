@@ -190,10 +190,12 @@ void SavingsSchedule::ShowRowsToTheFen() {
         }
         interest += row.interest;
         tax += row.tax;
-        row.interest = rtl::RoundMoney(rtl::RoundMoney(interest) - shownInterest);
-        row.tax = rtl::RoundMoney(rtl::RoundMoney(tax) - shownTax);
-        shownInterest = rtl::RoundMoney(interest);
-        shownTax = rtl::RoundMoney(tax);
+        const long double interestSoFar = rtl::RoundMoney(interest);
+        const long double taxSoFar = rtl::RoundMoney(tax);
+        row.interest = rtl::RoundMoney(interestSoFar - shownInterest);
+        row.tax = rtl::RoundMoney(taxSoFar - shownTax);
+        shownInterest = interestSoFar;
+        shownTax = taxSoFar;
     }
 }
 

@@ -350,6 +350,17 @@ void PriceBlock(Block& block, const Layout& layout, const RowFormat& format,
     }
 }
 
+// What a worker reads for every row, in copies of its own made on its own thread: read where the
+// reading thread made them, a row's lookups would wait on cache lines that thread keeps writing.
+struct WorkerCopies {
+    WorkerCopies(const Layout& read, std::unique_ptr<RowFormat> rowFormat,
+                 const calc::Tables& tables)
+        : layout(read), format(std::move(rowFormat)), products(tables) {}
+    const Layout layout;
+    const std::unique_ptr<RowFormat> format;
+    const ProductRows products;
+};
+
 // Reads the book a row at a time: the header gives the layout, the rows fill blocks. The header's
 // callback tells how many bytes a row's output takes besides its cells.
 class BookReader : public Zdyzh::RowWriter {
@@ -458,9 +469,9 @@ void PassOver(const std::string& path, const BatchSettings& settings, const calc
             workers.emplace(
                 settings.jobs, kBytesOut,
                 [&]() -> OrderedWorkers<Block>::Work {
-                    auto products = std::make_shared<ProductRows>(tables);
-                    return [&, products](Block& block) {
-                        PriceBlock(block, *layout, *format, *products);
+                    auto own = std::make_shared<WorkerCopies>(*layout, formatFor(*layout), tables);
+                    return [own](Block& block) {
+                        PriceBlock(block, own->layout, *own->format, own->products);
                     };
                 },
                 deliver);

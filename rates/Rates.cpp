@@ -4,6 +4,7 @@
 #include "rtl/errors.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rates {
 
@@ -229,8 +230,11 @@ long double TaxOnInterest(rtl::DateSerial start, rtl::DateSerial end, long doubl
     for (std::size_t j = 0; j + 1 < dates.size(); ++j) {
         if (dates[j] <= current && current < dates[j + 1]) {
             const rtl::DateSerial stop = std::min(dates[j + 1], end);
-            const rtl::DateSerial days = std::max(stop - current, 0);
-            tax += interest * rates[j] / 100 * days / (end - start);
+            // A period with no tax adds nothing: its share of finite interest is a zero.
+            if (rates[j] != 0 || !std::isfinite(interest)) {
+                const rtl::DateSerial days = std::max(stop - current, 0);
+                tax += interest * rates[j] / 100 * days / (end - start);
+            }
             current = stop;
         }
     }

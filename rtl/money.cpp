@@ -254,6 +254,9 @@ std::string FormatMoney(long double value) {
 // The shown text read back: a whole number of cents divided by 100 is rounded once, to the same
 // nearest value the reading of the text gives.
 long double RoundMoney(long double value) {
+    if (value == 0) {
+        return 0; // no tax, the commonest figure: minus zero rounds to zero too
+    }
     if (!std::isfinite(value)) {
         return StrToFloat(FormatMoney(value));
     }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using rtl::EncodeDate;
@@ -110,6 +113,14 @@ TEST_F(TaxOnInterestTest, emptySpansAndSpansBeforeTheTable_bearNoTax) {
     EXPECT_EQ(Tax(d - 50, d - 10, 100), 0.0L);
     EXPECT_EQ(Tax(d - 50, d + 200, 100), 0.0L); // starts before the first date: no tax at all
     EXPECT_EQ(Tax(d + 200, d + 150, 100), 0.0L);
+}
+
+// Interest taken back (below zero) in a tax-free period bears a tax of zero, not minus zero; an
+// interest that is no number stays no number, tax-free period or not.
+TEST_F(TaxOnInterestTest, taxFreePeriods_addNothingToTheTax) {
+    EXPECT_FALSE(std::signbit(Tax(d + 10, d + 90, -100)));
+    EXPECT_EQ(Tax(d + 80, d + 120, -100), -10.0L);
+    EXPECT_TRUE(std::isnan(Tax(d + 10, d + 90, std::numeric_limits<long double>::infinity())));
 }
 
 TEST(TaxOnInterest, singleRowTable_taxesEverySpanFromItsDate) {

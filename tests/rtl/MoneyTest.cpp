@@ -95,6 +95,11 @@ TEST(FormatMoney, roundMoneyIsTheShownTextReadBack) {
         const long double read = std::strtold(rtl::FormatMoney(value).c_str(), nullptr);
         ASSERT_EQ(rtl::RoundMoney(value), read) << std::setprecision(21) << value;
     }
+    // "0.00" reads back as zero, never minus zero, whichever zero went in.
+    for (const long double zero : {0.0L, -0.0L}) {
+        EXPECT_EQ(rtl::FormatMoney(zero), "0.00");
+        EXPECT_FALSE(std::signbit(rtl::RoundMoney(zero)));
+    }
 }
 
 TEST(FormatMoney, specialValues) {

@@ -118,7 +118,7 @@ DrawnDeposit OpenDrawnDeposit(const char* product, const Inputs& inputs, const T
 SavingsSchedule::SavingsSchedule(const Product& product, const Tables& tables, std::size_t rows)
     : tables_(tables) {
     outcome_.product = &product;
-    outcome_.rows.reserve(rows);
+    outcome_.rows.reserve(tables.totalsOnly ? 1 : rows);
 }
 
 long double SavingsSchedule::Paid(long double amount, Payment payment) const {
@@ -201,16 +201,10 @@ void SavingsSchedule::ShowRowsToTheFen() {
 
 TermOutcome SavingsSchedule::Close(long double principal, rtl::DateSerial start,
                                    rtl::DateSerial end) {
-    long double interest = 0;
-    long double tax = 0;
-    long double charged = 0;
-    for (const ScheduleRow& row : outcome_.rows) {
-        (row.kind == RowKind::Fee ? charged : interest) += row.interest;
-        tax += row.tax;
-    }
     const RulePolicy& policy = tables_.Policy();
-    interest = policy.Credited(interest);
-    tax = policy.Credited(tax);
+    const long double interest = policy.Credited(interest_);
+    const long double tax = policy.Credited(tax_);
+    const long double charged = charged_;
     if (policy.creditsToTheFen) {
         ShowRowsToTheFen();
     }
@@ -320,7 +314,34 @@ MonthlyPlan PlanMonthlyDeposits(const rtl::Ymd& opening, int deposits, rtl::Date
     return plan;
 }
 
+namespace {
+
+// The balance of a number of monthly deposits, in whole yuan. A monthly amount of whole yuan (the
+// usual) is multiplied in integers: its product is exact, so cutting it to the yuan changes
+// nothing, and the cut costs a switch of the FPU's rounding each time.
+class WholeYuanBalance {
+  public:
+    explicit WholeYuanBalance(long double monthly) : monthly_(monthly) {
+        constexpr long double kWholeLimit = 4294967296.0L; // 2^32: any count's product fits
+        if (monthly >= 0 && monthly < kWholeLimit &&
+            static_cast<long double>(rtl::TruncToInt64(monthly)) == monthly) {
+            wholeYuan_ = rtl::TruncToInt64(monthly);
+        }
+    }
+    std::int64_t Of(int count) const {
+        return wholeYuan_ >= 0 && count >= 0 ? wholeYuan_ * count
+                                             : rtl::TruncToInt64(monthly_ * count);
+    }
+
+  private:
+    long double monthly_;
+    std::int64_t wholeYuan_ = -1;
+};
+
+} // namespace
+
 long double BalanceMonths(const MonthlyPlan& plan, long double monthly, int end) {
+    const WholeYuanBalance balanceOf(monthly);
     long double total = 0;
     int count = 0;
     long double balance = 0; // of the deposits counted, in whole yuan
@@ -332,7 +353,7 @@ long double BalanceMonths(const MonthlyPlan& plan, long double monthly, int end)
             deposited = true;
         }
         if (deposited) {
-            balance = static_cast<long double>(rtl::TruncToInt64(monthly * count));
+            balance = static_cast<long double>(balanceOf.Of(count));
         }
         total += balance;
     }
@@ -341,14 +362,14 @@ long double BalanceMonths(const MonthlyPlan& plan, long double monthly, int end)
 
 long double InterestByDays(const MonthlyPlan& plan, std::size_t first, long double monthly,
                            rtl::DateSerial end, long double rate) {
+    const WholeYuanBalance balanceOf(monthly);
     long double interest = 0;
     int count = 0;
     for (std::size_t i = first; i < plan.deposits.size(); ++i) {
         count += plan.deposits[i].count;
         const rtl::DateSerial stop =
             i + 1 < plan.deposits.size() ? std::min(plan.deposits[i + 1].date, end) : end;
-        interest += DayInterestOnPercent(rtl::TruncToInt64(monthly * count), rate,
-                                         stop - plan.deposits[i].date);
+        interest += DayInterestOnPercent(balanceOf.Of(count), rate, stop - plan.deposits[i].date);
     }
     return interest;
 }

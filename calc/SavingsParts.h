@@ -81,9 +81,14 @@ class SavingsSchedule {
                     long double rate, long double interest,
                     const std::function<std::vector<Accrual>()>& accruals, bool taxExempt = false);
     // A row whose interest and tax are already worked out, given as its fields: it is made in its
-    // place among the outcome's rows, as a row of figures just worked out is costly to move.
+    // place among the outcome's rows, as a row of figures just worked out is costly to move. Its
+    // figures join the totals as it comes, in the schedule's order.
     template <typename... Fields> void AddWorkedOut(Fields&&... fields) {
-        outcome_.rows.emplace_back(std::forward<Fields>(fields)...);
+        if (tables_.totalsOnly) {
+            Count(ScheduleRow(std::forward<Fields>(fields)...));
+        } else {
+            Count(outcome_.rows.emplace_back(std::forward<Fields>(fields)...));
+        }
     }
     // The tax on interest earned from start to end, as a row of that payment bears it.
     long double TaxOn(rtl::DateSerial start, rtl::DateSerial end, long double interest,
@@ -94,9 +99,16 @@ class SavingsSchedule {
     TermOutcome Close(long double principal, rtl::DateSerial start, rtl::DateSerial end);
 
   private:
+    void Count(const ScheduleRow& row) {
+        (row.kind == RowKind::Fee ? charged_ : interest_) += row.interest;
+        tax_ += row.tax;
+    }
     void ShowRowsToTheFen();
     const Tables& tables_;
     TermOutcome outcome_;
+    long double interest_ = 0;
+    long double tax_ = 0;
+    long double charged_ = 0; // the fees, as negative interest
 };
 
 // An amount of a savings product as typed, in yuan: a number above 0 and below 10^15 (what the

@@ -301,12 +301,11 @@ class TextRows : public RowFormat {
 
 // A spreadsheet takes a cell that begins with one of these for a formula: the batch's own
 // messages begin with a word instead.
-std::string SafeCell(std::string message) {
+void MakeSafeCell(std::string& message) {
     if (!message.empty() &&
         std::string_view("=+-@\t\r").find(message[0]) != std::string_view::npos) {
         message.insert(0, "错误：");
     }
-    return message;
 }
 
 // The row's figures, or why it has none. fields: room for the row's field cells.
@@ -336,7 +335,7 @@ void PriceBlock(Block& block, const Layout& layout, const RowFormat& format,
                  layout.depositor ? std::string(read[*layout.depositor]) : std::string(),
                  rtl::RoundMoney(*priced.insuredValue)});
         }
-        priced.error = SafeCell(std::move(priced.error));
+        MakeSafeCell(priced.error);
         std::size_t out = 0;
         for (const std::size_t col : layout.passed) {
             cells[out++] = read[col];

@@ -205,6 +205,7 @@ calc::Inputs InputsOfRow(const calc::Product& product,
 ProductRows::ProductRows(const calc::Tables& tables)
     : rateIndex_(tables.rates), productRateIndex_(tables.ProductRates()), tables_(tables) {
     tables_.rateIndex = &rateIndex_;
+    tables_.totalsOnly = true; // a row of the book shows its totals alone
     tables_.productRateIndex =
         &tables.ProductRates() == &tables.rates ? &rateIndex_ : &productRateIndex_;
     for (const calc::Product* product : Products()) {

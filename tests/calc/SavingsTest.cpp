@@ -6,6 +6,7 @@
 #include "../TableFixture.h"
 #include "calc/Catalogue.h"
 #include "calc/Compare.h"
+#include "calc/DayCount.h"
 #include "calc/SavingsParts.h"
 #include "rtl/convert.h"
 #include "rtl/dates.h"
@@ -635,6 +636,39 @@ TEST(MonthlyPlan, depositDaysAndBalanceMonthsAreThoseWorkedOutMonthByMonth) {
             }
             EXPECT_EQ(calc::BalanceMonths(plan, 33.33L, months), byMonth) << rtl::IsoDate(opening);
         }
+    }
+}
+
+// Each month's balance is the deposits so far cut to the yuan, whether the monthly amount is of
+// whole yuan or not, up to the largest the program takes; a made-up month counts twice.
+TEST(MonthlyPlan, balancesAreTheDepositsCutToTheYuan) {
+    const rtl::Ymd opening{2016, 1, 10};
+    const calc::MonthlyPlan plan =
+        calc::PlanMonthlyDeposits(opening, 12, calc::DueDay(opening, 12), {{2016, 3, 10}});
+    ASSERT_EQ(plan.deposits[2].count, 2);
+    const rtl::DateSerial end = calc::DueDay(opening, 12);
+    for (const long double monthly :
+         {33.33L, 500.0L, 0.5L, 4294967295.0L, 4294967296.0L, 99999999999999.0L, 1e14L + 0.75L}) {
+        long double balanceMonths = 0;
+        long double interest = 0;
+        int count = 0;
+        std::size_t next = 0;
+        for (int month = 0; month < 12; ++month) {
+            while (next < plan.deposits.size() && plan.deposits[next].month == month) {
+                count += plan.deposits[next++].count;
+            }
+            balanceMonths += static_cast<long double>(rtl::TruncToInt64(monthly * count));
+        }
+        count = 0;
+        for (std::size_t i = 0; i < plan.deposits.size(); ++i) {
+            count += plan.deposits[i].count;
+            const rtl::DateSerial stop =
+                i + 1 < plan.deposits.size() ? plan.deposits[i + 1].date : end;
+            interest += calc::DayInterestOnPercent(rtl::TruncToInt64(monthly * count), 1.71L,
+                                                   stop - plan.deposits[i].date);
+        }
+        EXPECT_EQ(calc::BalanceMonths(plan, monthly, 12), balanceMonths) << monthly;
+        EXPECT_EQ(calc::InterestByDays(plan, 0, monthly, end, 1.71L), interest) << monthly;
     }
 }
 

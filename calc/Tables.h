@@ -74,7 +74,8 @@ struct Tables {
     const Zdyzh::Grid* bondIssues = nullptr;
     // The yearly consumer-price rises; none: no real return is shown.
     const Zdyzh::Grid* cpi = nullptr;
-    // The totals alone are wanted (a batch): a savings schedule keeps only its total row.
+    // The totals alone are wanted (a batch): a schedule keeps, and hands its sink, only its
+    // total row.
     bool totalsOnly = false;
 
     const Zdyzh::Grid& ProductRates() const { return productRates ? *productRates : rates; }

@@ -39,16 +39,37 @@ const char* RowLabel(const ScheduleRow& row) {
 
 class Schedule {
   public:
-    Schedule(const ScheduleRules& rules, ScheduleSink& sink, TermOutcome& outcome)
-        : rules_(rules), sink_(sink), outcome_(outcome) {
+    Schedule(const ScheduleRules& rules, const Tables& tables, ScheduleSink& sink,
+             TermOutcome& outcome)
+        : rules_(rules), totalsOnly_(tables.totalsOnly), sink_(sink), outcome_(outcome) {
         outcome_.product = rules.product.product;
         // The terms, the days after them and the total.
-        outcome_.rows.reserve(static_cast<std::size_t>(std::max(rules.terms, 0)) + 2);
+        outcome_.rows.reserve(totalsOnly_ ? 1
+                                          : static_cast<std::size_t>(std::max(rules.terms, 0)) + 2);
     }
 
+    // A term row, or the days after the terms; none when the totals alone are wanted.
+    template <typename... Fields> void Add(Fields&&... fields) {
+        if (!totalsOnly_) {
+            Keep(std::forward<Fields>(fields)...);
+        }
+    }
+
+    // The total row and the summary, which agrees with the amount and the two figures of the
+    // total row as shown.
+    void Close(long double amount, rtl::DateSerial depositSerial, rtl::DateSerial withdrawalSerial,
+               long double totalInterest, long double totalTax) {
+        const long double afterTax = (amount + rtl::ShowMoney(totalInterest, outcome_.interest)) -
+                                     rtl::ShowMoney(totalTax, outcome_.tax);
+        Keep(RowKind::Total, 0, 0, "", depositSerial, withdrawalSerial,
+             withdrawalSerial - depositSerial, 0, totalInterest, totalTax, afterTax);
+        rtl::ShowMoney(afterTax, outcome_.afterTax);
+    }
+
+  private:
     // The row is made in its place among the outcome's rows: a row of figures just worked out
     // is costly to move.
-    template <typename... Fields> void Add(Fields&&... fields) {
+    template <typename... Fields> void Keep(Fields&&... fields) {
         ScheduleRow& row = outcome_.rows.emplace_back(std::forward<Fields>(fields)...);
         if (row.kind == RowKind::Term) {
             row.label = rules_.product.termLabel(row);
@@ -58,19 +79,8 @@ class Schedule {
         sink_.Add(row);
     }
 
-    // The total row and the summary, which agrees with the amount and the two figures of the
-    // total row as shown.
-    void Close(long double amount, rtl::DateSerial depositSerial, rtl::DateSerial withdrawalSerial,
-               long double totalInterest, long double totalTax) {
-        const long double afterTax = (amount + rtl::ShowMoney(totalInterest, outcome_.interest)) -
-                                     rtl::ShowMoney(totalTax, outcome_.tax);
-        Add(RowKind::Total, 0, 0, "", depositSerial, withdrawalSerial,
-            withdrawalSerial - depositSerial, 0, totalInterest, totalTax, afterTax);
-        rtl::ShowMoney(afterTax, outcome_.afterTax);
-    }
-
-  private:
     const ScheduleRules& rules_;
+    const bool totalsOnly_;
     ScheduleSink& sink_;
     TermOutcome& outcome_;
 };
@@ -89,7 +99,7 @@ TermOutcome RunSchedule(const Inputs& inputs, const ScheduleRules& rules,
                         const rtl::Ymd& depositStart, long double amount, const Tables& tables,
                         ScheduleSink& sink) {
     TermOutcome outcome;
-    Schedule schedule(rules, sink, outcome);
+    Schedule schedule(rules, tables, sink, outcome);
     sink.Begin(*rules.product.product, rules.terms);
     long double principal = amount;
     rtl::DateSerial termStart = depositSerial;
@@ -150,7 +160,7 @@ TermOutcome BankFlexibleSchedule(const Inputs& inputs, rtl::DateSerial depositSe
                                  const Tables& tables, ScheduleSink& sink) {
     const ScheduleRules rules{product, 0, 0};
     TermOutcome outcome;
-    Schedule schedule(rules, sink, outcome);
+    Schedule schedule(rules, tables, sink, outcome);
     sink.Begin(*product.product, 0);
     const RulePolicy& policy = tables.Policy();
     const rates::EffectiveDay effective = policy.effective;

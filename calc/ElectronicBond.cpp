@@ -38,7 +38,7 @@ TermOutcome ElectronicBondSchedule(const Inputs& inputs, const Tables& tables) {
     const long double yearly = holding.amount * coupon / 100;
     const int paid = holding.WholeYearsHeld();
     for (int year = 1; year <= paid; ++year) {
-        schedule.Add(RowKind::Payout, rtl::NumberedText("第", year, "年利息"),
+        schedule.Add(RowKind::Payout, schedule.NumberedLabel("第", year, "年利息"),
                      holding.Anniversary(year - 1), holding.Anniversary(year), coupon, yearly,
                      Payment::PaidOut, true);
     }

@@ -39,8 +39,8 @@ TermOutcome InstalmentsSchedule(const Inputs& inputs, const Tables& tables) {
         if (due > withdrawal) {
             break;
         }
-        schedule.Add(RowKind::Term, rtl::NumberedText("第", drawing, "次支取"), lastDrawing, due,
-                     deposit.rate, balance * inputs.everyMonths * deposit.rate / 1200,
+        schedule.Add(RowKind::Term, schedule.NumberedLabel("第", drawing, "次支取"), lastDrawing,
+                     due, deposit.rate, balance * inputs.everyMonths * deposit.rate / 1200,
                      Payment::AtEnd);
         lastDrawing = due;
         balance -= part;

@@ -43,8 +43,9 @@ TermOutcome PayoutSchedule(const Inputs& inputs, const Tables& tables) {
             break;
         }
         const long double tax = schedule.TaxOn(lastPayout, due, interest, Payment::PaidOut);
-        schedule.AddWorkedOut(RowKind::Payout, number, 0, rtl::NumberedText("第", number, "次取息"),
-                              lastPayout, due, due - lastPayout, deposit.rate, interest, tax, 0);
+        schedule.AddWorkedOut(RowKind::Payout, number, 0,
+                              schedule.NumberedLabel("第", number, "次取息"), lastPayout, due,
+                              due - lastPayout, deposit.rate, interest, tax, 0);
         paid += interest;
         taxPaid += tax;
         lastPayout = due;

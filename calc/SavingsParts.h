@@ -5,11 +5,13 @@
 #include "calc/Deposit.h"
 #include "calc/Savings.h"
 #include "rates/Rates.h"
+#include "rtl/convert.h"
 
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -89,6 +91,10 @@ class SavingsSchedule {
         } else {
             Count(outcome_.rows.emplace_back(std::forward<Fields>(fields)...));
         }
+    }
+    // A numbered row's label, "第3次取息"; none where the rows are not kept.
+    std::string NumberedLabel(std::string_view before, int number, std::string_view after) const {
+        return tables_.totalsOnly ? std::string() : rtl::NumberedText(before, number, after);
     }
     // The tax on interest earned from start to end, as a row of that payment bears it.
     long double TaxOn(rtl::DateSerial start, rtl::DateSerial end, long double interest,

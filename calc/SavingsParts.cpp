@@ -121,33 +121,6 @@ SavingsSchedule::SavingsSchedule(const Product& product, const Tables& tables, s
     outcome_.rows.reserve(tables.totalsOnly ? 1 : rows);
 }
 
-long double SavingsSchedule::Paid(long double amount, Payment payment) const {
-    switch (payment) {
-    case Payment::AtEnd:
-        return amount;
-    case Payment::WithRow:
-        return tables_.Policy().Credited(amount);
-    case Payment::PaidOut:
-        break;
-    }
-    return rtl::RoundMoney(amount);
-}
-
-long double SavingsSchedule::TaxOn(rtl::DateSerial start, rtl::DateSerial end, long double interest,
-                                   Payment payment) const {
-    const long double tax =
-        rates::TaxOnInterest(start, end, interest, tables_.tax.dates, tables_.tax.rates);
-    return payment == Payment::AtEnd ? tax : tables_.Policy().Credited(tax);
-}
-
-void SavingsSchedule::Add(RowKind kind, std::string label, rtl::DateSerial start,
-                          rtl::DateSerial end, long double rate, long double interest,
-                          Payment payment, bool taxExempt) {
-    const long double paid = Paid(interest, payment);
-    const long double tax = taxExempt ? 0 : TaxOn(start, end, paid, payment);
-    AddWorkedOut(kind, 0, 0, std::move(label), start, end, end - start, rate, paid, tax, 0);
-}
-
 void SavingsSchedule::AddAccrued(RowKind kind, std::string label, rtl::DateSerial start,
                                  rtl::DateSerial end, long double rate, long double interest,
                                  const std::function<std::vector<Accrual>()>& accruals,

@@ -6,6 +6,7 @@
 #include "calc/Savings.h"
 #include "rates/Rates.h"
 #include "rtl/convert.h"
+#include "rtl/money.h"
 
 #include <cstdint>
 #include <functional>
@@ -74,8 +75,14 @@ class SavingsSchedule {
 
     // A row of interest earned from start to end at the annual rate in per cent; its tax is
     // shared out over the tax periods by days, unless the row is exempt.
+    // Inline, as are Paid and TaxOn: a row's figures passed to a call go through memory, and
+    // an x87 figure read back from there stalls.
     void Add(RowKind kind, std::string label, rtl::DateSerial start, rtl::DateSerial end,
-             long double rate, long double interest, Payment payment, bool taxExempt = false);
+             long double rate, long double interest, Payment payment, bool taxExempt = false) {
+        const long double paid = Paid(interest, payment);
+        const long double tax = taxExempt ? 0 : TaxOn(start, end, paid, payment);
+        AddWorkedOut(kind, 0, 0, std::move(label), start, end, end - start, rate, paid, tax, 0);
+    }
     // A row whose interest accrues unevenly over its days: each stretch from..to earns its weight's
     // share of it, and the tax of each share falls in the tax periods of its own days. The
     // stretches are worked out only where the row's days lie in more than one tax period.
@@ -98,8 +105,22 @@ class SavingsSchedule {
     }
     // The tax on interest earned from start to end, as a row of that payment bears it.
     long double TaxOn(rtl::DateSerial start, rtl::DateSerial end, long double interest,
-                      Payment payment) const;
-    long double Paid(long double amount, Payment payment) const;
+                      Payment payment) const {
+        const long double tax =
+            rates::TaxOnInterest(start, end, interest, tables_.tax.dates, tables_.tax.rates);
+        return payment == Payment::AtEnd ? tax : tables_.Policy().Credited(tax);
+    }
+    long double Paid(long double amount, Payment payment) const {
+        switch (payment) {
+        case Payment::AtEnd:
+            return amount;
+        case Payment::WithRow:
+            return tables_.Policy().Credited(amount);
+        case Payment::PaidOut:
+            break;
+        }
+        return rtl::RoundMoney(amount);
+    }
 
     // The total row and the summary: the principal returned with the interest after tax.
     TermOutcome Close(long double principal, rtl::DateSerial start, rtl::DateSerial end);

@@ -26,9 +26,10 @@ int WholeMonths(const rtl::Ymd& deposit, const rtl::Ymd& withdrawal) {
 
 rtl::Ymd MaturityRoll::Next(int termMonths) {
     current_.month += termMonths;
-    while (current_.month > 12) {
-        ++current_.year;
-        current_.month -= 12;
+    if (current_.month > 12) {
+        const int years = (current_.month - 1) / 12;
+        current_.year += years;
+        current_.month -= 12 * years;
     }
     const int m = current_.month;
     if (current_.day == 31 && (m == 4 || m == 6 || m == 9 || m == 11)) {

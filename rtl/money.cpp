@@ -273,6 +273,10 @@ long double RoundMoney(long double value) {
 }
 
 long double ShowMoney(long double value, std::string& shown) {
+    if (value == 0) {
+        shown = "0.00"; // no tax, the commonest figure: minus zero shows so too
+        return 0;
+    }
     if (std::isfinite(value)) {
         if (const std::optional<std::uint64_t> whole = WholeCents(value)) {
             WriteCents(*whole, value < 0, shown);

@@ -94,11 +94,17 @@ TEST(FormatMoney, roundMoneyIsTheShownTextReadBack) {
         const long double value = static_cast<long double>(amount(random)) / 3;
         const long double read = std::strtold(rtl::FormatMoney(value).c_str(), nullptr);
         ASSERT_EQ(rtl::RoundMoney(value), read) << std::setprecision(21) << value;
+        std::string shown;
+        ASSERT_EQ(rtl::ShowMoney(value, shown), read) << std::setprecision(21) << value;
+        ASSERT_EQ(shown, rtl::FormatMoney(value));
     }
     // "0.00" reads back as zero, never minus zero, whichever zero went in.
     for (const long double zero : {0.0L, -0.0L}) {
         EXPECT_EQ(rtl::FormatMoney(zero), "0.00");
         EXPECT_FALSE(std::signbit(rtl::RoundMoney(zero)));
+        std::string shown = "stale";
+        EXPECT_FALSE(std::signbit(rtl::ShowMoney(zero, shown)));
+        EXPECT_EQ(shown, "0.00");
     }
 }
 

@@ -64,7 +64,7 @@ template <std::uint64_t kBase, std::size_t kCount> constexpr auto Powers() {
 constexpr auto kPowersOfFive = Powers<5, kLargestPowerOfFive + 1>();
 constexpr auto kPowersOfTen = Powers<10, 20>(); // up to 10^19
 
-// The mantissa and binary exponent of a positive value, value = mantissa * 2^exponent, read
+// The mantissa and binary exponent of a value's magnitude, |value| = mantissa * 2^exponent, read
 // from the x87 extended format: a 64-bit mantissa whose top bit is explicit, and a 15-bit
 // exponent biased by 16383.
 static_assert(std::numeric_limits<long double>::digits == 64);
@@ -130,23 +130,30 @@ SignificantDigits PrintedSignificantDigits(long double value) {
     return {std::stoull(digits), std::atoi(buffer + 2 + kSignificant - 1 + 1)};
 }
 
-// The cents of a positive value below 2^40 yuan whose hundredfold lies clear of a half: rounding
-// to 18 significant digits moves such a value by at most half a thousandth of a cent, so only a
-// hundredfold within 2^-10 below a half could round the other way once rounded to its digits.
-// None for such a value, and for any value beyond the shortcut.
-std::optional<std::uint64_t> CentsClearOfAHalf(long double value) {
-    constexpr long double kBeyond = 1099511627776.0L; // 2^40
+// No whole number of cents: beyond a 64-bit integer, or beyond a shortcut. The cents of a figure
+// come back so, in one register: an optional comes back through memory, and reading it stalls.
+constexpr std::uint64_t kNoCents = std::numeric_limits<std::uint64_t>::max();
+
+// The cents of a value's magnitude below 2^40 yuan whose hundredfold lies clear of a half:
+// rounding to 18 significant digits moves such a value by at most half a thousandth of a cent, so
+// only a hundredfold within 2^-10 below a half could round the other way once rounded to its
+// digits. kNoCents for such a value, and for any value beyond the shortcut. The value is told
+// from its bits alone: an x87 figure read back from memory stalls, so it is read there once.
+std::uint64_t CentsClearOfAHalf(long double value) {
+    constexpr int kBeyondBits = 40; // 2^40 yuan
     constexpr int kMarginBits = 10;
-    if (!(value < kBeyond)) {
-        return std::nullopt;
-    }
     std::uint64_t mantissa = 0;
     int binaryExponent = 0;
     MantissaAndExponent(value, mantissa, binaryExponent);
+    // A full mantissa (top bit set) puts |value| in [2^(63 + exponent), 2^(64 + exponent)); an
+    // infinity or NaN has the largest exponent.
+    if (mantissa >> 63 == 0 || binaryExponent + 63 >= kBeyondBits) {
+        return kNoCents;
+    }
     // value * 100 = mantissa * 25 * 2^(binaryExponent + 2), its whole part above the shift.
     const int shift = -(binaryExponent + 2);
-    if (mantissa >> 63 == 0 || shift >= 127) {
-        return std::nullopt;
+    if (shift >= 127) {
+        return kNoCents;
     }
     const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * 25;
     const unsigned __int128 whole = scaled >> shift;
@@ -154,24 +161,24 @@ std::optional<std::uint64_t> CentsClearOfAHalf(long double value) {
     const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
     const unsigned __int128 margin = static_cast<unsigned __int128>(1) << (shift - kMarginBits);
     if (fraction < half && fraction >= half - margin) {
-        return std::nullopt;
+        return kNoCents;
     }
     return static_cast<std::uint64_t>(whole) + (fraction >= half ? 1 : 0);
 }
 
 // The value's cents as RoundedCents works them out, in a 64-bit integer where they fit (up to
-// about 10^19 cents); none beyond.
-std::optional<std::uint64_t> WholeCents(long double value) {
+// about 10^19 cents); kNoCents beyond.
+std::uint64_t WholeCents(long double value) {
     if (value == 0) {
         return 0;
     }
-    if (const std::optional<std::uint64_t> clear = CentsClearOfAHalf(std::fabs(value))) {
+    if (const std::uint64_t clear = CentsClearOfAHalf(value); clear != kNoCents) {
         return clear;
     }
     const SignificantDigits significant = SignificantDigitsOf(std::fabs(value));
     const int shift = significant.exponent - (kSignificant - 3);
     if (shift > 1) {
-        return std::nullopt;
+        return kNoCents;
     }
     if (shift >= 0) {
         return significant.digits * kPowersOfTen[static_cast<std::size_t>(shift)];
@@ -237,9 +244,9 @@ std::string FormatMoney(long double value) {
     if (std::isinf(value)) {
         return value > 0 ? "INF" : "-INF";
     }
-    if (const std::optional<std::uint64_t> whole = WholeCents(value)) {
+    if (const std::uint64_t whole = WholeCents(value); whole != kNoCents) {
         std::string text;
-        WriteCents(*whole, value < 0, text);
+        WriteCents(whole, value < 0, text);
         return text;
     }
     bool negative = false;
@@ -260,8 +267,8 @@ long double RoundMoney(long double value) {
     if (!std::isfinite(value)) {
         return StrToFloat(FormatMoney(value));
     }
-    if (const std::optional<std::uint64_t> whole = WholeCents(value)) {
-        return ValueOfCents(*whole, value < 0);
+    if (const std::uint64_t whole = WholeCents(value); whole != kNoCents) {
+        return ValueOfCents(whole, value < 0);
     }
     bool negative = false;
     const std::string cents = CentsOf(value, negative);
@@ -278,9 +285,9 @@ long double ShowMoney(long double value, std::string& shown) {
         return 0;
     }
     if (std::isfinite(value)) {
-        if (const std::optional<std::uint64_t> whole = WholeCents(value)) {
-            WriteCents(*whole, value < 0, shown);
-            return ValueOfCents(*whole, value < 0);
+        if (const std::uint64_t whole = WholeCents(value); whole != kNoCents) {
+            WriteCents(whole, value < 0, shown);
+            return ValueOfCents(whole, value < 0);
         }
     }
     shown = FormatMoney(value);

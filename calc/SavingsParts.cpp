@@ -185,7 +185,7 @@ TermOutcome SavingsSchedule::Close(long double principal, rtl::DateSerial start,
                                  rtl::ShowMoney(tax, outcome_.tax) + rtl::RoundMoney(charged);
     outcome_.rows.push_back(
         {RowKind::Total, 0, 0, "合计", start, end, end - start, 0, interest, tax, afterTax});
-    rtl::ShowMoney(afterTax, outcome_.afterTax);
+    rtl::WriteMoney(afterTax, outcome_.afterTax);
     return std::move(outcome_);
 }
 

@@ -63,7 +63,7 @@ class Schedule {
                                      rtl::ShowMoney(totalTax, outcome_.tax);
         Keep(RowKind::Total, 0, 0, "", depositSerial, withdrawalSerial,
              withdrawalSerial - depositSerial, 0, totalInterest, totalTax, afterTax);
-        rtl::ShowMoney(afterTax, outcome_.afterTax);
+        rtl::WriteMoney(afterTax, outcome_.afterTax);
     }
 
   private:

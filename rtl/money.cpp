@@ -279,6 +279,17 @@ long double RoundMoney(long double value) {
     return negative ? -rounded : rounded;
 }
 
+void WriteMoney(long double value, std::string& shown) {
+    if (value == 0) {
+        shown = "0.00";
+    } else if (const std::uint64_t whole = std::isfinite(value) ? WholeCents(value) : kNoCents;
+               whole != kNoCents) {
+        WriteCents(whole, value < 0, shown);
+    } else {
+        shown = FormatMoney(value);
+    }
+}
+
 long double ShowMoney(long double value, std::string& shown) {
     if (value == 0) {
         shown = "0.00"; // no tax, the commonest figure: minus zero shows so too

@@ -23,5 +23,7 @@ long double RoundMoney(long double value);
 // Sets shown to the figure's text and returns the value the text reads back, FormatMoney's and
 // RoundMoney's, from one look at its cents.
 long double ShowMoney(long double value, std::string& shown);
+// Sets shown to the figure's text alone, FormatMoney's, written in place.
+void WriteMoney(long double value, std::string& shown);
 
 } // namespace rtl

@@ -97,6 +97,8 @@ TEST(FormatMoney, roundMoneyIsTheShownTextReadBack) {
         std::string shown;
         ASSERT_EQ(rtl::ShowMoney(value, shown), read) << std::setprecision(21) << value;
         ASSERT_EQ(shown, rtl::FormatMoney(value));
+        rtl::WriteMoney(value, shown);
+        ASSERT_EQ(shown, rtl::FormatMoney(value));
     }
     // "0.00" reads back as zero, never minus zero, whichever zero went in.
     for (const long double zero : {0.0L, -0.0L}) {
@@ -105,6 +107,9 @@ TEST(FormatMoney, roundMoneyIsTheShownTextReadBack) {
         std::string shown = "stale";
         EXPECT_FALSE(std::signbit(rtl::ShowMoney(zero, shown)));
         EXPECT_EQ(shown, "0.00");
+        shown = "stale";
+        rtl::WriteMoney(zero, shown);
+        EXPECT_EQ(shown, "0.00");
     }
 }
 
@@ -112,6 +117,16 @@ TEST(FormatMoney, specialValues) {
     EXPECT_EQ(rtl::FormatMoney(std::numeric_limits<long double>::quiet_NaN()), "NAN");
     EXPECT_EQ(rtl::FormatMoney(std::numeric_limits<long double>::infinity()), "INF");
     EXPECT_EQ(rtl::FormatMoney(-std::numeric_limits<long double>::infinity()), "-INF");
+    // Beyond the whole cents a 64-bit integer holds, and beyond numbers, the text written in
+    // place is FormatMoney's.
+    for (const long double value : {std::numeric_limits<long double>::quiet_NaN(),
+                                    std::numeric_limits<long double>::infinity(),
+                                    -std::numeric_limits<long double>::infinity(), 1e20L, -3.25e25L,
+                                    99999999999999999.995L}) {
+        std::string shown;
+        rtl::WriteMoney(value, shown);
+        EXPECT_EQ(shown, rtl::FormatMoney(value)) << value;
+    }
 }
 
 // The money text worked out in decimal text alone: printf's 18 significant digits, cut to the

@@ -184,8 +184,10 @@ std::optional<long double> PlainDecimal(std::string_view number) {
         digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
         decimals += decimals >= 0 ? 1 : 0;
     }
-    const long double value =
-        static_cast<long double>(digits) / kPowersOfTen[std::max(decimals, 0)];
+    // A whole number is its digits: dividing by one would change nothing, and costs an x87
+    // division.
+    const long double whole = static_cast<long double>(digits);
+    const long double value = decimals > 0 ? whole / kPowersOfTen[decimals] : whole;
     return negative ? -value : value;
 }
 

@@ -18,7 +18,10 @@ namespace {
 std::string FileLine(const Zdyzh::Grid& grid, int row) {
     std::string line;
     for (int col = 1; col < grid.ColCount(); ++col) {
-        line += (col > 1 ? "," : "") + grid.Cell(col, row);
+        if (col > 1) {
+            line += ',';
+        }
+        line += grid.Cell(col, row);
     }
     return line + "\n";
 }

@@ -48,9 +48,11 @@ template <TableTarget Table> class CsvRecords {
 
   private:
     void Field(std::string_view bytes) {
-        CheckFieldCount(fields_.size() + 1);
-        fields_.emplace_back();
-        rtl::Decode(bytes, encoding_.Current(), fields_.back());
+        CheckFieldCount(fieldCount_ + 1);
+        if (fieldCount_ == fields_.size()) {
+            fields_.emplace_back();
+        }
+        rtl::Decode(bytes, encoding_.Current(), fields_[fieldCount_++]);
         previousTerminator_ = 0;
         fieldStart_ = line_;
     }
@@ -60,7 +62,7 @@ template <TableTarget Table> class CsvRecords {
     void RecordEnd(int terminator) {
         recordEnded_ = true;
         fieldStart_ = terminator == '\n' ? line_ + 1 : line_;
-        const bool blank = fields_.empty();
+        const bool blank = fieldCount_ == 0;
         if (blank && terminator == '\n' && previousTerminator_ == '\r') {
             previousTerminator_ = 0;
             return;
@@ -70,22 +72,30 @@ template <TableTarget Table> class CsvRecords {
             return;
         }
         if (blank) {
-            fields_.emplace_back();
+            // A blank line is a record of one empty field.
+            if (fields_.empty()) {
+                fields_.emplace_back();
+            }
+            fields_[0].clear();
+            fieldCount_ = 1;
         }
+        const std::span<const std::string> record(fields_.data(), fieldCount_);
         // A record longer than those above widens the table: no field is dropped.
-        if (row_ == 0 || static_cast<int>(fields_.size()) > table_.ColCount()) {
-            table_.SetColCount(static_cast<int>(fields_.size()));
+        if (row_ == 0 || static_cast<int>(record.size()) > table_.ColCount()) {
+            table_.SetColCount(static_cast<int>(record.size()));
         }
         if (row_ >= table_.RowCount()) {
             table_.SetRowCount(static_cast<Row>(row_ + 1));
         }
-        table_.SetRowCells(static_cast<Row>(row_++), std::span<const std::string>(fields_));
-        fields_.clear();
+        table_.SetRowCells(static_cast<Row>(row_++), record);
+        // The fields' strings are kept for the next record's, as their room is.
+        fieldCount_ = 0;
     }
 
     Table& table_;
     rtl::FileEncoding encoding_;
     std::vector<std::string> fields_;
+    std::size_t fieldCount_ = 0; // the record's fields among them
     std::int64_t row_ = 0;
     int previousTerminator_ = 0;
     std::uint64_t line_ = 1;

@@ -39,6 +39,17 @@ struct CellPlace {
     int row;
 };
 
+// The bottom-most row whose date is before seen, each date read from the bottom up until one is;
+// -1 when none is.
+template <typename Reader> int BottomRowBefore(const Reader& reader, rtl::DateSerial seen) {
+    for (int row = reader.Table().RowCount() - 1; row >= 2; --row) {
+        if (reader.RowDateOf(row) < seen) {
+            return row;
+        }
+    }
+    return -1;
+}
+
 // The table read cell by cell, as each lookup reaches it.
 class TableReader {
   public:
@@ -55,6 +66,7 @@ class TableReader {
         }
         return -1;
     }
+    int RowBefore(rtl::DateSerial seen) const { return BottomRowBefore(*this, seen); }
 
   private:
     const Zdyzh::Grid& table_;
@@ -67,10 +79,8 @@ std::optional<CellPlace> CellInForce(const Reader& reader, rtl::DateSerial date,
                                      EffectiveDay effective) {
     const rtl::DateSerial seen = effective == EffectiveDay::On ? date + 1 : date;
     for (int col = reader.Column(key, 0); col >= 0; col = reader.Column(key, col)) {
-        for (int row = reader.Table().RowCount() - 1; row >= 2; --row) {
-            if (reader.RowDateOf(row) < seen) {
-                return CellPlace{col, row};
-            }
+        if (const int row = reader.RowBefore(seen); row >= 0) {
+            return CellPlace{col, row};
         }
     }
     return std::nullopt;
@@ -161,6 +171,31 @@ rtl::DateSerial RateIndex::RowDateOf(int row) const {
         date = RowDate(table_, row);
     }
     return *date;
+}
+
+int RateIndex::RowBefore(rtl::DateSerial seen) const {
+    if (!datesInOrder_) {
+        // Every date read at once, and kept in order, lets a lookup halve its way to the row; a
+        // date that does not read, or one out of order, leaves each lookup to read from the
+        // bottom up, meeting the faults as it did.
+        datesInOrder_.emplace();
+        try {
+            for (int row = 2; row < table_.RowCount(); ++row) {
+                datesInOrder_->push_back(RowDateOf(row));
+            }
+        } catch (const std::exception&) {
+            datesInOrder_->clear();
+        }
+        if (!std::is_sorted(datesInOrder_->begin(), datesInOrder_->end())) {
+            datesInOrder_->clear();
+        }
+    }
+    if (datesInOrder_->empty()) {
+        return BottomRowBefore(*this, seen);
+    }
+    const auto after = std::lower_bound(datesInOrder_->begin(), datesInOrder_->end(), seen);
+    return after == datesInOrder_->begin() ? -1
+                                           : static_cast<int>(after - datesInOrder_->begin()) + 1;
 }
 
 long double RateIndex::RateOf(int col, int row) const {

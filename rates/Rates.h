@@ -76,6 +76,8 @@ class RateIndex {
     long double RateOf(int col, int row) const;
     // The first column after `after` headed with the key's code; -1 when none is.
     int Column(const RateKey& key, int after) const;
+    // The bottom-most row whose date is before seen; -1 when none is.
+    int RowBefore(rtl::DateSerial seen) const;
 
   private:
     // The columns headed with a key's code, in order.
@@ -88,6 +90,9 @@ class RateIndex {
     mutable std::vector<std::optional<rtl::DateSerial>> dates_;
     mutable std::vector<std::optional<long double>> rates_;
     mutable std::vector<KeyColumns> columns_;
+    // The rows' dates from the first rate row on, when all read and are in order; empty when not;
+    // none before the first lookup.
+    mutable std::optional<std::vector<rtl::DateSerial>> datesInOrder_;
 };
 
 // A deposit term in words: "活期", "三个月期", "一年期", "9个月期".

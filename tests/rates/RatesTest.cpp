@@ -146,14 +146,8 @@ std::string Answer(const std::function<std::optional<long double>()>& lookup) {
 
 } // namespace
 
-// An index read once answers every lookup as the table does, faults included, and a fault is
-// raised again each time a lookup reaches it rather than remembered as an answer.
-TEST(RateIndex, answersEveryLookupAsTheTableDoes) {
-    const Grid rates = MakeTable({"N4.0", "N2.0", "N2.0", "C0", "C12", "C12", "L12"},
-                                 {{"bad", "1", "1", "x", "1", "2", "3"},
-                                  {"2000", "1", "1", "0.72", "", "2.25", "1.5"},
-                                  {"2003", "2", "30", "0.5", "1.98", "2", "y"},
-                                  {"2005", "6", "1", "0.36", "2.25", "2.5", ""}});
+// Every lookup on the index, twice over, gives what the same lookup on the table gives.
+void ExpectIndexAnswersAsTable(const Grid& rates) {
     const rates::RateIndex index(rates);
     for (int round = 0; round < 2; ++round) {
         for (const rtl::DateSerial date :
@@ -184,4 +178,23 @@ TEST(RateIndex, answersEveryLookupAsTheTableDoes) {
             }
         }
     }
+}
+
+// An index read once answers every lookup as the table does, faults included, and a fault is
+// raised again each time a lookup reaches it rather than remembered as an answer: with a date
+// that does not read, with dates in order (one day twice), and with dates out of order.
+TEST(RateIndex, answersEveryLookupAsTheTableDoes) {
+    const std::vector<std::string> heads = {"N4.0", "N2.0", "N2.0", "C0", "C12", "C12", "L12"};
+    ExpectIndexAnswersAsTable(MakeTable(heads, {{"bad", "1", "1", "x", "1", "2", "3"},
+                                                {"2000", "1", "1", "0.72", "", "2.25", "1.5"},
+                                                {"2003", "2", "30", "0.5", "1.98", "2", "y"},
+                                                {"2005", "6", "1", "0.36", "2.25", "2.5", ""}}));
+    ExpectIndexAnswersAsTable(MakeTable(heads, {{"1999", "1", "1", "0.99", "1", "2", "3"},
+                                                {"2000", "1", "1", "0.72", "", "2.25", "1.5"},
+                                                {"2000", "1", "1", "0.7", "1.9", "2.2", "1.4"},
+                                                {"2005", "6", "1", "0.36", "2.25", "2.5", "z"}}));
+    ExpectIndexAnswersAsTable(MakeTable(heads, {{"2003", "2", "28", "0.5", "1.98", "2", "1"},
+                                                {"2000", "1", "1", "0.72", "", "2.25", "1.5"},
+                                                {"2005", "6", "1", "0.36", "2.25", "2.5", ""},
+                                                {"1999", "6", "2", "0.99", "1", "2", "3"}}));
 }

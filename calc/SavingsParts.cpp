@@ -290,8 +290,8 @@ MonthlyPlan PlanMonthlyDeposits(const rtl::Ymd& opening, int deposits, rtl::Date
 namespace {
 
 // The balance of a number of monthly deposits, in whole yuan. A monthly amount of whole yuan (the
-// usual) is multiplied in integers: its product is exact, so cutting it to the yuan changes
-// nothing, and the cut costs a switch of the FPU's rounding each time.
+// usual) is multiplied in integers, with no figure cut each month: the product is exact, so
+// cutting it to the yuan would change nothing.
 class WholeYuanBalance {
   public:
     explicit WholeYuanBalance(long double monthly) : monthly_(monthly) {

@@ -296,9 +296,11 @@ class WholeYuanBalance {
   public:
     explicit WholeYuanBalance(long double monthly) : monthly_(monthly) {
         constexpr long double kWholeLimit = 4294967296.0L; // 2^32: any count's product fits
-        if (monthly >= 0 && monthly < kWholeLimit &&
-            static_cast<long double>(rtl::TruncToInt64(monthly)) == monthly) {
-            wholeYuan_ = rtl::TruncToInt64(monthly);
+        if (monthly >= 0 && monthly < kWholeLimit) {
+            const std::int64_t whole = rtl::TruncToInt64(monthly);
+            if (static_cast<long double>(whole) == monthly) {
+                wholeYuan_ = whole;
+            }
         }
     }
     std::int64_t Of(int count) const {

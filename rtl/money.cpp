@@ -279,15 +279,24 @@ long double RoundMoney(long double value) {
     return negative ? -rounded : rounded;
 }
 
-void WriteMoney(long double value, std::string& shown) {
-    if (value == 0) {
-        shown = "0.00";
-    } else if (const std::uint64_t whole = std::isfinite(value) ? WholeCents(value) : kNoCents;
-               whole != kNoCents) {
+namespace {
+
+// Sets shown to the figure's text, FormatMoney's, in place; returns its whole cents, or kNoCents
+// where it is beyond them and FormatMoney wrote it.
+std::uint64_t WriteMoneyCents(long double value, std::string& shown) {
+    const std::uint64_t whole = std::isfinite(value) ? WholeCents(value) : kNoCents;
+    if (whole != kNoCents) {
         WriteCents(whole, value < 0, shown);
     } else {
         shown = FormatMoney(value);
     }
+    return whole;
+}
+
+} // namespace
+
+void WriteMoney(long double value, std::string& shown) {
+    WriteMoneyCents(value, shown);
 }
 
 long double ShowMoney(long double value, std::string& shown) {
@@ -295,14 +304,8 @@ long double ShowMoney(long double value, std::string& shown) {
         shown = "0.00"; // no tax, the commonest figure: minus zero shows so too
         return 0;
     }
-    if (std::isfinite(value)) {
-        if (const std::uint64_t whole = WholeCents(value); whole != kNoCents) {
-            WriteCents(whole, value < 0, shown);
-            return ValueOfCents(whole, value < 0);
-        }
-    }
-    shown = FormatMoney(value);
-    return RoundMoney(value);
+    const std::uint64_t whole = WriteMoneyCents(value, shown);
+    return whole != kNoCents ? ValueOfCents(whole, value < 0) : RoundMoney(value);
 }
 
 } // namespace rtl

@@ -146,6 +146,8 @@ void TForm1::CreateControls() {
     // Tab moves on to the next control instead of writing into the guide.
     Memo1->setTabChangesFocus(true);
     Memo1->installEventFilter(this);
+    // It covers the grid whole; filled, it spares drawing the grid beneath it.
+    Memo1->setAutoFillBackground(true);
     Memo1->hide();
 
     BitBtn2 = MakeButton("计 算", this, 112, 360);

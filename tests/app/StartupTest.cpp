@@ -33,6 +33,17 @@ void VerifyDesignResultState(const TForm1& form) {
     QVERIFY(!form.Memo1->isVisible());
 }
 
+class PaintCounter : public QObject {
+  public:
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 } // namespace
 
 class StartupTest : public QObject {
@@ -128,6 +139,23 @@ class StartupTest : public QObject {
         QVERIFY(form.Memo1->isVisible());
         QVERIFY(!form.Label5->isVisible());
         QVERIFY(form.Memo1->toPlainText().startsWith("Vantel 储蓄存款利息计算器"));
+    }
+
+    // The guide covers the grid whole, so the first frame draws none of the schedule under it;
+    // closing the guide draws the grid.
+    void guideOverTheGrid_gridBeneathIsNotDrawn() {
+        WindowFixture fixture;
+        PaintCounter gridPaints;
+        fixture.UseBundledData();
+        fixture.Show();
+        TForm1& form = *fixture.window;
+        form.StringGrid2->viewport()->installEventFilter(&gridPaints);
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.repaint();
+        QCOMPARE(gridPaints.count, 0);
+        form.Memo1DblClick(&form);
+        form.repaint();
+        QVERIFY(gridPaints.count > 0);
     }
 
     void emptyInstructionsFile_showsAnEmptyBox() {

@@ -259,7 +259,7 @@ void Register() {
     }));
 
     // A command's start beside a C++ program's that links no Qt; the window's beside a bare Qt
-    // window's; the batch beside grid reading the same book and the pandas/numpy peer pricing it.
+    // window's, and one that shows only the guide; the batch beside grid reading the same book and the pandas/numpy peer pricing it.
     using Contenders = std::function<std::vector<Contender>()>;
     const auto interleaved = [](const char* name, Contenders contenders, int rounds) {
         benchmark::RegisterBenchmark(
@@ -287,6 +287,7 @@ void Register() {
         [=] {
             return std::vector<Contender>{
                 {"bare_window_ms", {bin + "/bare_window"}},
+                {"guide_window_ms", {bin + "/bare_window", bin + "/vantel说明.txt"}},
                 // The window reads its guide from the folder it starts in.
                 {"window_ms", {bin + "/vantel", "--check"}, bin}};
         },

@@ -87,7 +87,7 @@ done
 book_grid_ms=$(field user_path_bench 'CliGrid/book_csv' real_time)
 # Interleaved runs, medians: each figure beside its anchor from the same run.
 read -r bare_ms time_ms compare_ms <<<"$(field user_path_bench 'Interleaved/start' bare_ms time_ms compare_ms)"
-read -r bare_window_ms window_ms <<<"$(field user_path_bench 'Interleaved/window' bare_window_ms window_ms)"
+read -r bare_window_ms guide_window_ms window_ms <<<"$(field user_path_bench 'Interleaved/window' bare_window_ms guide_window_ms window_ms)"
 read -r book_read_ms time_batch_ms pandas_batch_ms <<<"$(field user_path_bench 'Interleaved/time_book' grid_ms batch_ms pandas_ms)"
 read -r cat_ms grid_csv_ms grid_json_ms <<<"$(field user_path_bench 'Interleaved/grid' cat_ms csv_ms json_ms)"
 # Libraries from Qt or ICU the command line links, and those it loads for text, CSV and JSON.
@@ -154,6 +154,8 @@ report "Qt and ICU libraries loaded for text, csv, json" "$qt_loaded" 0 le libs
 show "a bare Qt 6 window: start (ms)" "$bare_window_ms" ms
 show "vantel --check: start (ms)" "$window_ms" ms
 report "the window's start / a bare Qt 6 window's" "$(ratio "$window_ms" "$bare_window_ms")" 1.3 le x
+show "  a bare Qt 6 window with the guide alone (ms)" "$guide_window_ms" ms
+show "  the guide alone / a bare Qt 6 window" "$(ratio "$guide_window_ms" "$bare_window_ms")" x
 show "1M 整存整取 rows: grid --format csv (ms)" "$book_read_ms" ms
 show "1M 整存整取 rows: batch, 1 job (ms)" "$time_batch_ms" ms
 show "1M 整存整取 rows: pandas/numpy (ms)" "$pandas_batch_ms" ms

@@ -259,7 +259,8 @@ void Register() {
     }));
 
     // A command's start beside a C++ program's that links no Qt; the window's beside a bare Qt
-    // window's, and one that shows only the guide; the batch beside grid reading the same book and the pandas/numpy peer pricing it.
+    // window's and one that shows only the guide; the batch beside grid reading the same book and
+    // the pandas/numpy peer pricing it.
     using Contenders = std::function<std::vector<Contender>()>;
     const auto interleaved = [](const char* name, Contenders contenders, int rounds) {
         benchmark::RegisterBenchmark(

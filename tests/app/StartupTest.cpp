@@ -147,8 +147,7 @@ class StartupTest : public QObject {
         WindowFixture fixture;
         PaintCounter gridPaints;
         fixture.UseBundledData();
-        fixture.Show();
-        TForm1& form = *fixture.window;
+        TForm1& form = fixture.Show();
         form.StringGrid2->viewport()->installEventFilter(&gridPaints);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.repaint();
